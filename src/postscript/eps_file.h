@@ -1,0 +1,33 @@
+// Helpers shared by the three stages that write the EPS page: the header
+// creates the file, the polar plot and the efficiency graph append to it.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+// Opens the EPS file with the given mode (truncate for the header, append for
+// the later stages). Ends the run with "Cannot open output file. \n" on the
+// standard output if it cannot be opened.
+void open_eps_file(std::ofstream& file, const char* ofname, std::ios::openmode mode);
+
+// Closes the EPS file, then ends the run with "Cannot write output file. \n"
+// on the standard output if any write to it, or the final flush, failed.
+// The file is closed before the stop because the process exit skips
+// destructors.
+void close_eps_file(std::ofstream& file);
+
+// Rounds to single precision. The plots hold angles, radii and coordinates
+// as float and widen them again to write them, and the printed digits depend
+// on that rounding. The volatile store keeps it: g++ 12 at -O2 has been seen
+// to drop the round trip double -> float -> double of the two parts of a
+// std::complex<double> (SLP vectorizer).
+inline float to_single(double value) {
+    volatile float rounded = static_cast<float>(value);
+    return rounded;
+}
+
+// The text as the body of a PostScript string literal, to go between "("
+// and ")": backslash, "(" and ")" get a backslash before them, control
+// characters (codes 0 to 31 and 127) become a backslash and three octal
+// digits, every other byte stays as it is. The string's value is the text.
+std::string ps_string_body(const char* text);

@@ -1,0 +1,23 @@
+#include "record/stop.h"
+
+#include <cstdlib>
+#include <ostream>
+
+namespace {
+stop_handler current_handler = nullptr;
+}
+
+stop_handler set_stop_handler(stop_handler handler) {
+    stop_handler previous = current_handler;
+    current_handler = handler;
+    return previous;
+}
+
+void throw_run_stopped() { throw run_stopped{}; }
+
+void stop_run(std::ostream& os, std::string_view message) {
+    os << message;
+    os.flush();
+    if (current_handler != nullptr) current_handler();
+    std::exit(1);
+}
