@@ -1,0 +1,325 @@
+// Runs of the real executable: the dialogue, the command line, the open
+// check and the echo of the pattern files, compared whole with what the
+// program must print.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run.h"
+
+namespace {
+
+const std::string banner_text =
+    "\n\n\n\n"
+    "             ***************** \n"
+    "             *               * \n"
+    "             *   TALVORIN    * \n"
+    "             *  version 1.0  * \n"
+    "             *               * \n"
+    "             ***************** \n"
+    "     Feed illumination of prime-focus parabolic dishes\n"
+    "     TALVORIN by KESTA; free to use, copy and share.\n\n";
+
+const std::string explanation =
+    "This routine plots efficiency for convential parabolic dishes\n"
+    "from feed patterns of files which contain data in the form: \n\n"
+    "angle(degrees)  dB\n\n"
+    "with one data pair per line.\n"
+    "Angle increments are arbitrary, but should be monotonic.\n"
+    "dB are dB below pattern maximum.\n\n\n"
+    "Enter dish diameter in wavelengths: "
+    "\nEnter feed (or feed support, if larger) diameter in wavelengths: ";
+
+const std::string dialogue_start = banner_text + explanation;
+
+const std::string e_prompt = "Input file for E-plane pattern: ";
+const std::string h_prompt = "\n\nInput file for H-plane pattern: ";
+const std::string out_prompt = "\nOutput file (should be .EPS ): ";
+const std::string document_questions =
+    "\n Title line for output graph: \n Plot in color (Y or N)? ";
+const std::string closing = "\n\n Use Ghostscript to view or print output file.\n";
+const std::string cannot_open = "Cannot open input file. \n";
+
+// A feed of the same level in every direction: 0 dB on axis and behind.
+const std::string uniform_file = "uniform feed\n0 0\n180 0\n";
+// Its echo as the first file of a run (first angle with 6 decimals) and as
+// the second (every angle with 4).
+const std::string uniform_echo_first = "uniform feed\n0: 0.000000\t0.00\t1.0000\n1: 180.0000\t0.00\t1.0000\n";
+const std::string uniform_echo_later = "uniform feed\n0: 0.0000\t0.00\t1.0000\n1: 180.0000\t0.00\t1.0000\n";
+
+std::string uniform_table() { return expected("uniform_table_feed0.txt"); }
+
+struct files_fixture : ::testing::Test {
+    temp_dir dir;
+    void SetUp() override {
+        dir.write("E.txt", uniform_file);
+        dir.write("H.txt", uniform_file);
+    }
+    run_result run(const std::vector<std::string>& args, const std::string& input) {
+        return run_talvorin(args, input, dir.path());
+    }
+};
+
+void expect_output(const run_result& r, const std::string& out, const std::string& err, int status) {
+    EXPECT_EQ(r.out, out) << first_difference(r.out, out);
+    EXPECT_EQ(r.err, err);
+    EXPECT_EQ(r.status, status);
+}
+
+// ---------------------------------------------------------------------------
+// The command line decides which names are asked for.
+
+struct argument_case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string stdout_text;  // expected, built below from the pieces
+    const char* err;
+};
+
+using dialogue = files_fixture;
+
+TEST_F(dialogue, asks_for_every_name_the_command_line_leaves_out) {
+    const std::string after_e = uniform_echo_first;
+    const std::string after_h = uniform_echo_later + uniform_table();
+    const std::string tail = document_questions + closing;
+    const std::vector<argument_case> cases = {
+        {"no arguments", {}, "10\n0\nE.txt\nH.txt\nout.eps\nMy dish\nn\n",
+         dialogue_start + e_prompt + after_e + h_prompt + after_h + out_prompt + tail,
+         "0 files specified \n"},
+        {"one argument", {"E.txt"}, "10\n0\nH.txt\nout.eps\nMy dish\nn\n",
+         dialogue_start + after_e + h_prompt + after_h + out_prompt + tail, "1 files specified \n"},
+        {"two arguments", {"E.txt", "H.txt"}, "10\n0\nout.eps\nMy dish\nn\n",
+         dialogue_start + after_e + after_h + out_prompt + tail, "2 files specified \n"},
+        {"three arguments", {"E.txt", "H.txt", "out.eps"}, "10\n0\nMy dish\nn\n",
+         dialogue_start + after_e + after_h + tail, "3 files specified \n"},
+        {"five arguments, two ignored", {"E.txt", "H.txt", "out.eps", "x", "y"}, "10\n0\nMy dish\nn\n",
+         dialogue_start + after_e + after_h + tail, "5 files specified \n"},
+        {"answers two on a line", {}, "10 0\nE.txt H.txt out.eps\nMy dish\nn\n",
+         dialogue_start + e_prompt + after_e + h_prompt + after_h + out_prompt + tail,
+         "0 files specified \n"},
+        {"blank lines answer nothing", {"E.txt", "H.txt", "out.eps"}, "\n  \n10\n\t\n0\nMy dish\nn\n",
+         dialogue_start + after_e + after_h + tail, "3 files specified \n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_dir run_dir;
+        run_dir.write("E.txt", uniform_file);
+        run_dir.write("H.txt", uniform_file);
+        run_result r = run_talvorin(c.args, c.input, run_dir.path());
+        expect_output(r, c.stdout_text, c.err, 0);
+        EXPECT_TRUE(file_exists(run_dir.file("out.eps")));
+    }
+}
+
+TEST_F(dialogue, long_names_are_taken_whole) {
+    const std::string long_name(120, 'e');
+    dir.write(long_name, uniform_file);
+    run_result r = run({}, "10\n0\n" + long_name + "\nH.txt\nout.eps\nt\nn\n");
+    expect_output(r,
+                  dialogue_start + e_prompt + uniform_echo_first + h_prompt + uniform_echo_later +
+                      uniform_table() + out_prompt + document_questions + closing,
+                  "0 files specified \n", 0);
+}
+
+TEST_F(dialogue, non_numeric_dish_diameter_becomes_the_first_name) {
+    // "abc" answers neither diameter; it stays pending and is taken as the
+    // E-plane file name, which does not exist.
+    run_result r = run({}, "abc\n");
+    expect_output(r, dialogue_start + e_prompt + cannot_open, "0 files specified \n", 1);
+}
+
+TEST_F(dialogue, exhausted_input_gives_an_empty_name_which_is_refused) {
+    expect_output(run({}, ""), dialogue_start + e_prompt + cannot_open, "0 files specified \n", 1);
+    // After the E-plane name the H-plane read gets nothing: it must not
+    // reuse the E-plane name.
+    expect_output(run({}, "10 0 E.txt"), dialogue_start + e_prompt + uniform_echo_first + h_prompt + cannot_open,
+                  "0 files specified \n", 1);
+}
+
+TEST_F(dialogue, missing_input_files_end_the_run) {
+    expect_output(run({"nothere.txt", "H.txt", "out.eps"}, "10\n0\n"), dialogue_start + cannot_open,
+                  "3 files specified \n", 1);
+    // The H-plane check comes after the E-plane file has been read and echoed,
+    // before any output file exists.
+    expect_output(run({"E.txt", "nothere.txt", "out.eps"}, "10\n0\n"),
+                  dialogue_start + uniform_echo_first + cannot_open, "3 files specified \n", 1);
+    EXPECT_FALSE(file_exists(dir.file("out.eps")));
+    // A directory opens on this system but is no pattern file.
+    expect_output(run({".", "H.txt", "out.eps"}, "10\n0\n"), dialogue_start + cannot_open,
+                  "3 files specified \n", 1);
+}
+
+TEST(command_line, help_and_version_print_only_themselves) {
+    for (const char* flag : {"-h", "--help"}) {
+        run_result r = run_talvorin({flag, "E.txt"}, "");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.rfind("Usage: talvorin [E-plane-file [H-plane-file [output.eps]]]\n", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("--version"), std::string::npos);
+        EXPECT_NE(r.out.find("README"), std::string::npos);
+    }
+    run_result r = run_talvorin({"--version"}, "");
+    expect_output(r, "talvorin 1.0\n", "", 0);
+}
+
+// ---------------------------------------------------------------------------
+// The pattern reader, seen through the echo of the first file. The H-plane
+// file is missing, so each run stops right after the echo.
+
+struct reader_case {
+    const char* name;
+    std::string file;
+    std::string echo;  // everything the reader prints for that file
+};
+
+void PrintTo(const reader_case& c, std::ostream* os) { *os << c.name; }
+
+class pattern_echo : public ::testing::TestWithParam<reader_case> {};
+
+TEST_P(pattern_echo, echoes_the_file_as_read) {
+    const reader_case& c = GetParam();
+    temp_dir dir;
+    dir.write("E.txt", c.file);
+    run_result r = run_talvorin({"E.txt", "missing.txt"}, "10\n0\n", dir.path());
+    expect_output(r, dialogue_start + c.echo + cannot_open, "2 files specified \n", 1);
+}
+
+// A small pattern the spline takes without trouble, and its echo as the
+// first file of a run.
+const std::string pattern_text = "0 0\n10 1\n180 0\n";
+const std::string pattern_echo_text = "0: 0.000000\t0.00\t1.0000\n1: 10.0000\t1.00\t0.7943\n2: 180.0000\t0.00\t1.0000\n";
+
+const std::string forty = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
+
+INSTANTIATE_TEST_SUITE_P(
+    reader, pattern_echo,
+    ::testing::Values(
+        // Every file ends its data at 180 degrees with levels the spline
+        // passes smoothly, so each run gets through the resampling and stops
+        // at the missing H-plane file.
+        reader_case{"first_data_line_six_decimals_later_four",
+                    "0 0\n10 10\n20 20\n180 40\n",
+                    "0: 0.000000\t0.00\t1.0000\n1: 10.0000\t10.00\t0.1000\n2: 20.0000\t20.00\t0.0100\n"
+                    "3: 180.0000\t40.00\t0.0001\n"},
+        reader_case{"text_lines_of_every_kind",
+                    "E-plane horn pattern\n\n 20 20\n\t30 3\n-5 1\n+5 1\n.5 1\nangle dB\n0 0\n10 1\n180 0\n",
+                    "E-plane horn pattern\n\n 20 20\n\t30 3\n-5 1\n+5 1\n.5 1\nangle dB\n" + pattern_echo_text},
+        reader_case{"trailing_words_and_tabs",
+                    "0\t0\n10 10 measured\n20\t 20 x y\n180 40\n",
+                    "0: 0.000000\t0.00\t1.0000\n1: 10.0000\t10.00\t0.1000\n2: 20.0000\t20.00\t0.0100\n"
+                    "3: 180.0000\t40.00\t0.0001\n"},
+        reader_case{"number_extraction_stops_where_a_number_ends",
+                    "0 0.3\n1.2.3 4\n180 0.3\n",
+                    "0: 0.000000\t0.30\t0.9333\n1: 1.2000\t0.30\t0.9333\n2: 180.0000\t0.30\t0.9333\n"},
+        reader_case{"negative_level_is_above_the_maximum",
+                    "0 -3\n10 -3\n180 -3\n",
+                    "0: 0.000000\t-3.00\t1.9953\n1: 10.0000\t-3.00\t1.9953\n2: 180.0000\t-3.00\t1.9953\n"},
+        reader_case{"crlf_line_ends",
+                    "title line\r\n0 0\r\n10 1\r\n180 0\r\n\r\nend\r\n",
+                    "title line\n" + pattern_echo_text + "\nend\n"},
+        reader_case{"ctrl_z_ends_the_file",
+                    pattern_text + "\x1a" "20 20\nafter\n",
+                    pattern_echo_text},
+        reader_case{"last_line_without_line_end",
+                    "0 0\n10 1\n180 0",
+                    pattern_echo_text},
+        reader_case{"long_text_line_is_split_at_80",
+                    // 100 characters: 80 + a remainder of 20 that starts with a digit.
+                    forty + forty + "5 1 rest-of-line...." + "\n10 0\n180 0\n",
+                    forty + "\n" + "0: 5.000000\t1.00\t0.7943\n" + "1: 10.0000\t0.00\t1.0000\n" +
+                        "2: 180.0000\t0.00\t1.0000\n"},
+        reader_case{"line_of_exactly_80_is_followed_by_an_empty_line",
+                    forty + forty + "\n" + pattern_text,
+                    forty + "\n\n" + pattern_echo_text},
+        reader_case{"nul_byte_ends_a_line",
+                    std::string("note\0hidden\n", 12) + pattern_text,
+                    "note\n" + pattern_echo_text}),
+    [](const ::testing::TestParamInfo<reader_case>& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------------------
+// Files that cannot make a pattern end the run with one line that names the
+// file and, where a line is at fault, its number; that line is not echoed.
+
+struct refusal_case {
+    const char* name;
+    std::string file;
+    std::string echo;
+    std::string err;
+};
+
+void PrintTo(const refusal_case& c, std::ostream* os) { *os << c.name; }
+
+class pattern_refusal : public ::testing::TestWithParam<refusal_case> {};
+
+TEST_P(pattern_refusal, ends_the_run_naming_file_and_line) {
+    const refusal_case& c = GetParam();
+    temp_dir dir;
+    dir.write("E.txt", c.file);
+    dir.write("H.txt", uniform_file);
+    run_result r = run_talvorin({"E.txt", "H.txt", "out.eps"}, "10\n0\n", dir.path());
+    expect_output(r, dialogue_start + c.echo, "3 files specified \n" + c.err, 1);
+    EXPECT_FALSE(file_exists(dir.file("out.eps")));
+}
+
+std::string points(int count) {
+    std::string s;
+    for (int k = 0; k < count; ++k) s += std::to_string(k) + " 0\n";
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    reader, pattern_refusal,
+    ::testing::Values(
+        refusal_case{"angle_alone", "head\n0 0\n10\n20 1\n", "head\n0: 0.000000\t0.00\t1.0000\n",
+                     "Cannot read angle and dB at line 3 of input file E.txt. \n"},
+        refusal_case{"comma_separated", "0,3\n", "", "Cannot read angle and dB at line 1 of input file E.txt. \n"},
+        refusal_case{"level_not_a_number", "0 0\n10 abc\n", "0: 0.000000\t0.00\t1.0000\n",
+                     "Cannot read angle and dB at line 2 of input file E.txt. \n"},
+        refusal_case{"level_out_of_range", "0 0\n10 1e999\n", "0: 0.000000\t0.00\t1.0000\n",
+                     "Cannot read angle and dB at line 2 of input file E.txt. \n"},
+        refusal_case{"line_number_counts_file_lines_not_pieces",
+                     forty + forty + forty + "\n0 0\n10 x\n",
+                     forty + "\n" + forty + "\n" + "0: 0.000000\t0.00\t1.0000\n",
+                     "Cannot read angle and dB at line 3 of input file E.txt. \n"},
+        refusal_case{"equal_angles", "0 0\n10 1\n10 2\n", "0: 0.000000\t0.00\t1.0000\n1: 10.0000\t1.00\t0.7943\n",
+                     "Angle not greater than the one before at line 3 of input file E.txt. \n"},
+        refusal_case{"descending_angles", "x\n20 0\n10 1\n", "x\n0: 20.000000\t0.00\t1.0000\n",
+                     "Angle not greater than the one before at line 3 of input file E.txt. \n"},
+        refusal_case{"one_data_point", "a\n0 0\nb\n", "a\n0: 0.000000\t0.00\t1.0000\nb\n",
+                     "Fewer than two data points in input file E.txt. \n"},
+        refusal_case{"no_data_points", " 0 0\n 10 1\n", " 0 0\n 10 1\n",
+                     "Fewer than two data points in input file E.txt. \n"},
+        refusal_case{"empty_file", "", "", "Fewer than two data points in input file E.txt. \n"}),
+    [](const ::testing::TestParamInfo<refusal_case>& p) { return std::string(p.param.name); });
+
+TEST(pattern_limit, takes_181_points_and_refuses_the_182nd) {
+    temp_dir dir;
+    dir.write("E181.txt", points(181));
+    dir.write("E182.txt", "first line\n" + points(182));
+
+    run_result ok = run_talvorin({"E181.txt", "missing.txt"}, "10\n0\n", dir.path());
+    EXPECT_EQ(ok.status, 1);
+    EXPECT_EQ(ok.err, "2 files specified \n");
+    EXPECT_NE(ok.out.find("\n180: 180.0000\t0.00\t1.0000\nCannot open input file. \n"), std::string::npos);
+
+    run_result r = run_talvorin({"E182.txt", "missing.txt"}, "10\n0\n", dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "2 files specified \nMore than 181 data points at line 183 of input file E182.txt. \n");
+    // Points 0..180 were echoed, point 181 was not, and the run ended there.
+    const std::string tail = "\n180: 180.0000\t0.00\t1.0000\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+}
+
+TEST(pattern_refusal_in_second_file, comes_after_the_first_file_is_echoed) {
+    temp_dir dir;
+    dir.write("E.txt", uniform_file);
+    dir.write("H.txt", "0 0\n0 1\n");
+    run_result r = run_talvorin({"E.txt", "H.txt", "out.eps"}, "10\n0\n", dir.path());
+    expect_output(r, dialogue_start + uniform_echo_first + "0: 0.0000\t0.00\t1.0000\n",
+                  "3 files specified \nAngle not greater than the one before at line 2 of input file H.txt. \n", 1);
+}
+
+}  // namespace
