@@ -1,0 +1,329 @@
+// Tests of the cubic spline, its evaluation, the whole-degree resampling and
+// the voltage pattern.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "record/talvorin.h"
+
+namespace {
+
+// A record is large (about 25 kB); keep it off the test's stack.
+std::unique_ptr<talvorin> fresh_record() { return std::make_unique<talvorin>(); }
+
+// Puts (angle in degrees, power ratio) points into the record's input arrays
+// as the pattern reader would leave them.
+void load_points(talvorin& r, std::initializer_list<std::pair<double, double>> points) {
+    int i = 0;
+    for (const auto& [angle_deg, ratio] : points) {
+        r.in_ang[i] = angle_deg;
+        r.in_ratio[i] = ratio;
+        ++i;
+    }
+    r.in_count = static_cast<std::int16_t>(i);
+}
+
+double splint_at(const talvorin& r, double x) {
+    double y = 0.0;
+    Splint(r.in_ang, r.in_ratio, r.y2, r.in_count - 1, x, y);
+    return y;
+}
+
+// Collects what is written on std::cerr while it lives.
+class capture_cerr {
+public:
+    capture_cerr() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
+    ~capture_cerr() { std::cerr.rdbuf(old_); }
+    std::string text() const { return text_.str(); }
+
+private:
+    std::ostringstream text_;
+    std::streambuf* old_;
+};
+
+double power_of_db(double level_db) { return std::pow(10.0, -0.1 * level_db); }
+
+}  // namespace
+
+TEST(spline, two_points_give_straight_line) {
+    auto r = fresh_record();
+    load_points(*r, {{10.0, 0.2}, {50.0, 1.0}});
+    r->spline();
+    EXPECT_EQ(r->y2[0], 0.0);
+    EXPECT_EQ(r->y2[1], 0.0);
+    // y = 0.2 + 0.02 (x - 10), inside and on both sides.
+    for (double x : {-20.0, 0.0, 10.0, 23.0, 30.0, 50.0, 77.0, 180.0})
+        EXPECT_NEAR(splint_at(*r, x), 0.2 + 0.02 * (x - 10.0), 1e-13) << "at x = " << x;
+}
+
+TEST(spline, collinear_points_have_zero_second_derivatives) {
+    auto r = fresh_record();
+    // On the line y = 1 - 0.01 x, unequal spacing.
+    load_points(*r, {{0.0, 1.0}, {20.0, 0.8}, {50.0, 0.5}, {55.0, 0.45}, {90.0, 0.1}});
+    r->spline();
+    for (int i = 0; i < r->in_count; ++i) EXPECT_NEAR(r->y2[i], 0.0, 1e-15) << "y2[" << i << "]";
+    for (double x : {-30.0, 0.0, 7.0, 35.0, 52.5, 89.0, 90.0, 120.0})
+        EXPECT_NEAR(splint_at(*r, x), 1.0 - 0.01 * x, 1e-13) << "at x = " << x;
+}
+
+// Through (0, 0), (1, 1), (2, 0) with end slopes 1 and -1 (the end chords)
+// the second derivatives solve 2M0 + M1 = 0, M0 + 4M1 + M2 = -12,
+// M1 + 2M2 = 0: M = {2, -4, 2}. On [0, 1] and below, the spline is
+// x + x^2 - x^3; on [1, 2] and above, its mirror image about x = 1.
+TEST(spline, end_slopes_follow_end_chords) {
+    auto r = fresh_record();
+    load_points(*r, {{0.0, 0.0}, {1.0, 1.0}, {2.0, 0.0}});
+    r->spline();
+    EXPECT_NEAR(r->y2[0], 2.0, 1e-14);
+    EXPECT_NEAR(r->y2[1], -4.0, 1e-14);
+    EXPECT_NEAR(r->y2[2], 2.0, 1e-14);
+}
+
+// A chord slope above 9.9e+29 marks the end slope as not given: that end
+// is natural (zero second derivative) while the other stays clamped.
+TEST(spline, steep_end_chord_selects_natural_end) {
+    {
+        auto r = fresh_record();
+        load_points(*r, {{0.0, 0.0}, {1.0, 1e31}, {2.0, 0.0}});
+        r->spline();
+        EXPECT_EQ(r->y2[0], 0.0);
+        EXPECT_NE(r->y2[2], 0.0);
+    }
+    {
+        auto r = fresh_record();
+        load_points(*r, {{0.0, 0.0}, {1.0, 0.0}, {2.0, 1e31}});
+        r->spline();
+        EXPECT_NE(r->y2[0], 0.0);
+        EXPECT_EQ(r->y2[2], 0.0);
+    }
+}
+
+TEST(splint, extrapolates_with_end_interval_cubic) {
+    auto r = fresh_record();
+    load_points(*r, {{0.0, 0.0}, {1.0, 1.0}, {2.0, 0.0}});
+    r->spline();
+    auto left_cubic = [](double x) { return x + x * x - x * x * x; };
+    struct sample {
+        double x;
+        double y;
+    };
+    const sample samples[] = {
+        {-2.0, left_cubic(-2.0)},      // below: 10
+        {-1.0, left_cubic(-1.0)},      // below: 1
+        {0.5, left_cubic(0.5)},        // inside the first interval: 0.625
+        {1.5, left_cubic(2.0 - 1.5)},  // inside the last interval
+        {3.0, left_cubic(2.0 - 3.0)},  // above: 1
+        {4.0, left_cubic(2.0 - 4.0)},  // above: 10
+    };
+    for (const sample& s : samples) EXPECT_NEAR(splint_at(*r, s.x), s.y, 1e-13) << "at x = " << s.x;
+}
+
+TEST(splint, tabulated_abscissa_returns_its_ordinate) {
+    auto r = fresh_record();
+    load_points(*r, {{0.0, power_of_db(0.0)},
+                     {30.0, power_of_db(3.0)},
+                     {60.0, power_of_db(10.0)},
+                     {90.0, power_of_db(20.0)}});
+    r->spline();
+    for (int i = 0; i < r->in_count; ++i)
+        EXPECT_EQ(splint_at(*r, r->in_ang[i]), r->in_ratio[i]) << "at point " << i;
+}
+
+TEST(splint, reports_zero_or_nan_bracket_and_goes_on) {
+    const double y2a[] = {0.0, 0.0};
+    const double ya[] = {1.0, 2.0};
+    const double equal_angles[] = {5.0, 5.0};
+    const double nan_angle[] = {0.0, std::nan("")};
+    for (const double* xa : {equal_angles, nan_angle}) {
+        capture_cerr err;
+        double y = 123.0;
+        Splint(xa, ya, y2a, 1, 3.0, y);
+        EXPECT_EQ(err.text(), "Bad xa input to routine splint\n");
+        EXPECT_NE(y, 123.0) << "the evaluation is still carried out";
+    }
+}
+
+TEST(splint, silent_for_valid_bracket) {
+    const double xa[] = {0.0, 10.0};
+    const double ya[] = {1.0, 2.0};
+    const double y2a[] = {0.0, 0.0};
+    capture_cerr err;
+    double y = 0.0;
+    Splint(xa, ya, y2a, 1, 200.0, y);
+    EXPECT_EQ(err.text(), "");
+    EXPECT_NEAR(y, 21.0, 1e-12);
+}
+
+TEST(spline, refuses_fewer_than_two_points) {
+    for (int count : {0, 1}) {
+        auto r = fresh_record();
+        r->in_count = static_cast<std::int16_t>(count);
+        EXPECT_EXIT(r->spline(), testing::ExitedWithCode(1), "Too few points") << count << " points";
+    }
+}
+
+TEST(interpolate, flat_two_point_pattern_is_one_everywhere) {
+    auto r = fresh_record();
+    load_points(*r, {{0.0, 1.0}, {180.0, 1.0}});
+    r->npatt = 1;
+    r->spline();
+    r->interpolate();
+    for (int i = 0; i < max_ang; ++i) EXPECT_DOUBLE_EQ(r->Ep[i], 1.0) << "at " << i << " degrees";
+}
+
+TEST(interpolate, fills_only_the_plane_of_the_current_file) {
+    auto r = fresh_record();
+    for (int i = 0; i < max_ang; ++i) {
+        r->Ep[i] = 7.0;
+        r->Hp[i] = 7.0;
+    }
+    load_points(*r, {{0.0, 1.0}, {180.0, 0.1}});
+    r->npatt = 1;
+    r->spline();
+    r->interpolate();
+    for (int i = 0; i < max_ang; ++i) {
+        EXPECT_NEAR(r->Ep[i], 1.0 - 0.9 * i / 180.0, 1e-14) << "Ep at " << i;
+        EXPECT_EQ(r->Hp[i], 7.0) << "Hp at " << i;
+    }
+
+    load_points(*r, {{0.0, 0.5}, {180.0, 0.5}});
+    r->npatt = 2;
+    r->spline();
+    r->interpolate();
+    for (int i = 0; i < max_ang; ++i) {
+        EXPECT_NEAR(r->Ep[i], 1.0 - 0.9 * i / 180.0, 1e-14) << "Ep at " << i;
+        EXPECT_DOUBLE_EQ(r->Hp[i], 0.5) << "Hp at " << i;
+    }
+}
+
+// A flat pattern at one level: every degree sees that level (exactly at 0
+// degrees, where the bracket's left weight is 1).
+struct flat_level_case {
+    const char* name;
+    double level;
+    double stored;  // what every entry of Ep holds
+};
+
+void PrintTo(const flat_level_case& c, std::ostream* os) { *os << c.name; }
+
+class interpolate_floor : public testing::TestWithParam<flat_level_case> {};
+
+TEST_P(interpolate_floor, small_negative_values_are_floored) {
+    auto r = fresh_record();
+    load_points(*r, {{0.0, GetParam().level}, {180.0, GetParam().level}});
+    r->npatt = 1;
+    r->spline();
+    r->interpolate();
+    for (int i = 0; i < max_ang; ++i) EXPECT_EQ(r->Ep[i], GetParam().stored) << "at " << i << " degrees";
+}
+
+INSTANTIATE_TEST_SUITE_P(levels, interpolate_floor,
+                         testing::Values(flat_level_case{"just_above_minus_tenth", -0.099, 1e-06},
+                                         flat_level_case{"tiny_negative", -1e-300, 1e-06},
+                                         flat_level_case{"zero_stays_zero", 0.0, 0.0}),
+                         [](const testing::TestParamInfo<flat_level_case>& p) {
+                             return std::string(p.param.name);
+                         });
+
+TEST(interpolate, minus_tenth_ends_run) {
+    auto r = fresh_record();
+    load_points(*r, {{0.0, -0.1}, {180.0, -0.1}});
+    r->npatt = 1;
+    r->spline();
+    EXPECT_EXIT(r->interpolate(), testing::ExitedWithCode(1), "^ Bogus interpolation at 0degrees\n$");
+}
+
+TEST(interpolate, stops_at_first_bogus_degree) {
+    auto r = fresh_record();
+    // The line from 0.9 at 0 to -0.1 at 10 degrees: 0.0 at 9 (kept), exactly
+    // -0.1 at 10.
+    load_points(*r, {{0.0, 0.9}, {10.0, -0.1}});
+    r->npatt = 2;
+    r->spline();
+    EXPECT_EXIT(r->interpolate(), testing::ExitedWithCode(1), "^ Bogus interpolation at 10degrees\n$");
+}
+
+TEST(interpolate, e_plane_file_ends_run_at_107_degrees) {
+    auto r = fresh_record();
+    load_points(*r, {{0.0, power_of_db(0.0)},
+                     {30.0, power_of_db(3.0)},
+                     {60.0, power_of_db(10.0)},
+                     {90.0, power_of_db(20.0)}});
+    r->npatt = 1;
+    r->spline();
+    // The end cubic turns negative a few degrees past 90 and stays above
+    // -0.1 up to 106 degrees, where the run would still go on.
+    int first_negative = -1;
+    for (int i = 91; i <= 106; ++i) {
+        const double y = splint_at(*r, i);
+        EXPECT_GT(y, -0.1) << "at " << i << " degrees";
+        if (y < 0.0 && first_negative < 0) first_negative = i;
+    }
+    EXPECT_GT(first_negative, 90);
+    EXPECT_LT(first_negative, 100);
+    EXPECT_LE(splint_at(*r, 107.0), -0.1);
+    EXPECT_EXIT(r->interpolate(), testing::ExitedWithCode(1), "^ Bogus interpolation at 107degrees\n$");
+}
+
+// Voltage of the mean power, at every degree.
+struct voltage_case {
+    const char* name;
+    double ep;
+    double hp;
+    double average_v;  // from the mean of Ep and Hp
+    double e_only_v;   // from Ep alone
+};
+
+void PrintTo(const voltage_case& c, std::ostream* os) { *os << c.name; }
+
+class voltage : public testing::TestWithParam<voltage_case> {};
+
+TEST_P(voltage, from_power_patterns) {
+    const voltage_case& c = GetParam();
+    auto r = fresh_record();
+    for (int i = 0; i < max_ang; ++i) {
+        r->Ep[i] = c.ep;
+        r->Hp[i] = c.hp;
+    }
+    r->average_power_to_voltage();
+    for (int i = 0; i < max_ang; ++i) {
+        if (c.average_v == 0.0)
+            EXPECT_EQ(r->vfeed[i], 0.0) << "at " << i;
+        else
+            EXPECT_NEAR(r->vfeed[i] / c.average_v, 1.0, 1e-12) << "at " << i;
+    }
+    r->power_to_voltage();
+    for (int i = 0; i < max_ang; ++i) {
+        if (c.e_only_v == 0.0)
+            EXPECT_EQ(r->vfeed[i], 0.0) << "at " << i;
+        else
+            EXPECT_NEAR(r->vfeed[i] / c.e_only_v, 1.0, 1e-12) << "at " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, voltage,
+    testing::Values(voltage_case{"both_at_maximum", 1.0, 1.0, 1.0, 1.0},
+                    voltage_case{"h_plane_empty", 1.0, 0.0, std::sqrt(0.5), 1.0},
+                    voltage_case{"e_plane_empty", 0.0, 1.0, std::sqrt(0.5), 0.0},
+                    voltage_case{"both_at_floor", 1e-06, 1e-06, 1e-03, 1e-03},
+                    voltage_case{"both_zero", 0.0, 0.0, 0.0, 0.0},
+                    voltage_case{"unequal_planes", 0.25, 0.01, std::sqrt(0.13), 0.5}),
+    [](const testing::TestParamInfo<voltage_case>& p) { return std::string(p.param.name); });
+
+TEST(average_power_to_voltage, exact_for_whole_decibel_steps) {
+    auto r = fresh_record();
+    for (int i = 0; i < max_ang; ++i) {
+        r->Ep[i] = power_of_db(i % 40);
+        r->Hp[i] = r->Ep[i];
+    }
+    r->average_power_to_voltage();
+    for (int i = 0; i < max_ang; ++i)
+        EXPECT_NEAR(r->vfeed[i] / std::pow(10.0, -0.05 * (i % 40)), 1.0, 1e-12) << "at " << i;
+}
