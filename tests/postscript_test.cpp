@@ -1,0 +1,761 @@
+// The PostScript primitives and the three stages that write the EPS page,
+// run in process: the console is swapped for string streams and fatal stops
+// throw run_stopped instead of ending the test program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "postscript/PS.h"
+#include "record/stop.h"
+#include "record/talvorin.h"
+#include "support/run.h"
+
+namespace {
+
+template <typename T>
+std::string text_of(const T& object) {
+    std::ostringstream os;
+    os << object;
+    return os.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> slice(const std::vector<std::string>& lines, size_t first, size_t count) {
+    return std::vector<std::string>(lines.begin() + static_cast<long>(first),
+                                    lines.begin() + static_cast<long>(first + count));
+}
+
+// Standard input reads the given text, standard output is collected; both
+// are restored, with the input state cleared, when the object goes.
+class console_capture {
+public:
+    explicit console_capture(const std::string& input) : in_(input) {
+        old_in_ = std::cin.rdbuf(in_.rdbuf());
+        old_out_ = std::cout.rdbuf(out_.rdbuf());
+        std::cin.clear();
+    }
+    ~console_capture() {
+        std::cin.rdbuf(old_in_);
+        std::cout.rdbuf(old_out_);
+        std::cin.clear();
+    }
+    console_capture(const console_capture&) = delete;
+    console_capture& operator=(const console_capture&) = delete;
+    std::string output() const { return out_.str(); }
+
+private:
+    std::istringstream in_;
+    std::ostringstream out_;
+    std::streambuf* old_in_;
+    std::streambuf* old_out_;
+};
+
+// While it lives, a fatal stop throws run_stopped after writing its message.
+class stops_throw {
+public:
+    stops_throw() : previous_(set_stop_handler(throw_run_stopped)) {}
+    ~stops_throw() { set_stop_handler(previous_); }
+    stops_throw(const stops_throw&) = delete;
+    stops_throw& operator=(const stops_throw&) = delete;
+
+private:
+    stop_handler previous_;
+};
+
+// Runs a stage that is expected to stop the run; gives its console output.
+std::string stop_message_of(const std::function<void()>& stage) {
+    stops_throw throwing;
+    console_capture console("");
+    EXPECT_THROW(stage(), run_stopped);
+    return console.output();
+}
+
+// Names a table case in the test name and in failure messages.
+template <typename Case>
+std::string case_name(const testing::TestParamInfo<Case>& case_info) {
+    return case_info.param.name;
+}
+
+// ---------------------------------------------------------------- primitives
+
+struct primitive_case {
+    const char* name;
+    std::function<std::string()> write;
+    const char* text;
+};
+void PrintTo(const primitive_case& c, std::ostream* os) { *os << c.name; }
+
+class ps_primitives : public testing::TestWithParam<primitive_case> {};
+
+TEST_P(ps_primitives, write_their_operator_with_millimetre_operands) {
+    EXPECT_EQ(GetParam().write(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    table, ps_primitives,
+    testing::Values(
+        primitive_case{"moveto", [] { return text_of(PS_moveto(-30, 0)); },
+                       "-30 mm 0 mm moveto"},
+        primitive_case{"lineto", [] { return text_of(PS_lineto(7.5, 0)); }, "7.5 mm 0 mm lineto"},
+        primitive_case{"default_lineto", [] { return text_of(PS_lineto()); }, "0 mm 0 mm lineto"},
+        primitive_case{"tiny_value_in_exponent_form",
+                       [] { return text_of(PS_lineto(8e-07, 7.5)); }, "8e-07 mm 7.5 mm lineto"},
+        primitive_case{"six_significant_digits",
+                       [] { return text_of(PS_lineto(7.498857, 1234567.0)); },
+                       "7.49886 mm 1.23457e+06 mm lineto"},
+        primitive_case{"translate_ends_with_blank",
+                       [] { return text_of(PS_translate(110, 202)); }, "110 mm 202 mm translate "},
+        primitive_case{"point_without_blanks", [] { return text_of(Point(1.5, 2)); }, "(1.5,2)"},
+        primitive_case{"coordinate_pair_ends_with_blank",
+                       [] { return text_of(PS_point(1, -2.25)); }, "1 mm -2.25 mm "},
+        primitive_case{"dashed_point", [] { return text_of(PS_dashline1(3, 4)); },
+                       "3 mm 4 mm [8 4 8 4 3 3 3 3 3 15] lp"},
+        primitive_case{"dashed_line", [] { return text_of(PS_dashline(1, 2, 3, 4)); },
+                       "1 mm 2 mm 3 mm 4 mm [8 4 8 4 3 3 3 3 3 15] lp"},
+        primitive_case{"dashed_line_from_points",
+                       [] { return text_of(PS_dashline(Point(1, 2), Point(3, 4))); },
+                       "1 mm 2 mm 3 mm 4 mm [8 4 8 4 3 3 3 3 3 15] lp"},
+        primitive_case{"objects_run_together",
+                       [] {
+                           std::ostringstream os;
+                           os << PS_lineto(7.5, 0) << PS_lineto(7.5, 0);
+                           return os.str();
+                       },
+                       "7.5 mm 0 mm lineto7.5 mm 0 mm lineto"},
+        primitive_case{"stream_precision_decides",
+                       [] {
+                           std::ostringstream os;
+                           os.precision(4);
+                           os << PS_moveto(186.666672, -3.943e-09);
+                           return os.str();
+                       },
+                       "186.7 mm -3.943e-09 mm moveto"},
+        primitive_case{"stream_notation_decides",
+                       [] {
+                           std::ostringstream os;
+                           os << std::fixed << PS_lineto(1, 0.5);
+                           return os.str();
+                       },
+                       "1.000000 mm 0.500000 mm lineto"}),
+    case_name<primitive_case>);
+
+TEST(ps_primitives_fields, derived_number_constructors_leave_inherited_point_zero) {
+    const PS_lineto line(7.5, -2);
+    EXPECT_EQ(line.xc, 0);
+    EXPECT_EQ(line.yc, 0);
+    EXPECT_EQ(line.xl, 7.5);
+    EXPECT_EQ(line.yl, -2);
+}
+
+// ------------------------------------------------------------ document header
+
+struct header_result {
+    std::string eps;
+    std::string console;
+    int colorplot;
+};
+
+// Runs the header with the given console input, which begins with the rest
+// of the line of the previous answer.
+header_result run_header(const std::string& input, double refl_dia = 10, double feed_dia = 0) {
+    temp_dir dir;
+    talvorin record;
+    record.refl_dia = refl_dia;
+    record.feed_dia = feed_dia;
+    const std::string path = dir.file("out.eps");
+    console_capture console(input);
+    record.PSfileheader(path.c_str());
+    return {read_file(path), console.output(), record.colorplot};
+}
+
+std::string title_comment_of(const std::string& eps) { return lines_of(eps).at(3); }
+
+TEST(eps_header, empty_title_writes_the_32_lines) {
+    const header_result run = run_header("\n\nn\n");
+    EXPECT_EQ(run.eps,
+              "%!PS-Adobe-3.0 EPSF-3.0\n"
+              "%! PostScript \n"
+              "%%BoundingBox: 60 60 550 715\n"
+              "%%Title: () \n"
+              "%%Creator: TALVORIN by KESTA\n"
+              "%%DocumentNeededResources: font Times-Bold Helvetica-Bold Symbol\n"
+              "%%+ font Times-BoldItalic\n"
+              "save\n"
+              "/mm { 2.834646 mul } def\n"
+              "/in { 72 mul } def\n"
+              "/Times-Bold findfont\n"
+              "18 scalefont\n"
+              "setfont\n"
+              " () stringwidth pop\n"
+              " 2 div neg 306 add 9.7 in moveto\n"
+              " () show \n"
+              " (Figure 18) stringwidth pop\n"
+              " 2 div neg 306 add 9.3 in moveto\n"
+              " () show \n"
+              " %(Figure X) show \n"
+              "/Times-Bold findfont\n"
+              "12 scalefont\n"
+              "setfont\n"
+              "  5.5 in 6.7 in  moveto \n"
+              " (Dish diameter = 10) show\n"
+              "/Symbol findfont 12 scalefont setfont ( l) show \n"
+              "/Times-Bold findfont\n"
+              "12 scalefont\n"
+              "setfont\n"
+              "  5.5 in 6.5 in  moveto \n"
+              " (Feed diameter = 0) show\n"
+              "/Symbol findfont 12 scalefont setfont ( l) show \n");
+    EXPECT_EQ(run.colorplot, 0);
+}
+
+TEST(eps_header, asks_title_then_colour) {
+    EXPECT_EQ(run_header("\nMy title\nn\n").console,
+              "\n Title line for output graph: \n Plot in color (Y or N)? ");
+}
+
+TEST(eps_header, title_enters_comment_and_both_strings) {
+    const std::vector<std::string> lines = lines_of(run_header("\n  My title\nn\n").eps);
+    EXPECT_EQ(lines.at(3), "%%Title: (  My title) ");
+    EXPECT_EQ(lines.at(13), " (  My title) stringwidth pop");
+    EXPECT_EQ(lines.at(15), " (  My title) show ");
+}
+
+TEST(eps_header, discards_rest_of_previous_answer_line) {
+    const header_result run = run_header(" rest of the file name line\nMy title\ny\n");
+    EXPECT_EQ(title_comment_of(run.eps), "%%Title: (My title) ");
+    EXPECT_EQ(run.colorplot, 1);
+}
+
+TEST(eps_header, empty_title_line_still_reads_colour_from_next_line) {
+    const header_result run = run_header("\n\ny\n");
+    EXPECT_EQ(title_comment_of(run.eps), "%%Title: () ");
+    EXPECT_EQ(run.colorplot, 1);
+}
+
+TEST(eps_header, title_of_85_characters_keeps_80_and_discards_the_tail) {
+    const std::string kept(80, 'a');
+    const header_result run = run_header("\n" + kept + "bbbbb\ny\n");
+    EXPECT_EQ(title_comment_of(run.eps), "%%Title: (" + kept + ") ");
+    EXPECT_EQ(run.colorplot, 1);
+}
+
+TEST(eps_header, title_of_170_characters_answers_colour_itself) {
+    // 80 kept, 81 discarded; the 162nd character is the colour answer.
+    const std::string kept(80, 'a');
+    const std::string title = kept + std::string(81, 'b') + "y" + std::string(8, 'c');
+    ASSERT_EQ(title.size(), 170u);
+    const header_result run = run_header("\n" + title + "\n");
+    EXPECT_EQ(title_comment_of(run.eps), "%%Title: (" + kept + ") ");
+    EXPECT_EQ(run.colorplot, 1);
+}
+
+TEST(eps_header, carriage_returns_of_a_crlf_console_are_dropped) {
+    const header_result run = run_header("\r\nMy title\r\ny\r\n");
+    EXPECT_EQ(title_comment_of(run.eps), "%%Title: (My title) ");
+    EXPECT_EQ(run.colorplot, 1);
+}
+
+struct colour_case {
+    const char* name;
+    std::string input;  // after the pending line end
+    int colorplot;
+};
+void PrintTo(const colour_case& c, std::ostream* os) { *os << c.name; }
+
+class eps_header_colour : public testing::TestWithParam<colour_case> {};
+
+TEST_P(eps_header_colour, first_character_y_or_Y_asks_for_colour) {
+    EXPECT_EQ(run_header("\n" + GetParam().input).colorplot, GetParam().colorplot);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    answers, eps_header_colour,
+    testing::Values(colour_case{"lower_y", "T\ny\n", 1}, colour_case{"upper_Y", "T\nY\n", 1},
+                    colour_case{"yes", "T\nyes\n", 1}, colour_case{"n", "T\nn\n", 0},
+                    colour_case{"empty_line", "T\n\ny\n", 0},
+                    colour_case{"leading_blank", "T\n y\n", 0},
+                    colour_case{"input_ends_after_title", "T\n", 0},
+                    colour_case{"input_ends_before_title", "", 0}),
+    case_name<colour_case>);
+
+struct diameter_case {
+    const char* name;
+    double diameter;
+    const char* text;
+};
+void PrintTo(const diameter_case& c, std::ostream* os) { *os << c.name; }
+
+class eps_header_diameters : public testing::TestWithParam<diameter_case> {};
+
+TEST_P(eps_header_diameters, written_with_3_significant_digits) {
+    const std::vector<std::string> lines =
+        lines_of(run_header("\nT\nn\n", GetParam().diameter, GetParam().diameter).eps);
+    EXPECT_EQ(lines.at(24), std::string(" (Dish diameter = ") + GetParam().text + ") show");
+    EXPECT_EQ(lines.at(30), std::string(" (Feed diameter = ") + GetParam().text + ") show");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    values, eps_header_diameters,
+    testing::Values(diameter_case{"whole", 10, "10"}, diameter_case{"two_decimals", 2.54, "2.54"},
+                    diameter_case{"one_decimal", 12.5, "12.5"},
+                    diameter_case{"fourth_digit_rounded", 2.546, "2.55"},
+                    diameter_case{"thousand_in_exponent_form", 1000, "1e+03"}),
+    case_name<diameter_case>);
+
+struct escape_case {
+    const char* name;
+    std::string typed;
+    std::string written;
+};
+void PrintTo(const escape_case& c, std::ostream* os) { *os << c.name; }
+
+class eps_header_title_escape : public testing::TestWithParam<escape_case> {};
+
+TEST_P(eps_header_title_escape, title_is_a_valid_postscript_string_everywhere) {
+    const std::vector<std::string> lines = lines_of(run_header("\n" + GetParam().typed + "\nn\n").eps);
+    EXPECT_EQ(lines.at(3), "%%Title: (" + GetParam().written + ") ");
+    EXPECT_EQ(lines.at(13), " (" + GetParam().written + ") stringwidth pop");
+    EXPECT_EQ(lines.at(15), " (" + GetParam().written + ") show ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    titles, eps_header_title_escape,
+    testing::Values(escape_case{"parentheses", "f(x) = (a) ) show", "f\\(x\\) = \\(a\\) \\) show"},
+                    escape_case{"backslash", "C:\\dish\\", "C:\\\\dish\\\\"},
+                    escape_case{"tab_and_delete", "a\tb\x7f", "a\\011b\\177"},
+                    escape_case{"escape_character", "\x1b[1m", "\\033[1m"},
+                    escape_case{"other_bytes_as_typed", "caf\xe9 %!", "caf\xe9 %!"}),
+    case_name<escape_case>);
+
+TEST(eps_header, creation_failure_stops_with_message) {
+    temp_dir dir;
+    talvorin record;
+    const std::string path = dir.file("missing/out.eps");
+    EXPECT_EQ(stop_message_of([&] { record.PSfileheader(path.c_str()); }),
+              "Cannot open output file. \n");
+}
+
+TEST(eps_header, write_failure_stops_with_message) {
+    talvorin record;
+    const std::string message = stop_message_of([&] { record.PSfileheader("/dev/full"); });
+    EXPECT_NE(message.find("Cannot write output file. \n"), std::string::npos) << message;
+}
+
+// ----------------------------------------------------------------- polar plot
+
+// Runs dplot into a fresh file and gives what it wrote.
+std::string dplot_of(talvorin& record) {
+    temp_dir dir;
+    const std::string path = dir.file("out.eps");
+    record.dplot(path.c_str());
+    return read_file(path);
+}
+
+void fill(double (&values)[max_ang], double value) { std::fill(values, values + max_ang, value); }
+
+struct uniform_pattern : testing::Test {
+    talvorin record;
+    void SetUp() override {
+        fill(record.Ep, 1.0);
+        fill(record.Hp, 1.0);
+    }
+};
+
+// Line indexes of the polar plot with no degree skipped.
+constexpr size_t circle_moveto(int circle) { return 5 + 364 * static_cast<size_t>(circle - 1); }
+constexpr size_t circle_point(int circle, int deg) {
+    return circle_moveto(circle) + 1 + static_cast<size_t>(deg);
+}
+constexpr size_t e_plane_point(int deg) { return 1485 + static_cast<size_t>(deg); }
+constexpr size_t h_plane_point(int deg) { return 1667 + static_cast<size_t>(deg); }
+
+using dplot = uniform_pattern;
+
+TEST_F(dplot, full_patterns_write_1856_lines) {
+    const std::vector<std::string> lines = lines_of(dplot_of(record));
+    ASSERT_EQ(lines.size(), 1856u);
+    EXPECT_EQ(slice(lines, 0, 5), (std::vector<std::string>{"gsave", "110 mm 202 mm translate",
+                                                            "%start dB circles", "gsave",
+                                                            "newpath"}));
+    for (int circle = 1; circle <= 4; ++circle) {
+        EXPECT_EQ(lines.at(circle_moveto(circle) - 1), "newpath");
+        EXPECT_EQ(lines.at(circle_point(circle, 360) + 1), "stroke");
+    }
+    EXPECT_EQ(slice(lines, 1460, 25),
+              (std::vector<std::string>{
+                  "grestore", "30 mm 0 mm moveto", "-30 mm 0 mm lineto", "stroke",
+                  "/Helvetica-Bold findfont", "10 scalefont", "setfont", "-4 mm 25 mm moveto ",
+                  " (E-plane ) show ", "-4 mm -27 mm moveto ", " (H-plane ) show ",
+                  "/Helvetica-Bold findfont", "8 scalefont", "setfont", "-36.5 mm 1 mm moveto ",
+                  " (0 dB) show ", "-27 mm 1 mm moveto ", " (-10 ) show ", "-19.5 mm 1 mm moveto ",
+                  " (-20 ) show ", "-12 mm 1 mm moveto ", " (-30 ) show ", "%start polar plots",
+                  "gsave", "2 setlinewidth"}));
+    EXPECT_EQ(lines.at(e_plane_point(180) + 1), "stroke");
+    EXPECT_EQ(lines.at(h_plane_point(180) + 1), "stroke");
+    EXPECT_EQ(slice(lines, 1849, 7),
+              (std::vector<std::string>{"grestore", "/Helvetica-Bold findfont", "12 scalefont",
+                                        "setfont", "-75 mm -30 mm moveto ",
+                                        " (KESTA 1997) show ", "grestore"}));
+}
+
+TEST_F(dplot, circle_points_carry_single_precision_digits) {
+    const std::vector<std::string> lines = lines_of(dplot_of(record));
+    ASSERT_EQ(lines.size(), 1856u);
+    EXPECT_EQ(lines.at(circle_moveto(1)), "7.5 mm 0 mm moveto");
+    EXPECT_EQ(lines.at(circle_point(1, 0)), "7.5 mm 0 mm lineto");
+    EXPECT_EQ(lines.at(circle_point(1, 1)), "7.49886 mm 0.130893 mm lineto");
+    EXPECT_EQ(lines.at(circle_point(1, 90)), "-3.27835e-07 mm 7.5 mm lineto");
+    EXPECT_EQ(lines.at(circle_point(1, 360)), "7.5 mm 1.31134e-06 mm lineto");
+    EXPECT_EQ(lines.at(circle_moveto(4)), "30 mm 0 mm moveto");
+    EXPECT_EQ(lines.at(circle_point(4, 180)), "-30 mm -2.62268e-06 mm lineto");
+}
+
+TEST_F(dplot, zero_dB_curves_run_on_the_outer_circle) {
+    const std::vector<std::string> lines = lines_of(dplot_of(record));
+    ASSERT_EQ(lines.size(), 1856u);
+    EXPECT_EQ(lines.at(e_plane_point(0)), "30 mm 0 mm moveto");
+    EXPECT_EQ(lines.at(h_plane_point(0)), "30 mm 0 mm moveto");
+    EXPECT_EQ(lines.at(e_plane_point(180)), "-30 mm -2.62268e-06 mm lineto");
+    // The H-plane is the mirror image: the same points with y negated.
+    EXPECT_EQ(lines.at(e_plane_point(1)), "29.9954 mm 0.523572 mm lineto");
+    EXPECT_EQ(lines.at(h_plane_point(1)), "29.9954 mm -0.523572 mm lineto");
+}
+
+struct level_case {
+    const char* name;
+    double power;
+    int deg;
+    const char* e_plane_line;
+    const char* h_plane_line;
+};
+void PrintTo(const level_case& c, std::ostream* os) { *os << c.name; }
+
+class dplot_levels : public testing::TestWithParam<level_case> {};
+
+TEST_P(dplot_levels, power_ratio_sets_radius_at_0_75_mm_per_dB) {
+    talvorin record;
+    fill(record.Ep, 1.0);
+    fill(record.Hp, 1.0);
+    record.Ep[GetParam().deg] = GetParam().power;
+    record.Hp[GetParam().deg] = GetParam().power;
+    const std::vector<std::string> lines = lines_of(dplot_of(record));
+    ASSERT_EQ(lines.size(), 1856u);
+    EXPECT_EQ(lines.at(e_plane_point(GetParam().deg)), GetParam().e_plane_line);
+    EXPECT_EQ(lines.at(h_plane_point(GetParam().deg)), GetParam().h_plane_line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    values, dplot_levels,
+    testing::Values(
+        level_case{"minus_3_dB", 0.5, 10, "27.3208 mm 4.8174 mm lineto",
+                   "27.3208 mm -4.8174 mm lineto"},
+        level_case{"plus_3_dB_outside_outer_circle", 2, 0, "32.2577 mm 0 mm moveto",
+                   "32.2577 mm 0 mm moveto"},
+        level_case{"just_above_floor_near_centre", 1.001e-4, 0, "0.00325573 mm 0 mm moveto",
+                   "0.00325573 mm 0 mm moveto"},
+        // The double log10 of the float ratio; the float log10 gives 17.9846.
+        level_case{"logarithm_in_double", 0.025, 0, "17.9845 mm 0 mm moveto",
+                   "17.9845 mm 0 mm moveto"}),
+    case_name<level_case>);
+
+TEST_F(dplot, level_at_floor_is_skipped_without_gap) {
+    record.Ep[10] = 1e-4;
+    const std::vector<std::string> lines = lines_of(dplot_of(record));
+    ASSERT_EQ(lines.size(), 1855u);
+    talvorin full;
+    fill(full.Ep, 1.0);
+    fill(full.Hp, 1.0);
+    const std::vector<std::string> full_lines = lines_of(dplot_of(full));
+    // The path runs from 9 degrees straight on to 11.
+    EXPECT_EQ(lines.at(e_plane_point(9)), full_lines.at(e_plane_point(9)));
+    EXPECT_EQ(lines.at(e_plane_point(10)), full_lines.at(e_plane_point(11)));
+}
+
+TEST_F(dplot, curve_whose_axis_level_is_not_drawn_starts_with_moveto) {
+    const std::vector<std::string> full_lines = lines_of(dplot_of(record));
+    record.Ep[0] = 1e-5;
+    const std::vector<std::string> lines = lines_of(dplot_of(record));
+    ASSERT_EQ(lines.size(), 1855u);
+    std::string first = full_lines.at(e_plane_point(1));
+    first.replace(first.find("lineto"), 6, "moveto");
+    EXPECT_EQ(lines.at(e_plane_point(0)), first);
+    EXPECT_EQ(lines.at(e_plane_point(1)), full_lines.at(e_plane_point(2)));
+    // The H-plane curve is unchanged.
+    EXPECT_EQ(lines.at(h_plane_point(0) - 1), "30 mm 0 mm moveto");
+}
+
+TEST_F(dplot, curve_with_no_drawn_point_writes_only_its_stroke) {
+    fill(record.Ep, 0.0);
+    const std::vector<std::string> lines = lines_of(dplot_of(record));
+    ASSERT_EQ(lines.size(), 1856u - 181u);
+    EXPECT_EQ(lines.at(e_plane_point(0) - 1), "2 setlinewidth");
+    EXPECT_EQ(lines.at(e_plane_point(0)), "stroke");
+    EXPECT_EQ(lines.at(e_plane_point(1)), "30 mm 0 mm moveto");
+}
+
+TEST_F(dplot, appends_to_the_header) {
+    temp_dir dir;
+    const std::string path = dir.write("out.eps", "header\n");
+    record.dplot(path.c_str());
+    const std::string eps = read_file(path);
+    EXPECT_EQ(eps.substr(0, 13), "header\ngsave\n");
+}
+
+TEST_F(dplot, reopen_failure_stops_with_message) {
+    temp_dir dir;
+    const std::string path = dir.file("missing/out.eps");
+    EXPECT_EQ(stop_message_of([&] { record.dplot(path.c_str()); }), "Cannot open output file. \n");
+}
+
+TEST_F(dplot, write_failure_stops_with_message) {
+    EXPECT_EQ(stop_message_of([&] { record.dplot("/dev/full"); }), "Cannot write output file. \n");
+}
+
+// ----------------------------------------------------------- efficiency graph
+
+// A record whose results are the given constant fractions at 20..90 degrees,
+// with the f/D of each half-angle.
+talvorin graph_record(double efficiency, double illum, double spill, double blockage) {
+    talvorin record;
+    for (int a = 20; a <= 90; ++a) {
+        record.f_over_D[a] = 1.0 / (4.0 * std::tan(a / (2.0 * crad)));
+        record.efficiency[a] = efficiency;
+        record.illum_eff[a] = illum;
+        record.spill_eff[a] = spill;
+        record.blockage_eff[a] = blockage;
+    }
+    return record;
+}
+
+std::string eplot_of(talvorin& record) {
+    temp_dir dir;
+    const std::string path = dir.file("out.eps");
+    record.eplot(path.c_str());
+    return read_file(path);
+}
+
+// The lines of one curve's block, from its comment to its grestore.
+std::vector<std::string> curve_block(const std::vector<std::string>& lines, const std::string& name) {
+    auto begin = std::find(lines.begin(), lines.end(), "%start " + name + " curve");
+    EXPECT_NE(begin, lines.end()) << name;
+    auto end = std::find(begin, lines.end(), "grestore");
+    return std::vector<std::string>(begin, end == lines.end() ? end : end + 1);
+}
+
+// The path lines of a curve: from its first moveto up to its first stroke.
+std::vector<std::string> curve_path(const std::vector<std::string>& block) {
+    auto begin = std::find_if(block.begin(), block.end(), [](const std::string& line) {
+        return line.find(" moveto") != std::string::npos;
+    });
+    auto end = std::find(begin, block.end(), "stroke");
+    return std::vector<std::string>(begin, end);
+}
+
+std::string y_of(const std::string& path_line) {
+    const size_t first = path_line.find(" mm ") + 4;
+    return path_line.substr(first, path_line.find(" mm ", first) - first);
+}
+
+TEST(eplot, frame_and_f_over_D_grid) {
+    talvorin record = graph_record(0.5, 1, 1, 1);
+    const std::vector<std::string> lines = lines_of(eplot_of(record));
+    EXPECT_EQ(slice(lines, 0, 19),
+              (std::vector<std::string>{
+                  "gsave", "40 mm 37 mm translate", "%start drawing graph", "gsave",
+                  "2 setlinewidth", "0 mm 0 mm moveto", "140 mm 0 mm lineto",
+                  "140 mm 125 mm lineto", "0 mm 125 mm lineto", "0 mm 0 mm lineto", "stroke",
+                  "/Helvetica-Bold findfont", "10 scalefont", "setfont", "1 setlinewidth",
+                  "9.333 mm 0 mm moveto", "9.333 mm 125 mm lineto stroke",
+                  "7.333 mm -4 mm moveto", " (0.3) show "}));
+    EXPECT_EQ(slice(lines, 39, 8),
+              (std::vector<std::string>{"121.3 mm 0 mm moveto", "121.3 mm 125 mm lineto stroke",
+                                        "119.3 mm -4 mm moveto", " (0.9) show ",
+                                        "-2 mm -4 mm moveto", " (0.25) show ",
+                                        "138 mm -3 mm moveto", " (1.0) show "}));
+}
+
+TEST(eplot, percent_and_dB_scales) {
+    talvorin record = graph_record(0.5, 1, 1, 1);
+    const std::vector<std::string> lines = lines_of(eplot_of(record));
+    EXPECT_EQ(slice(lines, 47, 5),
+              (std::vector<std::string>{"1 setlinewidth", "0 mm 12.5 mm moveto",
+                                        "140 mm 12.5 mm lineto stroke", "-6 mm 11.5 mm moveto",
+                                        " (10) show "}));
+    EXPECT_EQ(slice(lines, 82, 10),
+              (std::vector<std::string>{"-6 mm 111.5 mm moveto", " (90) show ", "1 setlinewidth",
+                                        "140 mm 99.29 mm moveto", "141 mm 99.29 mm lineto stroke",
+                                        "142 mm 98.29 mm moveto", " (1 dB) show ",
+                                        "140 mm 78.87 mm moveto", "141 mm 78.87 mm lineto stroke",
+                                        "142 mm 77.87 mm moveto"}));
+    EXPECT_EQ(slice(lines, 113, 6),
+              (std::vector<std::string>{"140 mm 19.81 mm moveto", "141 mm 19.81 mm lineto stroke",
+                                        "142 mm 18.81 mm moveto", " (8 dB) show ", "grestore",
+                                        "%start efficiency curve"}));
+}
+
+TEST(eplot, scale_labels_in_order) {
+    talvorin record = graph_record(0.5, 1, 1, 1);
+    std::vector<std::string> labels;
+    for (const std::string& line : lines_of(eplot_of(record)))
+        if (line.size() > 6 && line.compare(line.size() - 6, 6, " show ") == 0 && line[0] == ' ')
+            labels.push_back(line);
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{
+                  " (0.3) show ", " (0.4) show ", " (0.5) show ", " (0.6) show ", " (0.7) show ",
+                  " (0.8) show ", " (0.9) show ", " (0.25) show ", " (1.0) show ", " (10) show ",
+                  " (20) show ", " (30) show ", " (40) show ", " (50) show ", " (60) show ",
+                  " (70) show ", " (80) show ", " (90) show ", " (1 dB) show ", " (2 dB) show ",
+                  " (3 dB) show ", " (4 dB) show ", " (5 dB) show ", " (6 dB) show ",
+                  " (7 dB) show ", " (8 dB) show ", " (Parabolic Dish f/D) show ",
+                  " (Efficiency %) show "}));
+}
+
+TEST(eplot, efficiency_curve_runs_from_90_to_28_degrees) {
+    talvorin record = graph_record(0.5, 1, 1, 1);
+    const std::vector<std::string> path =
+        curve_path(curve_block(lines_of(eplot_of(record)), "efficiency"));
+    ASSERT_EQ(path.size(), 64u);  // a moveto and 63 lineto lines
+    // f/D at 90 degrees is 0.25 only up to rounding: a tiny negative x.
+    EXPECT_EQ(path.front(), "-3.943e-09 mm 62.5 mm moveto");
+    EXPECT_EQ(path.at(1), "-3.943e-09 mm 62.5 mm lineto");
+    for (const std::string& line : path) EXPECT_EQ(y_of(line), "62.5") << line;
+    // At 28 degrees f/D is a little above 1.0: just right of the frame.
+    EXPECT_EQ(path.back(), "140.5 mm 62.5 mm lineto");
+}
+
+TEST(eplot, loss_curves_run_from_90_to_30_degrees_in_steps_of_5) {
+    talvorin record = graph_record(0.5, 1, 0.25, 0.5);
+    const std::vector<std::string> lines = lines_of(eplot_of(record));
+    const struct {
+        const char* name;
+        const char* y;
+    } losses[] = {{"illumination", "0"}, {"spillover", "93.75"}, {"blockage", "62.5"}};
+    for (const auto& loss : losses) {
+        const std::vector<std::string> path = curve_path(curve_block(lines, loss.name));
+        ASSERT_EQ(path.size(), 14u) << loss.name;
+        for (const std::string& line : path) EXPECT_EQ(y_of(line), loss.y) << line;
+        EXPECT_EQ(path.back().substr(0, 9), "127.5 mm ") << loss.name;  // f/D 0.9330
+    }
+}
+
+TEST(eplot, curve_styles_and_legends) {
+    talvorin record = graph_record(0.5, 1, 1, 1);
+    record.colorplot = 1;
+    const std::vector<std::string> lines = lines_of(eplot_of(record));
+    const std::vector<std::string> efficiency = curve_block(lines, "efficiency");
+    ASSERT_EQ(efficiency.size(), 4u + 64u + 17u);
+    EXPECT_EQ(slice(efficiency, 0, 4),
+              (std::vector<std::string>{"%start efficiency curve", "gsave", "1 0 0 setrgbcolor",
+                                        "2 setlinewidth"}));
+    EXPECT_EQ(slice(efficiency, 68, 17),
+              (std::vector<std::string>{
+                  "stroke", "3.733 mm 118.8 mm moveto", "14.93 mm 118.8 mm lineto", "stroke",
+                  "/Times-Bold findfont", "12 scalefont", "setfont", "16.8 mm 117.5 mm moveto",
+                  "(MAX Possible Efficiency) show", "87.73 mm 117.5 mm moveto",
+                  "(AFTER LOSSES:) show", "/Times-BoldItalic findfont", "12 scalefont",
+                  "setfont", "16.8 mm 107.5 mm moveto", "(REAL WORLD at least 15% lower) show",
+                  "grestore"}));
+
+    const struct {
+        const char* name;
+        const char* colour;
+        const char* dash;
+        const char* sample_y;
+        const char* label;
+    } losses[] = {
+        {"illumination", "0 1 0 setrgbcolor", "[6 5] 0 setdash", "108.8",
+         "104.5 mm 107.5 mm moveto|(Illumination ) show"},
+        {"spillover", "0 0 1 setrgbcolor", "[2 2] 0 setdash", "103.8",
+         "104.5 mm 102.5 mm moveto|(Spillover ) show"},
+        {"blockage", "1 0.5 0.5 setrgbcolor", "[6 3 2 3] 0 setdash", "96.25",
+         "104.5 mm 95 mm moveto|(Feed Blockage ) show"},
+    };
+    for (const auto& loss : losses) {
+        const std::vector<std::string> block = curve_block(lines, loss.name);
+        ASSERT_EQ(block.size(), 5u + 14u + 10u) << loss.name;
+        const std::string label(loss.label);
+        const std::string sample_y(loss.sample_y);
+        EXPECT_EQ(slice(block, 2, 3),
+                  (std::vector<std::string>{loss.colour, "1 setlinewidth", loss.dash}));
+        EXPECT_EQ(slice(block, 19, 10),
+                  (std::vector<std::string>{
+                      "stroke", "87.73 mm " + sample_y + " mm moveto",
+                      "98.93 mm " + sample_y + " mm lineto", "stroke", "/Times-Bold findfont",
+                      "12 scalefont", "setfont", label.substr(0, label.find('|')),
+                      label.substr(label.find('|') + 1), "grestore"}));
+    }
+}
+
+TEST(eplot, monochrome_comments_out_only_the_colour_lines) {
+    talvorin colour_record = graph_record(0.7, 0.9, 0.8, 0.95);
+    colour_record.colorplot = 1;
+    talvorin other_record = colour_record;
+    other_record.colorplot = 2;
+    talvorin mono_record = colour_record;
+    mono_record.colorplot = 0;
+    const std::vector<std::string> colour = lines_of(eplot_of(colour_record));
+    const std::vector<std::string> mono = lines_of(eplot_of(mono_record));
+    EXPECT_EQ(lines_of(eplot_of(other_record)), colour);
+    ASSERT_EQ(mono.size(), colour.size());
+    std::vector<std::string> changed;
+    for (size_t i = 0; i < mono.size(); ++i) {
+        if (mono[i] != colour[i]) {
+            EXPECT_EQ(mono[i], "% " + colour[i]);
+            changed.push_back(colour[i]);
+        }
+    }
+    EXPECT_EQ(changed, (std::vector<std::string>{"1 0 0 setrgbcolor", "0 1 0 setrgbcolor",
+                                                 "0 0 1 setrgbcolor", "1 0.5 0.5 setrgbcolor"}));
+}
+
+TEST(eplot, ends_the_document) {
+    talvorin record = graph_record(0.5, 1, 1, 1);
+    const std::vector<std::string> lines = lines_of(eplot_of(record));
+    ASSERT_GE(lines.size(), 16u);
+    EXPECT_EQ(slice(lines, lines.size() - 16, 16),
+              (std::vector<std::string>{
+                  "(Feed Blockage ) show", "grestore", "/Helvetica-Bold findfont", "18 scalefont",
+                  "setfont", " 45 mm -12 mm moveto ", " (Parabolic Dish f/D) show ", "gsave",
+                  " -10 mm 40 mm moveto ", "90 rotate", " (Efficiency %) show ", "grestore",
+                  "grestore", "restore", "showpage", "%%EOF"}));
+}
+
+TEST(eplot, opens_as_many_gsave_as_grestore) {
+    talvorin record = graph_record(0.5, 1, 1, 1);
+    const std::vector<std::string> lines = lines_of(eplot_of(record));
+    int depth = 0;
+    for (const std::string& line : lines) {
+        if (line == "gsave") ++depth;
+        if (line == "grestore") {
+            --depth;
+            ASSERT_GE(depth, 0);
+        }
+    }
+    EXPECT_EQ(depth, 0);
+}
+
+TEST(eplot, reopen_failure_stops_with_message) {
+    temp_dir dir;
+    talvorin record = graph_record(0.5, 1, 1, 1);
+    const std::string path = dir.file("missing/out.eps");
+    EXPECT_EQ(stop_message_of([&] { record.eplot(path.c_str()); }), "Cannot open output file. \n");
+}
+
+TEST(eplot, write_failure_stops_with_message) {
+    talvorin record = graph_record(0.5, 1, 1, 1);
+    EXPECT_EQ(stop_message_of([&] { record.eplot("/dev/full"); }), "Cannot write output file. \n");
+}
+
+}  // namespace
