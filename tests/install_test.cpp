@@ -1,0 +1,113 @@
+// cmake --install into a fresh prefix, then the installed program on the
+// installed examples.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "support/run.h"
+
+namespace {
+
+std::string shell_quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs a shell command; its exit status, or -1 if it did not exit.
+int shell(const std::string& command) {
+    const int wstatus = std::system(command.c_str());
+    return (wstatus != -1 && WIFEXITED(wstatus)) ? WEXITSTATUS(wstatus) : -1;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The example feeds in the source tree, by the name of their E-plane file
+// without "_E.txt"; each has an H-plane file beside it.
+std::vector<std::string> example_feeds() {
+    std::vector<std::string> feeds;
+    for (const auto& entry : std::filesystem::directory_iterator(source_path("examples"))) {
+        const std::string name = entry.path().filename().string();
+        if (ends_with(name, "_E.txt")) feeds.push_back(name.substr(0, name.size() - 6));
+    }
+    return feeds;
+}
+
+class installed : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        prefix_ = new temp_dir;
+        log_ = prefix_->file("install.log");
+        status_ = shell(shell_quoted(TALVORIN_CMAKE) + " --install " + shell_quoted(TALVORIN_BINARY_DIR) +
+                        " --prefix " + shell_quoted(prefix_->path() + "/usr") + " >" + shell_quoted(log_) +
+                        " 2>&1");
+    }
+    static void TearDownTestSuite() {
+        delete prefix_;
+        prefix_ = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(status_, 0) << read_file(log_); }
+
+    static std::string path(const std::string& relative) { return prefix_->path() + "/usr/" + relative; }
+
+    static temp_dir* prefix_;
+    static std::string log_;
+    static int status_;
+};
+
+temp_dir* installed::prefix_ = nullptr;
+std::string installed::log_;
+int installed::status_ = -1;
+
+TEST_F(installed, places_program_manual_readme_and_examples) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(path("bin/talvorin")));
+    EXPECT_EQ(read_file(path("share/man/man1/talvorin.1")), read_file(source_path("doc/talvorin.1")));
+    EXPECT_EQ(read_file(path("share/doc/talvorin/README.md")), read_file(source_path("README.md")));
+    for (const std::string& feed : example_feeds())
+        for (const char* plane : {"_E.txt", "_H.txt"}) {
+            const std::string name = "examples/" + feed + plane;
+            EXPECT_EQ(read_file(path("share/doc/talvorin/" + name)), read_file(source_path(name)))
+                << name;
+        }
+    EXPECT_EQ(read_file(path("share/doc/talvorin/examples/answers.txt")),
+              read_file(source_path("examples/answers.txt")));
+}
+
+// Every installed example, run by the installed program with the answers of
+// the example run, ends in a complete page.
+TEST_F(installed, program_runs_every_installed_example) {
+    const std::vector<std::string> feeds = example_feeds();
+    ASSERT_FALSE(feeds.empty());
+    const std::string examples = path("share/doc/talvorin/examples/");
+    temp_dir work;
+    for (const std::string& feed : feeds) {
+        SCOPED_TRACE(feed);
+        const std::string eps = work.file(feed + ".eps");
+        const std::string out = work.file(feed + ".out");
+        const std::string err = work.file(feed + ".err");
+        const int status = shell(shell_quoted(path("bin/talvorin")) + " " + shell_quoted(examples + feed + "_E.txt") +
+                                 " " + shell_quoted(examples + feed + "_H.txt") + " " + shell_quoted(eps) + " <" +
+                                 shell_quoted(examples + "answers.txt") + " >" + shell_quoted(out) + " 2>" +
+                                 shell_quoted(err));
+        EXPECT_EQ(status, 0) << read_file(err);
+        EXPECT_EQ(read_file(err), "3 files specified \n");
+        EXPECT_TRUE(ends_with(read_file(out), "\n\n Use Ghostscript to view or print output file.\n"));
+        EXPECT_TRUE(ends_with(read_file(eps), "showpage\n%%EOF\n"));
+    }
+}
+
+// The installed program is the one just built.
+TEST_F(installed, program_tells_the_version_of_the_build) {
+    temp_dir work;
+    const std::string out = work.file("version.out");
+    EXPECT_EQ(shell(shell_quoted(path("bin/talvorin")) + " --version >" + shell_quoted(out) + " 2>&1"), 0);
+    EXPECT_EQ(read_file(out), run_talvorin({"--version"}, "").out);
+}
+
+}  // namespace
