@@ -759,3 +759,29 @@ TEST(eplot, write_failure_stops_with_message) {
 }
 
 }  // namespace
+
+// The primitives format their numbers themselves when the stream is in its
+// default state; they must write exactly what the stream would have written.
+TEST(ps_primitives_format, matches_the_streams_own_conversion) {
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    for (int precision : {1, 3, 4, 6, 9}) {
+        for (int k = 0; k < 20000; ++k) {
+            // Mix float-rounded and full doubles over many magnitudes and both signs.
+            const double mantissa = (next() / 4294967296.0) * 2.0 - 1.0;
+            const int exponent = static_cast<int>(next() % 24) - 12;
+            double v = mantissa * std::pow(10.0, exponent);
+            if (k % 2) v = static_cast<float>(v);
+            if (k % 97 == 0) v = std::round(v * 1000.0);
+            std::ostringstream fast, plain;
+            fast.precision(precision);
+            plain.precision(precision);
+            fast << PS_lineto(v, -v);
+            plain << v << " mm " << -v << " mm lineto";
+            ASSERT_EQ(fast.str(), plain.str()) << "value " << v << " precision " << precision;
+        }
+    }
+}

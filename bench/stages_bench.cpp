@@ -1,0 +1,279 @@
+// Timings of the stages of a run, in process, on the bundled example
+// patterns: reading a pattern file, the spline and resampling, the
+// integration with its table, the document header, the polar plot, the
+// efficiency graph, and the whole run as the driver makes it.
+//
+// The console streams are redirected for every timed call: standard output
+// and error into a buffer that discards (the formatting is still done and
+// timed), standard input from a string holding the answers. The EPS files
+// go to a scratch directory that is removed at exit. A stage that ends the
+// run with a fatal message marks its benchmark as failed instead.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <system_error>
+
+#include "app/driver.h"
+#include "record/stop.h"
+#include "record/talvorin.h"
+
+namespace {
+
+const std::string examples_dir = TALVORIN_EXAMPLES_DIR;
+const std::string e_plane_file = examples_dir + "/horn_E.txt";
+const std::string h_plane_file = examples_dir + "/horn_H.txt";
+
+// What the header reads: the line end left by the previous answer, the
+// title line and the colour answer.
+const char header_answers[] = "\nSmall pyramidal horn, 10 wavelength dish\ny\n";
+// What a whole run reads: the two diameters, then the header's answers.
+const char run_answers[] = "10\n1\nSmall pyramidal horn, 10 wavelength dish\ny\n";
+
+// A stream buffer that accepts and drops everything.
+class null_buf : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// Points a stream at another buffer for its lifetime, then restores the
+// buffer, the state, the format flags and the precision, which the stages
+// change.
+class redirect {
+public:
+    redirect(std::ios& stream, std::streambuf* buffer)
+        : stream_(stream),
+          saved_flags_(stream.flags()),
+          saved_precision_(stream.precision()),
+          saved_buffer_(stream.rdbuf(buffer)) {}
+    ~redirect() {
+        stream_.rdbuf(saved_buffer_);
+        stream_.flags(saved_flags_);
+        stream_.precision(saved_precision_);
+    }
+    redirect(const redirect&) = delete;
+    redirect& operator=(const redirect&) = delete;
+
+private:
+    std::ios& stream_;
+    std::ios::fmtflags saved_flags_;
+    std::streamsize saved_precision_;
+    std::streambuf* saved_buffer_;
+};
+
+// Standard output and error dropped while the object lives.
+class quiet_console {
+public:
+    quiet_console() : out_(std::cout, &sink_), err_(std::cerr, &sink_) {}
+
+private:
+    null_buf sink_;
+    redirect out_;
+    redirect err_;
+};
+
+// A scratch directory for the EPS files, removed at exit.
+class scratch_dir {
+public:
+    scratch_dir()
+        : path_(std::filesystem::temp_directory_path() /
+                ("talvorin_bench_" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(path_);
+    }
+    ~scratch_dir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    scratch_dir(const scratch_dir&) = delete;
+    scratch_dir& operator=(const scratch_dir&) = delete;
+    std::string file(const char* name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+const scratch_dir& scratch() {
+    static const scratch_dir dir;
+    return dir;
+}
+
+// Empties the file, as the header does before the plots append.
+void truncate_file(const std::string& name) { std::ofstream file(name, std::ios::trunc); }
+
+// Runs body; a fatal message of a stage fails the benchmark instead of
+// ending the process. Returns false after such a failure.
+template <typename Body>
+bool guarded(benchmark::State& state, Body body) {
+    const stop_handler previous = set_stop_handler(throw_run_stopped);
+    bool ok = true;
+    try {
+        body();
+    } catch (const run_stopped&) {
+        state.SkipWithError("a stage ended the run with a fatal message");
+        ok = false;
+    }
+    set_stop_handler(previous);
+    return ok;
+}
+
+// Both planes read, resampled and combined: the record as the integration
+// finds it.
+bool prepare_patterns(benchmark::State& state, talvorin& record) {
+    return guarded(state, [&] {
+        quiet_console quiet;
+        record.refl_dia = 10;
+        record.feed_dia = 1;
+        for (const std::string* name : {&e_plane_file, &h_plane_file}) {
+            record.fpdata_in(name->c_str());
+            record.spline();
+            record.interpolate();
+        }
+        record.average_power_to_voltage();
+    });
+}
+
+// The record as the plots find it: results computed, colour chosen.
+bool prepare_results(benchmark::State& state, talvorin& record, bool colour) {
+    if (!prepare_patterns(state, record)) return false;
+    if (!guarded(state, [&] {
+            quiet_console quiet;
+            record.integrate_pattern();
+        }))
+        return false;
+    record.colorplot = colour ? 1 : 0;
+    return true;
+}
+
+void BM_read_pattern(benchmark::State& state) {
+    talvorin record;
+    guarded(state, [&] {
+        quiet_console quiet;
+        for (auto _ : state) {
+            record.npatt = 0;
+            record.fpdata_in(e_plane_file.c_str());
+            benchmark::DoNotOptimize(record.in_ratio);
+        }
+    });
+}
+BENCHMARK(BM_read_pattern);
+
+void BM_spline_and_resample(benchmark::State& state) {
+    talvorin record;
+    if (!guarded(state, [&] {
+            quiet_console quiet;
+            record.fpdata_in(e_plane_file.c_str());
+        }))
+        return;
+    guarded(state, [&] {
+        for (auto _ : state) {
+            record.spline();
+            record.interpolate();
+            benchmark::DoNotOptimize(record.Ep);
+        }
+    });
+}
+BENCHMARK(BM_spline_and_resample);
+
+void BM_voltage(benchmark::State& state) {
+    talvorin record;
+    if (!prepare_patterns(state, record)) return;
+    for (auto _ : state) {
+        record.average_power_to_voltage();
+        benchmark::DoNotOptimize(record.vfeed);
+    }
+}
+BENCHMARK(BM_voltage);
+
+void BM_integrate_and_table(benchmark::State& state) {
+    talvorin record;
+    if (!prepare_patterns(state, record)) return;
+    guarded(state, [&] {
+        quiet_console quiet;
+        // The table is printed in the reader's fixed-point notation.
+        std::cout.setf(std::ios::fixed, std::ios::floatfield);
+        std::cout.setf(std::ios::showpoint);
+        for (auto _ : state) {
+            record.integrate_pattern();
+            benchmark::DoNotOptimize(record.efficiency);
+        }
+    });
+}
+BENCHMARK(BM_integrate_and_table);
+
+void BM_eps_header(benchmark::State& state) {
+    talvorin record;
+    record.refl_dia = 10;
+    record.feed_dia = 1;
+    const std::string eps = scratch().file("header.eps");
+    guarded(state, [&] {
+        quiet_console quiet;
+        for (auto _ : state) {
+            std::istringstream answers(header_answers);
+            redirect in(std::cin, answers.rdbuf());
+            record.PSfileheader(eps.c_str());
+        }
+    });
+}
+BENCHMARK(BM_eps_header);
+
+// Each plot appends to an emptied file; the emptying is not timed.
+void BM_polar_plot(benchmark::State& state) {
+    talvorin record;
+    if (!prepare_results(state, record, true)) return;
+    const std::string eps = scratch().file("polar.eps");
+    guarded(state, [&] {
+        for (auto _ : state) {
+            state.PauseTiming();
+            truncate_file(eps);
+            state.ResumeTiming();
+            record.dplot(eps.c_str());
+        }
+    });
+}
+BENCHMARK(BM_polar_plot);
+
+void BM_efficiency_graph(benchmark::State& state) {
+    talvorin record;
+    if (!prepare_results(state, record, state.range(0) != 0)) return;
+    const std::string eps = scratch().file("graph.eps");
+    guarded(state, [&] {
+        for (auto _ : state) {
+            state.PauseTiming();
+            truncate_file(eps);
+            state.ResumeTiming();
+            record.eplot(eps.c_str());
+        }
+    });
+}
+BENCHMARK(BM_efficiency_graph)->ArgName("colour")->Arg(0)->Arg(1);
+
+// The whole run as the program makes it, less the process start and exit.
+void BM_whole_run(benchmark::State& state) {
+    const std::string eps = scratch().file("run.eps");
+    std::string args[] = {"talvorin", e_plane_file, h_plane_file, eps};
+    char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), nullptr};
+    guarded(state, [&] {
+        quiet_console quiet;
+        for (auto _ : state) {
+            std::istringstream answers(run_answers);
+            redirect in(std::cin, answers.rdbuf());
+            // Every run starts from the initial console formats.
+            redirect out(std::cout, std::cout.rdbuf());
+            if (talvorin_main(4, argv) != 0) {
+                state.SkipWithError("the run did not succeed");
+                break;
+            }
+        }
+    });
+}
+BENCHMARK(BM_whole_run);
+
+}  // namespace
+
+BENCHMARK_MAIN();
