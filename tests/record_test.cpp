@@ -3,8 +3,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <sstream>
 #include <type_traits>
+#include <vector>
 
+#include "record/number_text.h"
 #include "record/talvorin.h"
 
 TEST(record, constants_size_the_record) {
@@ -43,4 +47,44 @@ TEST(record, construction_zeroes_every_field) {
         for (int k = 0; k < max_ang; ++k) ASSERT_EQ(array[k], 0.0) << "element " << k;
     }
     r->~talvorin();
+}
+
+// The console's number facet must write what the classic locale writes, in
+// every state the program uses and in the ones it hands back to the base.
+TEST(number_text, console_facet_writes_what_the_classic_locale_writes) {
+    std::uint32_t state = 987654321;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    std::vector<double> values = {0.0, -0.0, 1.0, -3.0, 0.5, 0.125, 2.5, 1e-300, 1e300,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(), 9.9999995, 0.00049999};
+    for (int k = 0; k < 4000; ++k) {
+        const double mantissa = (next() / 4294967296.0) * 2.0 - 1.0;
+        values.push_back(mantissa * std::pow(10.0, static_cast<int>(next() % 30) - 15));
+    }
+    struct format_state {
+        std::ios::fmtflags flags;
+        int precision;
+    };
+    const format_state states[] = {
+        {std::ios::fmtflags(), 6},   {std::ios::fmtflags(), 4},  {std::ios::fmtflags(), 0},
+        {std::ios::fixed | std::ios::showpoint, 6}, {std::ios::fixed | std::ios::showpoint, 4},
+        {std::ios::fixed | std::ios::showpoint, 2}, {std::ios::fixed | std::ios::showpoint, 3},
+        {std::ios::fixed | std::ios::showpoint, 0}, {std::ios::fixed, 0},
+        {std::ios::scientific, 3},   {std::ios::showpos, 6},    {std::ios::fmtflags(), 17}};
+    for (const format_state& s : states) {
+        for (double v : values) {
+            std::ostringstream fast, plain;
+            fast.imbue(fast_number_locale());
+            for (std::ostringstream* os : {&fast, &plain}) {
+                os->flags(s.flags);
+                os->precision(s.precision);
+                *os << v;
+            }
+            ASSERT_EQ(fast.str(), plain.str()) << "value " << v << " precision " << s.precision;
+        }
+    }
 }

@@ -1,11 +1,15 @@
 #include <iostream>
 
 #include "app/driver.h"
+#include "record/number_text.h"
 
 int main(int argc, char* argv[]) {
     // The console streams need not stay in step with C stdio; this keeps them
     // buffered. Standard input and error stay tied to standard output, so
     // prompts and pending output are flushed before a read or an error line.
     std::ios::sync_with_stdio(false);
+    // Numbers on the console are formatted without printf; the characters
+    // are those of the classic locale.
+    std::cout.imbue(fast_number_locale());
     return talvorin_main(argc, argv);
 }

@@ -1,71 +1,63 @@
 #include "postscript/PS.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <initializer_list>
-#include <locale>
 #include <ostream>
 
-void Point::printOn(std::ostream& os) const { os << "(" << xc << "," << yc << ")"; }
+#include "record/number_text.h"
 
 namespace {
 
-// Writes "<a> mm <b> mm<tail>" (or "<a> mm <b> mm <c> mm <d> mm<tail>") on
-// os. When the stream is in its default floating-point state (general
-// notation, no showpoint, showpos or uppercase, no field width, the classic
-// locale) each number is formatted by std::to_chars in general notation with
-// the stream's precision, which gives the same characters as the stream's own
-// printf-style conversion, and the fragment goes out in one write: the plots
-// write thousands of coordinates and this is most of their cost. Any other
-// stream state is left to the stream's own operator<<.
-void write_fragment(std::ostream& os, std::initializer_list<double> values, const char* tail) {
-    static const std::locale classic = std::locale::classic();
-    const std::ios::fmtflags special =
+// Appends value to text at end as the stream would write it in the default
+// notation with no flags at the given precision (1..9), and returns the new
+// end: at most 24 characters.
+char* put_coordinate(char* end, double value, int precision) {
+    char* fast = put_general(end, value, precision);
+    if (fast != nullptr) return fast;
+    return std::to_chars(end, end + 24, value, std::chars_format::general, precision).ptr;
+}
+
+// Writes "x mm y mm " and then tail, in one write when the stream is in the
+// state every stage writes coordinates in (the default notation, no flags,
+// no field width, precision 1..9); in any other state through the stream's
+// own number output, which gives the same text.
+template <std::size_t tail_size>
+void put_pair(std::ostream& os, double x, double y, const char (&tail)[tail_size]) {
+    constexpr std::ios::fmtflags changes_digits =
         std::ios::floatfield | std::ios::showpoint | std::ios::showpos | std::ios::uppercase;
-    if ((os.flags() & special) || os.width() != 0 || !(os.getloc() == classic)) {
-        bool first = true;
-        for (double v : values) {
-            if (!first) os << ' ';
-            first = false;
-            os << v << " mm";
-        }
-        os << tail;
+    const std::streamsize precision = os.precision();
+    if ((os.flags() & changes_digits) != 0 || os.width() != 0 || precision < 1 || precision > 9) {
+        os << x << " mm " << y << " mm " << tail;
         return;
     }
-    char buffer[256];
-    char* out = buffer;
-    char* const end = buffer + sizeof buffer;
-    const int precision = static_cast<int>(os.precision());
-    bool first = true;
-    for (double v : values) {
-        if (!first) *out++ = ' ';
-        first = false;
-        out = std::to_chars(out, end, v, std::chars_format::general, precision).ptr;
-        std::memcpy(out, " mm", 3);
-        out += 3;
-    }
-    const std::size_t tail_length = std::strlen(tail);
-    std::memcpy(out, tail, tail_length);
-    out += tail_length;
-    os.write(buffer, out - buffer);
+    char line[2 * 24 + 8 + tail_size];  // two numbers of at most 24 characters
+    char* end = put_coordinate(line, x, static_cast<int>(precision));
+    end = std::copy_n(" mm ", 4, end);
+    end = put_coordinate(end, y, static_cast<int>(precision));
+    end = std::copy_n(" mm ", 4, end);
+    end = std::copy_n(tail, tail_size - 1, end);
+    os.write(line, end - line);
 }
 
 }  // namespace
 
-void PS_point::printOn(std::ostream& os) const { write_fragment(os, {xl, yl}, " "); }
+void Point::printOn(std::ostream& os) const { os << "(" << xc << "," << yc << ")"; }
 
-void PS_lineto::printOn(std::ostream& os) const { write_fragment(os, {xl, yl}, " lineto"); }
+void PS_point::printOn(std::ostream& os) const { put_pair(os, xl, yl, ""); }
 
-void PS_moveto::printOn(std::ostream& os) const { write_fragment(os, {xl, yl}, " moveto"); }
+void PS_lineto::printOn(std::ostream& os) const { put_pair(os, xl, yl, "lineto"); }
 
-void PS_translate::printOn(std::ostream& os) const { write_fragment(os, {xl, yl}, " translate "); }
+void PS_moveto::printOn(std::ostream& os) const { put_pair(os, xl, yl, "moveto"); }
+
+void PS_translate::printOn(std::ostream& os) const { put_pair(os, xl, yl, "translate "); }
 
 void PS_dashline1::printOn(std::ostream& os) const {
-    write_fragment(os, {xl, yl}, " [8 4 8 4 3 3 3 3 3 15] lp");
+    put_pair(os, xl, yl, "[8 4 8 4 3 3 3 3 3 15] lp");
 }
 
 void PS_dashline::printOn(std::ostream& os) const {
-    write_fragment(os, {x1, y1, x2, y2}, " [8 4 8 4 3 3 3 3 3 15] lp");
+    os << x1 << " mm " << y1 << " mm " << x2 << " mm " << y2 << " mm [8 4 8 4 3 3 3 3 3 15] lp";
 }
 
 std::ostream& operator<<(std::ostream& os, const Point& p) {
