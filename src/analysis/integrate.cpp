@@ -2,6 +2,7 @@
 // console table of the results.
 #include <cmath>
 #include <iostream>
+#include <string>
 
 #include "record/stop.h"
 #include "record/talvorin.h"
@@ -11,8 +12,9 @@
 // ang = 20..90 degrees, f_over_D, illum_eff, spill_eff, blockage_eff and
 // efficiency (fractions, 1 = 100 %; efficiency is the product of the other
 // three), and 0.0 at every other index; then prints every fifth half-angle
-// on standard output. A feed voltage not above 0 at a half-angle 20..90
-// ends the run before the table is begun.
+// on standard output. A feed voltage not above 0 at a half-angle 20..90,
+// or a pattern too weak for its integrals to be normal doubles, ends the
+// run before the table is begun.
 //
 // The integrals are taken by the midpoint rule with a step of one degree
 // (1/crad radian): interval i runs from i-1 to i degrees, its voltage is the
@@ -78,6 +80,13 @@ void talvorin::integrate_pattern() {
             edge_illum[ang] = std::log10(vfeed[ang]) * 20.0;
         else
             stop_run(std::cerr, " illegal log()");
+
+        // The efficiencies are quotients of these integrals. A pattern so weak
+        // (levels beyond some 3000 dB) that one of them is zero or subnormal
+        // would give wrong digits or 0/0; it ends the run instead.
+        if (!std::isnormal(denom) || !std::isnormal(deni) || !std::isnormal((K * num) * num))
+            stop_run(std::cerr,
+                     " Feed pattern too weak to integrate at " + std::to_string(ang) + " degrees\n");
 
         const double unblocked_eff = ((K * num) * num) / denom;
         illum_eff[ang] = ((K * num) * num) / deni;

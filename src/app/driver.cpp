@@ -1,9 +1,12 @@
 #include "app/driver.h"
 
+#include <cmath>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 #include <string>
 
+#include "record/stop.h"
 #include "record/talvorin.h"
 
 #ifndef TALVORIN_VERSION
@@ -45,6 +48,27 @@ std::string ask_name(const char* prompt) {
     return name;
 }
 
+// Ends the run if the pattern just resampled from fname (Ep after the first
+// file, Hp after the second) holds a value the page cannot show: not a
+// number (the spline of points too close together for double precision) or
+// a ratio above max_drawn_ratio (a spline overshooting far above the
+// maximum). Negative values have been dealt with by interpolate.
+void check_resampled(const talvorin& record, const std::string& fname) {
+    const double* pattern = (record.npatt == 1) ? record.Ep : record.Hp;
+    for (int deg = 0; deg < max_ang; ++deg) {
+        const double ratio = pattern[deg];
+        if (ratio <= max_drawn_ratio) continue;
+        std::ostringstream msg;
+        if (std::isnan(ratio))
+            msg << "Pattern of input file " << fname << " cannot be resampled at " << deg
+                << " degrees. \n";
+        else
+            msg << "Pattern of input file " << fname << " too far above the maximum to draw at " << deg
+                << " degrees. \n";
+        stop_run(std::cerr, msg.str());
+    }
+}
+
 }  // namespace
 
 int talvorin_main(int argc, char* argv[]) {
@@ -79,6 +103,7 @@ int talvorin_main(int argc, char* argv[]) {
     record.fpdata_in(fname.c_str());
     record.spline();
     record.interpolate();
+    check_resampled(record, fname);
 
     if (args > 0) {
         fname = argv[2];
@@ -90,6 +115,7 @@ int talvorin_main(int argc, char* argv[]) {
     record.fpdata_in(fname.c_str());
     record.spline();
     record.interpolate();
+    check_resampled(record, fname);
 
     record.average_power_to_voltage();
     record.integrate_pattern();

@@ -43,6 +43,14 @@ bool read_line(std::istream& file, std::string& line, long& line_no, long& next_
 
 }  // namespace
 
+// Reads the pattern file fname: in_ang, in_dB, in_ratio (power ratio,
+// 10^(-dB/10)) for points 0..in_count-1, in file order; npatt is advanced.
+// Every line is echoed on the standard output. A data line that cannot make
+// a point of a pattern ends the run with a message naming the file and the
+// line: angle and level not both numbers, a 182nd point, an angle above
+// max_angle_deg or not above the one before, a level whose ratio exceeds
+// max_power_ratio. A file of fewer than two points ends the run after it
+// has been read.
 void talvorin::fpdata_in(const char* fname) {
     int i = 0;
     in_count = 0;
@@ -73,13 +81,23 @@ void talvorin::fpdata_in(const char* fname) {
                     file.close();
                     refuse(fname, line_no, "Cannot read angle and dB");
                 }
+                if (angle > max_angle_deg) {
+                    file.close();
+                    refuse(fname, line_no, "Angle above 360 degrees");
+                }
                 if (i > 0 && !(angle > in_ang[i - 1])) {
                     file.close();
                     refuse(fname, line_no, "Angle not greater than the one before");
                 }
+                const double ratio = std::pow(10.0, -0.1 * level_db);
+                if (!(ratio <= max_power_ratio)) {
+                    // Includes the overflow to infinity of a level such as -1e308.
+                    file.close();
+                    refuse(fname, line_no, "Level more than 340 dB above the maximum");
+                }
                 in_ang[i] = angle;
                 in_dB[i] = level_db;
-                in_ratio[i] = std::pow(10.0, -0.1 * in_dB[i]);
+                in_ratio[i] = ratio;
                 std::cout << i << ": " << in_ang[i] << '\t' << std::setprecision(2) << in_dB[i]
                           << '\t' << std::setprecision(4) << in_ratio[i] << nl;
                 ++i;

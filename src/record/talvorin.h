@@ -15,6 +15,18 @@ constexpr char nl = '\n';
 // full quotient in the ninth decimal, and the printed digits depend on it.
 inline constexpr double crad = 57.29577951;
 
+// Largest power ratio a pattern may reach, in a file or on the whole-degree
+// grid: 1e34, a level of -340 dB. The polar plot holds ratio * 10^4 in single
+// precision (at most about 3.4e38), so any larger ratio has no coordinate.
+inline constexpr double max_power_ratio = 1e34;
+// Largest power ratio the polar plot can draw: 10^4 times it must stay
+// within single precision (FLT_MAX, 3.40282e38). The spline between points
+// of a file may overshoot max_power_ratio up to here.
+inline constexpr double max_drawn_ratio = 3.4e34;
+// Largest angle a pattern file may give. Angles are degrees off the feed
+// axis; points past 180 (a file of a full turn) only shape the spline.
+inline constexpr double max_angle_deg = 360.0;
+
 // Evaluates at abscissa x the cubic spline through (xa[0..n], ya[0..n]) with
 // second derivatives y2a[0..n]; n is the index of the last point, not the
 // count. Outside xa[0]..xa[n] the end interval's cubic is continued.

@@ -1,0 +1,38 @@
+// What both fuzz targets need: a scratch folder, the console streams put
+// aside for one in-process run, and a way to fail loudly.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+// A folder made once per fuzzing process under the system's temporary
+// folder; the targets write their pattern files and pages there.
+const std::string& scratch_dir();
+
+// Writes bytes to path, replacing the file; aborts if that fails.
+void write_bytes(const std::string& path, std::string_view bytes);
+
+// For the lifetime of the object std::cin reads input and std::cout and
+// std::cerr write into out and err; then the buffers, states and number
+// formats the run changed are put back, so the next run starts as a fresh
+// process would (the reader leaves std::cout in fixed-point notation).
+class console_redirect {
+public:
+    console_redirect(std::istream& input, std::ostream& out, std::ostream& err);
+    ~console_redirect();
+    console_redirect(const console_redirect&) = delete;
+    console_redirect& operator=(const console_redirect&) = delete;
+
+private:
+    std::streambuf* saved_in_;
+    std::streambuf* saved_out_;
+    std::streambuf* saved_err_;
+};
+
+// A stream that discards everything written to it.
+std::ostream& null_stream();
+
+// Reports a broken promise of the program and aborts, for libFuzzer to keep
+// the input that caused it.
+[[noreturn]] void violation(std::string_view what);

@@ -1,0 +1,151 @@
+// A whole run, in process, on fuzzed pattern files and console answers.
+//
+// Input layout: E-plane file bytes, a record separator byte (0x1e), H-plane
+// file bytes, 0x1e, then the console answers; a missing part is empty. The
+// run gets the two files and an output page in a scratch folder on its
+// command line, like `talvorin E.txt H.txt out.eps`.
+//
+// A run that ends with status 0 must have printed a complete table and
+// written a complete page: the table rows and the echoed points without
+// "inf" or "nan", the page a whole EPS document (signature first, %%EOF
+// last, as many grestore as gsave) with no "inf" or "nan" outside the lines
+// that carry the user's title. A stop (status 1) is always allowed.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/driver.h"
+#include "fuzz_support.h"
+#include "record/stop.h"
+
+namespace {
+
+constexpr char separator = '\x1e';
+
+bool has_non_number(std::string_view text) {
+    return text.find("inf") != std::string_view::npos || text.find("nan") != std::string_view::npos;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+// Prompts that a data echo line may follow on the same console line.
+const char* const prompts[] = {
+    "Enter feed (or feed support, if larger) diameter in wavelengths: ",
+};
+
+void check_console(const std::string& out) {
+    const std::string heading =
+        "  Half   f/D       Edge     --------EFFICIENCIES-------------\n"
+        " Angle            Illum     TOTAL    Illum     Spillover  Blockage\n\n";
+    const std::size_t table = out.find(heading);
+    if (table == std::string::npos) violation("status 0 without the table heading");
+    const std::vector<std::string> rows = lines_of(out.substr(table + heading.size()));
+    if (rows.size() < 15) violation("table with fewer than 15 rows");
+    for (int k = 0; k < 15; ++k) {
+        const std::string& row = rows[static_cast<std::size_t>(k)];
+        if (row.rfind("  " + std::to_string(20 + 5 * k) + "    ", 0) != 0)
+            violation("table row out of order: " + row);
+        if (has_non_number(row)) violation("table row with inf or nan: " + row);
+    }
+    // Echoed points: the lines that begin with a digit (a text line's echo
+    // never does, since a text line is one that does not).
+    for (std::string line : lines_of(out.substr(0, table))) {
+        for (const char* prompt : prompts)
+            if (line.rfind(prompt, 0) == 0) line.erase(0, std::string_view(prompt).size());
+        if (!line.empty() && line[0] >= '0' && line[0] <= '9' && has_non_number(line))
+            violation("echoed point with inf or nan: " + line);
+    }
+    const std::string closing = "\n\n Use Ghostscript to view or print output file.\n";
+    if (out.size() < closing.size() || out.compare(out.size() - closing.size(), closing.size(), closing) != 0)
+        violation("status 0 without the closing message");
+}
+
+void check_page(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) violation("status 0 without the page");
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    const std::string eps = bytes.str();
+    if (eps.rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0) != 0) violation("page without its signature");
+    if (eps.size() < 6 || eps.compare(eps.size() - 6, 6, "%%EOF\n") != 0)
+        violation("page not ending with %%EOF");
+    const std::vector<std::string> lines = lines_of(eps);
+    long depth = 0;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string& line = lines[k];
+        // Header lines 4, 14 and 16 (1-based) carry the title, which is the
+        // user's text and may well say inf or nan.
+        const bool title_line = (k == 3 || k == 13 || k == 15);
+        if (title_line) {
+            static const char* const starts[] = {"%%Title: (", " (", " ("};
+            const char* start = starts[k == 3 ? 0 : 1];
+            if (line.rfind(start, 0) != 0) violation("title line out of place: " + line);
+            continue;
+        }
+        if (has_non_number(line)) violation("page line with inf or nan: " + line);
+        if (line == "gsave") ++depth;
+        if (line == "grestore" && --depth < 0) violation("grestore without gsave");
+    }
+    if (depth != 0) violation("gsave without grestore");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    set_stop_handler(throw_run_stopped);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t first = input.find(separator);
+    const std::size_t second =
+        (first == std::string_view::npos) ? std::string_view::npos : input.find(separator, first + 1);
+    const std::string_view e_file = input.substr(0, first);
+    const std::string_view h_file =
+        (first == std::string_view::npos) ? std::string_view() : input.substr(first + 1, second - first - 1);
+    const std::string_view answers =
+        (second == std::string_view::npos) ? std::string_view() : input.substr(second + 1);
+
+    const std::string dir = scratch_dir();
+    std::string e_name = dir + "/E.txt", h_name = dir + "/H.txt", out_name = dir + "/out.eps";
+    write_bytes(e_name, e_file);
+    write_bytes(h_name, h_file);
+    std::error_code ec;
+    std::filesystem::remove(out_name, ec);
+
+    std::string program = "talvorin";
+    char* argv[] = {program.data(), e_name.data(), h_name.data(), out_name.data(), nullptr};
+
+    std::istringstream in{std::string(answers)};
+    std::ostringstream out;
+    std::ostringstream err;
+    int status = 1;
+    {
+        console_redirect console(in, out, err);
+        try {
+            status = talvorin_main(4, argv);
+        } catch (const run_stopped&) {
+            status = 1;
+        }
+    }
+    if (status == 0) {
+        check_console(out.str());
+        check_page(out_name);
+    } else if (status != 1) {
+        violation("exit status neither 0 nor 1");
+    }
+    return 0;
+}

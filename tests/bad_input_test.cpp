@@ -1,0 +1,258 @@
+// Bad input through the real executable: pattern files, names and answers
+// that users and scripts do give. Every run must end either with status 0,
+// a table and a complete page that Ghostscript renders, none with "inf" or
+// "nan" in it, or with status 1 and one message that says what is wrong.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run.h"
+
+namespace {
+
+const std::string uniform = "uniform feed\n0 0\n180 0\n";
+const std::string closing = "\n\n Use Ghostscript to view or print output file.\n";
+const std::string cannot_open_input = "Cannot open input file. \n";
+const std::string cannot_open_output = "Cannot open output file. \n";
+
+enum class stream { out, err };
+
+struct bad_case {
+    std::string name;
+    std::string e_file;  // written as E.txt
+    std::string h_file;  // written as H.txt
+    std::vector<std::string> args;
+    std::string input;    // the console answers
+    int status;
+    stream where;         // where the message is written
+    std::string message;  // the last thing the run writes there
+    // Further set-up in the run's folder (a directory, a file that cannot
+    // be read); nullptr for none.
+    void (*prepare)(const std::string& dir) = nullptr;
+    bool needs_unprivileged = false;  // meaningless for root, who reads anything
+};
+
+void PrintTo(const bad_case& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<std::string> three_names = {"E.txt", "H.txt", "out.eps"};
+const std::string answers = "10\n1\nt\nn\n";
+
+// A pattern file that the run refuses with a message on the standard error.
+bad_case refused_file(const std::string& name, const std::string& e_file, const std::string& message) {
+    return {name, e_file, uniform, three_names, answers, 1, stream::err, message};
+}
+// A pattern file that makes a complete run.
+bad_case accepted_file(const std::string& name, const std::string& e_file,
+                       const std::string& h_file = uniform) {
+    return {name, e_file, h_file, three_names, answers, 0, stream::out, closing};
+}
+// Console answers with no file named on the command line.
+bad_case dialogue(const std::string& name, const std::string& input, int status, const std::string& message) {
+    return {name, uniform, uniform, {}, input, status, stream::out, message};
+}
+
+std::string at_line(const std::string& what, int line) {
+    return what + " at line " + std::to_string(line) + " of input file E.txt. \n";
+}
+const std::string too_few = "Fewer than two data points in input file E.txt. \n";
+
+std::string points(int count) {
+    std::string s;
+    for (int k = 0; k < count; ++k) s += std::to_string(k) + " 0\n";
+    return s;
+}
+
+std::string repeated(const std::string& piece, int times) {
+    std::string s;
+    for (int k = 0; k < times; ++k) s += piece;
+    return s;
+}
+
+// Bytes of a fixed pseudo-random sequence, drawn from the control
+// characters and the upper half (no digit, so no line of them is a data
+// line; no Ctrl-Z, which would end the file).
+std::string binary_bytes(std::size_t count) {
+    std::string s;
+    std::uint32_t state = 12345;
+    while (s.size() < count) {
+        state = state * 1103515245u + 12345u;
+        const unsigned byte = (state >> 16) & 0xff;
+        if ((byte < 32 && byte != 26) || byte >= 128) s += static_cast<char>(byte);
+    }
+    return s;
+}
+
+std::string text_lines(std::size_t total_bytes) {
+    const std::string line = std::string(70, '-') + " commentary\n";
+    std::string s;
+    s.reserve(total_bytes + line.size());
+    while (s.size() < total_bytes) s += line;
+    return s;
+}
+
+void make_directory(const std::string& dir) { std::filesystem::create_directory(dir + "/folder"); }
+void make_unreadable(const std::string& dir) { chmod((dir + "/E.txt").c_str(), 0); }
+
+bool is_root() { return geteuid() == 0; }
+
+bool gs_available() { return std::system("command -v gs >/dev/null 2>&1") == 0; }
+
+// Renders the page with Ghostscript; returns what it printed (quiet mode:
+// nothing when the page is valid), or the exit status when it failed.
+std::string render(const std::string& eps) {
+    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=nullpage '" + eps + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return "cannot start gs";
+    std::string output;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    const int status = pclose(pipe);
+    if (status != 0) output += "\ngs exit status " + std::to_string(status);
+    return output;
+}
+
+bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool has_non_number(const std::string& text) {
+    return text.find("inf") != std::string::npos || text.find("nan") != std::string::npos;
+}
+
+class bad_input : public ::testing::TestWithParam<bad_case> {};
+
+TEST_P(bad_input, ends_with_its_status_and_message) {
+    const bad_case& c = GetParam();
+    if (c.needs_unprivileged && is_root())
+        GTEST_SKIP() << "running as root, which can read a file without read permission";
+    temp_dir dir;
+    dir.write("E.txt", c.e_file);
+    dir.write("H.txt", c.h_file);
+    if (c.prepare != nullptr) c.prepare(dir.path());
+
+    const run_result r = run_talvorin(c.args, c.input, dir.path());
+    const std::string count_line = std::to_string(c.args.size()) + " files specified \n";
+    EXPECT_EQ(r.status, c.status);
+    if (c.where == stream::err) {
+        EXPECT_EQ(r.err, count_line + c.message);
+    } else {
+        EXPECT_EQ(r.err, count_line);
+        EXPECT_TRUE(ends_with(r.out, c.message))
+            << "standard output does not end with \"" << c.message << "\"; it ends with \""
+            << r.out.substr(r.out.size() > 300 ? r.out.size() - 300 : 0) << "\"";
+    }
+    if (c.status != 0) return;
+
+    EXPECT_FALSE(has_non_number(r.out)) << "inf or nan on the standard output";
+    std::string page_name = "out.eps";
+    for (const std::string& a : c.args)
+        if (a.find(".eps") != std::string::npos) page_name = a;
+    const std::string page = dir.file(page_name);
+    const std::string eps = read_file(page);
+    EXPECT_TRUE(ends_with(eps, "%%EOF\n")) << "page does not end with %%EOF";
+    EXPECT_FALSE(has_non_number(eps)) << "inf or nan in the page";
+    if (!gs_available()) GTEST_SKIP() << "Ghostscript (gs) not on PATH: the page was not rendered";
+    EXPECT_EQ(render(page), "") << "Ghostscript reported errors for the page";
+}
+
+std::vector<bad_case> cases() {
+    std::vector<bad_case> all = {
+        // What is not a pattern.
+        refused_file("empty_file", "", too_few),
+        refused_file("only_text_lines", "E-plane\n angle dB\n-5 3\n\t10 2\n", too_few),
+        refused_file("one_data_line", "title\n0 0\n", too_few),
+        refused_file("nul_bytes_only", std::string(1000, '\0'), too_few),
+        refused_file("nul_byte_cuts_a_data_line", std::string("0 0\n10\0 3\n180 0\n", 17),
+                     at_line("Cannot read angle and dB", 2)),
+        accepted_file("nul_bytes_in_text_lines", std::string("a\0b\n\0\0\n", 7) + uniform),
+        refused_file("random_binary_bytes", binary_bytes(65536), too_few),
+        accepted_file("random_binary_bytes_before_the_points", binary_bytes(65536) + "\n" + uniform),
+        accepted_file("ten_megabytes_of_text_lines", text_lines(10 * 1024 * 1024) + uniform),
+        accepted_file("line_of_100000_letters", std::string(100000, 'x') + "\n" + uniform),
+        // Its first 80 characters are one number, with no level after it.
+        refused_file("line_of_100000_digits", std::string(100000, '1') + "\n" + uniform,
+                     at_line("Cannot read angle and dB", 1)),
+        // Each 80-character piece of the line reads as the point (1, 1): the
+        // second repeats the angle of the first, and is still line 1.
+        refused_file("line_of_100000_characters_of_points", repeated("1 ", 50000) + "\n" + uniform,
+                     at_line("Angle not greater than the one before", 1)),
+
+        // Points the spline cannot take.
+        accepted_file("181_points", points(181)),
+        refused_file("182_points", points(182), at_line("More than 181 data points", 182)),
+        refused_file("descending_angles", "0 0\n90 10\n80 12\n180 20\n",
+                     at_line("Angle not greater than the one before", 3)),
+        refused_file("equal_angles", "0 0\n90 10\n90 12\n180 20\n",
+                     at_line("Angle not greater than the one before", 3)),
+        refused_file("angle_of_1e308", "0 0\n1e308 0\n", at_line("Angle above 360 degrees", 2)),
+        // The first interval is 5e-324 degrees wide: the spline's slopes
+        // there overflow, and at 0 degrees it has no value.
+        {"angles_too_close_for_double_precision", "0 0\n4.9e-324 3\n180 0\n", uniform, three_names,
+         answers, 1, stream::err, "Pattern of input file E.txt cannot be resampled at 0 degrees. \n"},
+
+        // Levels.
+        refused_file("level_1e999", "0 0\n10 1e999\n180 0\n", at_line("Cannot read angle and dB", 2)),
+        refused_file("data_line_5_comma_3", "5,3\n", at_line("Cannot read angle and dB", 1)),
+        // 1e308 dB below the maximum is a power of 0; the straight line from
+        // 1 at 0 degrees to 0 at 180 leaves power everywhere before 180.
+        accepted_file("level_of_1e308", "0 0\n180 1e308\n", "0 0\n180 1e308\n"),
+        // Power 0 at 60 degrees in both planes: the edge illumination of the
+        // 60 degree half-angle has no logarithm.
+        {"level_giving_a_ratio_of_0_in_both_planes", "0 0\n60 1e308\n180 0\n", "0 0\n60 1e308\n180 0\n",
+         three_names, answers, 1, stream::err, " illegal log()"},
+        refused_file("level_of_minus_1e308", "0 0\n10 -1e308\n180 0\n",
+                     at_line("Level more than 340 dB above the maximum", 2)),
+        accepted_file("levels_300_dB_above_0", "0 -300\n90 -290\n180 -300\n"),
+        refused_file("level_341_dB_above_0", "0 0\n90 -341\n180 0\n",
+                     at_line("Level more than 340 dB above the maximum", 2)),
+        // The straight line through 1e33 at 0 degrees and 1e34 at 10 passes
+        // the page's limit of 3.4e34 between 36 and 37 degrees.
+        {"spline_continued_far_above_0_dB", "0 -330\n10 -340\n", uniform, three_names, answers, 1,
+         stream::err, "Pattern of input file E.txt too far above the maximum to draw at 37 degrees. \n"},
+        // Ratios near 1e-310: the integrals fall below the normal doubles.
+        {"levels_3100_dB_below_the_maximum", "0 3100\n180 3100\n", "0 3100\n180 3100\n", three_names,
+         answers, 1, stream::err, " Feed pattern too weak to integrate at 20 degrees\n"},
+
+        // Names that are no usable file.
+        {"directory_as_input", uniform, uniform, {"folder", "H.txt", "out.eps"}, answers, 1, stream::out,
+         cannot_open_input, make_directory},
+        {"directory_as_output", uniform, uniform, {"E.txt", "H.txt", "folder"}, answers, 1, stream::out,
+         cannot_open_output, make_directory},
+        {"unreadable_input", uniform, uniform, three_names, answers, 1, stream::out, cannot_open_input,
+         make_unreadable, true},
+        {"output_in_a_missing_folder", uniform, uniform, {"E.txt", "H.txt", "missing/out.eps"}, answers, 1,
+         stream::out, cannot_open_output},
+
+        // Standard input ending at each question in turn.
+        dialogue("input_ends_at_dish_diameter", "", 1, cannot_open_input),
+        dialogue("input_ends_at_feed_diameter", "10", 1, cannot_open_input),
+        dialogue("input_ends_at_e_plane_name", "10 1", 1, cannot_open_input),
+        dialogue("input_ends_at_h_plane_name", "10 1 E.txt", 1, cannot_open_input),
+        dialogue("input_ends_at_output_name", "10 1 E.txt H.txt", 1, cannot_open_output),
+        dialogue("input_ends_at_title", "10 1 E.txt H.txt out.eps", 0, closing),
+        dialogue("input_ends_at_colour", "10 1 E.txt H.txt out.eps\nmy dish", 0, closing),
+
+        // Titles.
+        {"title_of_10000_characters", uniform, uniform, three_names, "10\n1\n" + std::string(10000, 'x') + "\ny\n",
+         0, stream::out, closing},
+        {"title_of_parentheses_and_backslashes", uniform, uniform, three_names,
+         "10\n1\n((a) \\) \\\\ (( \\( ))) \\\n", 0, stream::out, closing},
+    };
+    if (std::filesystem::exists("/dev/full"))
+        all.push_back({"dev_full_as_output", uniform, uniform, {"E.txt", "H.txt", "/dev/full"}, answers, 1,
+                       stream::out, "Cannot write output file. \n"});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(catalogue, bad_input, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<bad_case>& p) { return p.param.name; });
+
+}  // namespace
