@@ -35,7 +35,7 @@ const char usage_text[] =
     "the feed axis and a level in dB below the pattern maximum, separated by\n"
     "blanks or tabs, with angles increasing; every other line is commentary.\n"
     "\n"
-    "See README.md for an example session.\n";
+    "See the manual page talvorin(1) and README.md for an example session.\n";
 
 // Reads one white-space-separated word as a file name, after the prompt.
 // An exhausted or failed input gives an empty name, which the open check
@@ -83,7 +83,8 @@ int talvorin_main(int argc, char* argv[]) {
         return 0;
     }
 
-    std::cerr << argc - 1 << " files specified " << "\n";
+    // One write: the error stream is unbuffered.
+    std::cerr << std::to_string(argc - 1) + " files specified \n";
 
     talvorin record;  // the one record of the run, all zero
 

@@ -63,13 +63,17 @@ void talvorin::fpdata_in(const char* fname) {
         std::cout.setf(std::ios::showpoint);
 
         std::string inbuf;
+        // One line stream for the whole file, reset for every line: building
+        // a stream costs more than reading the line.
+        std::istringstream ins;
         long line_no = 0, next_line_no = 1;
         while (read_line(file, inbuf, line_no, next_line_no)) {
             // The line is a C string: a NUL byte ends it.
             std::size_t nul = inbuf.find('\0');
             if (nul != std::string::npos) inbuf.resize(nul);
 
-            std::istringstream ins(inbuf);
+            ins.str(inbuf);
+            ins.clear();
             int cpeek = inbuf.empty() ? -1 : static_cast<unsigned char>(inbuf[0]);
             if (cpeek >= '0' && cpeek <= '9') {
                 if (i >= max_ang) {
