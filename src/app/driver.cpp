@@ -69,6 +69,16 @@ void check_resampled(const talvorin& record, const std::string& fname) {
     }
 }
 
+// Checks, reads, fits and resamples one pattern file: into Ep for the first
+// file of the run, Hp for the second.
+void take_pattern(talvorin& record, const std::string& fname) {
+    record.getfname(fname.c_str());
+    record.fpdata_in(fname.c_str());
+    record.spline();
+    record.interpolate();
+    check_resampled(record, fname);
+}
+
 }  // namespace
 
 int talvorin_main(int argc, char* argv[]) {
@@ -91,43 +101,28 @@ int talvorin_main(int argc, char* argv[]) {
     record.banner(std::cout);
     record.indata();
 
+    // Arguments not yet used; element 1, 2 and 3 name the E-plane file, the
+    // H-plane file and the output file, and what is missing is asked for.
     int args = argc - 1;
-    std::string fname;
+    auto next_name = [&args, argv](int index, const char* prompt) {
+        if (args > 0) {
+            --args;
+            return std::string(argv[index]);
+        }
+        return ask_name(prompt);
+    };
 
-    if (args > 0) {
-        fname = argv[1];
-        --args;
-    } else {
-        fname = ask_name("Input file for E-plane pattern: ");
-    }
-    record.getfname(fname.c_str());
-    record.fpdata_in(fname.c_str());
-    record.spline();
-    record.interpolate();
-    check_resampled(record, fname);
-
-    if (args > 0) {
-        fname = argv[2];
-        --args;
-    } else {
-        fname = ask_name("\n\nInput file for H-plane pattern: ");
-    }
-    record.getfname(fname.c_str());
-    record.fpdata_in(fname.c_str());
-    record.spline();
-    record.interpolate();
-    check_resampled(record, fname);
+    // The same name buffer serves both planes, as the E-plane pattern lives
+    // on only in Ep once the H-plane file is read.
+    std::string fname = next_name(1, "Input file for E-plane pattern: ");
+    take_pattern(record, fname);
+    fname = next_name(2, "\n\nInput file for H-plane pattern: ");
+    take_pattern(record, fname);
 
     record.average_power_to_voltage();
     record.integrate_pattern();
 
-    std::string ofname;
-    if (args > 0) {
-        ofname = argv[3];
-        --args;
-    } else {
-        ofname = ask_name("\nOutput file (should be .EPS ): ");
-    }
+    const std::string ofname = next_name(3, "\nOutput file (should be .EPS ): ");
     record.PSfileheader(ofname.c_str());
     record.dplot(ofname.c_str());
     record.eplot(ofname.c_str());

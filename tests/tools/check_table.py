@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Independent cross-check of the efficiency table: pattern points -> spline ->
 whole-degree resampling -> voltage -> midpoint integration -> table text.
-Usage: check.py E.txt H.txt refl_dia feed_dia  (prints the table part only)."""
+Usage: check_table.py E.txt H.txt refl_dia feed_dia  (prints the table part only).
+uniform_table_feed0.txt is its output for two files of "0 0" and "180 0"
+with diameters 10 and 0."""
 import math, sys
 
 CRAD = 57.29577951
