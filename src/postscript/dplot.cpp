@@ -52,21 +52,21 @@ void talvorin::dplot(const char* ofname) {
     for (int j = 1; j <= circles; ++j) {
         const double xj = j;
         file << "newpath\n";
-        file << PS_moveto(height * xj / xcircles, 0) << "\n";
+        file << PS_moveto(height * xj / xcircles, 0) << eol;
         for (int deg = 0; deg <= 360; ++deg) {
             const float ang = to_single(deg / crad);
             const float m = to_single(height * xj / xcircles);
             float x, y;
             polar_point(m, ang, x, y);
-            file << PS_lineto(x, y) << "\n";
+            file << PS_lineto(x, y) << eol;
         }
         file << "stroke\n";
     }
     file << "grestore\n";
 
     // Horizontal axis across the outer circle.
-    file << PS_moveto(height, 0) << "\n";
-    file << PS_lineto(-height, 0) << "\n";
+    file << PS_moveto(height, 0) << eol;
+    file << PS_lineto(-height, 0) << eol;
     file << "stroke\n";
 
     file << "/Helvetica-Bold findfont\n";
@@ -112,9 +112,9 @@ void talvorin::dplot(const char* ofname) {
             float x, y;
             polar_point(m, ang, x, y);
             if (path_started) {
-                file << PS_lineto(x, y) << "\n";
+                file << PS_lineto(x, y) << eol;
             } else {
-                file << PS_moveto(x, y) << "\n";
+                file << PS_moveto(x, y) << eol;
                 path_started = true;
             }
         }

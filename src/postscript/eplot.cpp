@@ -28,10 +28,10 @@ struct curve_style {
 };
 
 void write_moveto(std::ofstream& file, double x_mm, double y_mm) {
-    file << PS_moveto(x_mm, y_mm) << "\n";
+    file << PS_moveto(x_mm, y_mm) << eol;
 }
 void write_lineto(std::ofstream& file, double x_mm, double y_mm) {
-    file << PS_lineto(x_mm, y_mm) << "\n";
+    file << PS_lineto(x_mm, y_mm) << eol;
 }
 void write_stroked_lineto(std::ofstream& file, double x_mm, double y_mm) {
     file << PS_lineto(x_mm, y_mm) << " stroke" << "\n";

@@ -16,6 +16,21 @@ void open_eps_file(std::ofstream& file, const char* ofname, std::ios::openmode m
 // destructors.
 void close_eps_file(std::ofstream& file);
 
+// Ends a line of the page: `file << PS_lineto(x, y) << eol`. The plots end
+// thousands of lines, and this puts the line feed straight into the file's
+// buffer, without the stream's per-insertion bookkeeping; a failed write
+// still marks the stream bad, so close_eps_file reports it.
+struct eps_line_end {};
+inline constexpr eps_line_end eol{};
+inline std::ostream& operator<<(std::ostream& os, eps_line_end) {
+    using traits = std::ostream::traits_type;
+    // Like every insertion, nothing more reaches a stream that has failed;
+    // the file buffer of this library writes past its end if it is written
+    // again after a failed write.
+    if (os && traits::eq_int_type(os.rdbuf()->sputc('\n'), traits::eof())) os.setstate(std::ios::badbit);
+    return os;
+}
+
 // Rounds to single precision. The plots hold angles, radii and coordinates
 // as float and widen them again to write them, and the printed digits depend
 // on that rounding. The volatile store keeps it: g++ 12 at -O2 has been seen
