@@ -19,7 +19,7 @@ talvorin=$build_dir/talvorin
 floor=$build_dir/bench/talvorin_floor
 runner=$build_dir/bench/talvorin_benchrun
 stages=$build_dir/bench/talvorin_bench
-for exe in "$talvorin" "$floor" "$runner" "$stages"; do
+for exe in "$talvorin" "$floor" "$runner"; do
   if [[ ! -x $exe ]]; then
     echo "run-bench.sh: $exe not built (cmake --build $build_dir)" >&2
     exit 1
@@ -48,4 +48,8 @@ echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo
 echo "== stages in process"
-"$stages" "$@"
+if [[ -x $stages ]]; then
+  "$stages" "$@"
+else
+  echo "talvorin_bench not built (Google Benchmark missing)"
+fi
