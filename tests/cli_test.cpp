@@ -2,6 +2,9 @@
 // check and the echo of the pattern files, compared whole with what the
 // program must print.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -320,6 +323,26 @@ TEST(pattern_refusal_in_second_file, comes_after_the_first_file_is_echoed) {
     run_result r = run_talvorin({"E.txt", "H.txt", "out.eps"}, "10\n0\n", dir.path());
     expect_output(r, dialogue_start + uniform_echo_first + "0: 0.0000\t0.00\t1.0000\n",
                   "3 files specified \nAngle not greater than the one before at line 2 of input file H.txt. \n", 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A run whose standard output cannot be written has not reached its user:
+// it must not end with status 0.
+TEST(lost_output, full_standard_output_is_a_failure) {
+    if (!file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+    temp_dir dir;
+    dir.write("E.txt", uniform_file);
+    dir.write("H.txt", uniform_file);
+    dir.write("answers.txt", "10\n0\nT\nn\n");
+    const std::string command = "cd '" + dir.path() + "' && '" TALVORIN_EXE
+                                "' E.txt H.txt out.eps < answers.txt > /dev/full 2> err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(read_file(dir.file("err.txt")), "3 files specified \nCannot write standard output. \n");
 }
 
 }  // namespace
