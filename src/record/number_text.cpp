@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <ios>
 
 namespace {
@@ -32,15 +33,14 @@ char* put_general(char* out, double value, int precision) {
     }
     if (!(a >= 1e-5 && a < pow10[precision])) return nullptr;
 
-    // Decimal exponent x, 10^x <= a < 10^(x+1): estimated here, made exact
-    // below by the range of t.
-    int x = 0;
-    if (a >= 1.0) {
-        while (a >= pow10[x + 1]) ++x;
-    } else {
-        x = -1;
-        while (x > -5 && a * pow10[-x] < 1.0) --x;
-    }
+    // Decimal exponent x, 10^x <= a < 10^(x+1), estimated from the binary
+    // exponent e of a (2^e <= a < 2^(e+1)): floor(e log10 2), which is
+    // (e * 78913) >> 18 for |e| < 1650, is x or x - 1. The range of t
+    // below makes it exact.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int e2 = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+    int x = (e2 * 78913) >> 18;
     // Exact when a is a float (24 significant bits) and 5^s has at most 28
     // (s <= 12): the product needs at most 52 of double's 53; otherwise the
     // fused multiply-add shows whether the product was rounded.
@@ -68,11 +68,21 @@ char* put_general(char* out, double value, int precision) {
         ++x;
     }
 
+    // The digits, two at a time.
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char digits[9];
-    for (int i = precision - 1; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + n % 10);
-        n /= 10;
+    int i = precision;
+    while (i >= 2) {
+        const std::uint32_t r = n % 100;
+        n /= 100;
+        digits[i - 2] = pairs[2 * r];
+        digits[i - 1] = pairs[2 * r + 1];
+        i -= 2;
     }
+    if (i == 1) digits[0] = static_cast<char>('0' + n);
     int kept = precision;  // significant digits left without trailing zeros
     while (kept > 1 && digits[kept - 1] == '0') --kept;
 
