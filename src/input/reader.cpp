@@ -35,7 +35,9 @@ bool read_line(std::istream& file, std::string& line, long& line_no, long& next_
     return true;
 }
 
-[[noreturn]] void refuse(const char* fname, long line_no, const char* what) {
+// Closes the pattern file and ends the run with what is wrong at line_no.
+[[noreturn]] void refuse(text_file& file, const char* fname, long line_no, const char* what) {
+    file.close();
     std::ostringstream msg;
     msg << what << " at line " << line_no << " of input file " << fname << ". \n";
     stop_run(std::cerr, msg.str());
@@ -77,27 +79,22 @@ void talvorin::fpdata_in(const char* fname) {
             int cpeek = inbuf.empty() ? -1 : static_cast<unsigned char>(inbuf[0]);
             if (cpeek >= '0' && cpeek <= '9') {
                 if (i >= max_ang) {
-                    file.close();
-                    refuse(fname, line_no, "More than 181 data points");
+                    refuse(file, fname, line_no, "More than 181 data points");
                 }
                 double angle = 0.0, level_db = 0.0;
                 if (!(ins >> angle) || !(ins >> level_db)) {
-                    file.close();
-                    refuse(fname, line_no, "Cannot read angle and dB");
+                    refuse(file, fname, line_no, "Cannot read angle and dB");
                 }
                 if (angle > max_angle_deg) {
-                    file.close();
-                    refuse(fname, line_no, "Angle above 360 degrees");
+                    refuse(file, fname, line_no, "Angle above 360 degrees");
                 }
                 if (i > 0 && !(angle > in_ang[i - 1])) {
-                    file.close();
-                    refuse(fname, line_no, "Angle not greater than the one before");
+                    refuse(file, fname, line_no, "Angle not greater than the one before");
                 }
                 const double ratio = std::pow(10.0, -0.1 * level_db);
                 if (!(ratio <= max_power_ratio)) {
                     // Includes the overflow to infinity of a level such as -1e308.
-                    file.close();
-                    refuse(fname, line_no, "Level more than 340 dB above the maximum");
+                    refuse(file, fname, line_no, "Level more than 340 dB above the maximum");
                 }
                 in_ang[i] = angle;
                 in_dB[i] = level_db;

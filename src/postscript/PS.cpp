@@ -1,22 +1,12 @@
 #include "postscript/PS.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <ostream>
 
 #include "record/number_text.h"
 
 namespace {
-
-// Appends value to text at end as the stream would write it in the default
-// notation with no flags at the given precision (1..9), and returns the new
-// end: at most 24 characters.
-char* put_coordinate(char* end, double value, int precision) {
-    char* fast = put_general(end, value, precision);
-    if (fast != nullptr) return fast;
-    return std::to_chars(end, end + 24, value, std::chars_format::general, precision).ptr;
-}
 
 // Writes "x mm y mm " and then tail, in one write when the stream is in the
 // state every stage writes coordinates in (the default notation, no flags,
@@ -32,9 +22,9 @@ void put_pair(std::ostream& os, double x, double y, const char (&tail)[tail_size
         return;
     }
     char line[2 * 24 + 8 + tail_size];  // two numbers of at most 24 characters
-    char* end = put_coordinate(line, x, static_cast<int>(precision));
+    char* end = write_general(line, x, static_cast<int>(precision));
     end = std::copy_n(" mm ", 4, end);
-    end = put_coordinate(end, y, static_cast<int>(precision));
+    end = write_general(end, y, static_cast<int>(precision));
     end = std::copy_n(" mm ", 4, end);
     end = std::copy_n(tail, tail_size - 1, end);
     // Straight into the stream's buffer: the plots write thousands of these,

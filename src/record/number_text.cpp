@@ -114,6 +114,12 @@ char* put_general(char* out, double value, int precision) {
     return out;
 }
 
+char* write_general(char* out, double value, int precision) {
+    char* fast = put_general(out, value, precision);
+    if (fast != nullptr) return fast;
+    return std::to_chars(out, out + 24, value, std::chars_format::general, precision).ptr;
+}
+
 namespace {
 
 // Writes a double as std::num_put<char> does. It handles no field width, no
@@ -140,12 +146,7 @@ protected:
             if (r.ec == std::errc()) end = r.ptr;
         } else if (notation == std::ios::fmtflags() && (flags & std::ios::showpoint) == 0) {
             const int significant = digits == 0 ? 1 : digits;  // %.0g is %.1g
-            end = put_general(text, value, significant);
-            if (end == nullptr) {
-                const std::to_chars_result r = std::to_chars(
-                    text, text + sizeof text, value, std::chars_format::general, significant);
-                if (r.ec == std::errc()) end = r.ptr;
-            }
+            end = write_general(text, value, significant);
         }
         if (end == nullptr) return std::num_put<char>::do_put(out, str, fill, value);
         return std::copy(text, end, out);

@@ -14,6 +14,12 @@
 // that range qualifies. Writes at most precision + 7 characters.
 char* put_general(char* out, double value, int precision);
 
+// Writes value as printf("%.*g", precision, value) does in the C locale for
+// any double and precision 1..17: put_general where it applies, otherwise
+// std::to_chars, which gives the same characters. Returns the end; out must
+// have room for 24 characters.
+char* write_general(char* out, double value, int precision);
+
 // The classic locale with a num_put facet whose output of a double is the
 // classic facet's, byte for byte, made without printf in the states the
 // console uses (the default notation, fixed-point). A stream imbued with it
