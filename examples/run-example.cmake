@@ -1,6 +1,8 @@
 # Runs talvorin on the bundled horn patterns with the answers of
 # answers.txt, writing horn.eps in the build folder, and renders the page
-# to horn.png with Ghostscript when it is installed.
+# to horn.png with Ghostscript when it is installed (not with -DRENDER=OFF).
+# TALVORIN is the command that runs the program: its path, after an emulator
+# for a cross build.
 execute_process(
   COMMAND ${TALVORIN} ${SOURCE_DIR}/examples/horn_E.txt ${SOURCE_DIR}/examples/horn_H.txt
           ${OUT_DIR}/horn.eps
@@ -10,6 +12,9 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "talvorin ended with status ${status}")
 endif()
 message(STATUS "Page written to ${OUT_DIR}/horn.eps")
+if(DEFINED RENDER AND NOT RENDER)
+  return()
+endif()
 find_program(GS gs)
 if(GS)
   execute_process(

@@ -4,7 +4,9 @@
 // "nan" in it, or with status 1 and one message that says what is wrong.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -100,9 +102,14 @@ std::string text_lines(std::size_t total_bytes) {
 void make_directory(const std::string& dir) { std::filesystem::create_directory(dir + "/folder"); }
 void make_unreadable(const std::string& dir) { chmod((dir + "/E.txt").c_str(), 0); }
 
+#ifdef _WIN32
+bool is_root() { return false; }
+// Ghostscript runs on the host, which the Windows build's tests cannot reach.
+bool gs_available() { return false; }
+#else
 bool is_root() { return geteuid() == 0; }
-
 bool gs_available() { return std::system("command -v gs >/dev/null 2>&1") == 0; }
+#endif
 
 // Renders the page with Ghostscript; returns what it printed (quiet mode:
 // nothing when the page is valid), or the exit status when it failed.
@@ -131,6 +138,7 @@ class bad_input : public ::testing::TestWithParam<bad_case> {};
 
 TEST_P(bad_input, ends_with_its_status_and_message) {
     const bad_case& c = GetParam();
+    if (c.needs_unprivileged) SKIP_ON_WINDOWS("a file without read permission is a POSIX file mode");
     if (c.needs_unprivileged && is_root())
         GTEST_SKIP() << "running as root, which can read a file without read permission";
     temp_dir dir;
@@ -156,7 +164,7 @@ TEST_P(bad_input, ends_with_its_status_and_message) {
     for (const std::string& a : c.args)
         if (a.find(".eps") != std::string::npos) page_name = a;
     const std::string page = dir.file(page_name);
-    const std::string eps = read_file(page);
+    const std::string eps = read_output(page);
     EXPECT_TRUE(ends_with(eps, "%%EOF\n")) << "page does not end with %%EOF";
     EXPECT_FALSE(has_non_number(eps)) << "inf or nan in the page";
     if (!gs_available()) GTEST_SKIP() << "Ghostscript (gs) not on PATH: the page was not rendered";

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "support/run.h"
@@ -33,7 +32,7 @@ struct page_run {
         eps_path = output_name[0] == '/' ? output_name : dir.file(output_name);
         result = run_talvorin({e_path, h_path, eps_path}, answers, dir.path());
     }
-    std::string eps() const { return read_file(eps_path); }
+    std::string eps() const { return read_output(eps_path); }
 };
 
 TEST(cli_eps, uniform_feed_page_matches_expectation) {
@@ -60,13 +59,14 @@ TEST(cli_eps, prompted_output_name_leaves_its_line_end_to_the_header) {
     const run_result result =
         run_talvorin({e_path, h_path}, "10\n0\nasked.eps\nAsked title\ny\n", dir.path());
     EXPECT_EQ(result.status, 0) << result.err;
-    const std::string eps = read_file(dir.file("asked.eps"));
+    const std::string eps = read_output(dir.file("asked.eps"));
     EXPECT_NE(eps.find("%%Title: (Asked title) \n"), std::string::npos);
     EXPECT_NE(eps.find("\n1 0 0 setrgbcolor\n"), std::string::npos);
     EXPECT_TRUE(ends_with(eps, "restore\nshowpage\n%%EOF\n"));
 }
 
 TEST(cli_eps, full_disk_is_a_write_failure) {
+    SKIP_ON_WINDOWS("/dev/full is a POSIX device");
     const page_run run(uniform_pattern, uniform_pattern, "10\n0\nT\nn\n", "/dev/full");
     EXPECT_EQ(run.result.status, 1);
     EXPECT_TRUE(ends_with(run.result.out, "Cannot write output file. \n")) << run.result.out;
@@ -98,7 +98,7 @@ render_result render(const std::string& eps_path, const std::string& png_path) {
     char buffer[4096];
     for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) rendered.output.append(buffer, n);
     const int wait_status = pclose(pipe);
-    rendered.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    rendered.status = system_status(wait_status);
     return rendered;
 }
 
@@ -116,6 +116,7 @@ void PrintTo(const page_case& c, std::ostream* os) { *os << c.name; }
 class ghostscript : public testing::TestWithParam<page_case> {};
 
 TEST_P(ghostscript, renders_page_without_error_or_warning) {
+    SKIP_ON_WINDOWS("Ghostscript runs on the host");
     if (!have_ghostscript()) GTEST_SKIP() << "gs is not on PATH";
     const page_run run(page_case::text_of(GetParam().e_pattern), page_case::text_of(GetParam().h_pattern),
                        GetParam().answers);

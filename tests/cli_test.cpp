@@ -2,10 +2,8 @@
 // check and the echo of the pattern files, compared whole with what the
 // program must print.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
-
 #include <string>
 #include <vector>
 
@@ -332,6 +330,7 @@ namespace {
 // A run whose standard output cannot be written has not reached its user:
 // it must not end with status 0.
 TEST(lost_output, full_standard_output_is_a_failure) {
+    SKIP_ON_WINDOWS("needs a POSIX shell and /dev/full");
     if (!file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
     temp_dir dir;
     dir.write("E.txt", uniform_file);
@@ -340,8 +339,7 @@ TEST(lost_output, full_standard_output_is_a_failure) {
     const std::string command = "cd '" + dir.path() + "' && '" TALVORIN_EXE
                                 "' E.txt H.txt out.eps < answers.txt > /dev/full 2> err.txt";
     const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(system_status(status), 1);
     EXPECT_EQ(read_file(dir.file("err.txt")), "3 files specified \nCannot write standard output. \n");
 }
 

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "support/run.h"
@@ -20,8 +19,7 @@ std::string shell_quoted(const std::string& s) {
 
 // Runs a shell command; its exit status, or -1 if it did not exit.
 int shell(const std::string& command) {
-    const int wstatus = std::system(command.c_str());
-    return (wstatus != -1 && WIFEXITED(wstatus)) ? WEXITSTATUS(wstatus) : -1;
+    return system_status(std::system(command.c_str()));
 }
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -43,6 +41,7 @@ class installed : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         prefix_ = new temp_dir;
+        if (crlf_line_ends) return;  // each test skips
         log_ = prefix_->file("install.log");
         status_ = shell(shell_quoted(TALVORIN_CMAKE) + " --install " + shell_quoted(TALVORIN_BINARY_DIR) +
                         " --prefix " + shell_quoted(prefix_->path() + "/usr") + " >" + shell_quoted(log_) +
@@ -52,7 +51,10 @@ protected:
         delete prefix_;
         prefix_ = nullptr;
     }
-    void SetUp() override { ASSERT_EQ(status_, 0) << read_file(log_); }
+    void SetUp() override {
+        SKIP_ON_WINDOWS("installs a POSIX layout and runs it through a POSIX shell; the Windows build ships as a ZIP");
+        ASSERT_EQ(status_, 0) << read_file(log_);
+    }
 
     static std::string path(const std::string& relative) { return prefix_->path() + "/usr/" + relative; }
 

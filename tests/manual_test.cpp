@@ -9,7 +9,6 @@
 #include <regex>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "support/run.h"
@@ -29,7 +28,7 @@ command_result run_command(const std::string& command) {
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) result.output.append(buf, n);
     const int wstatus = pclose(pipe);
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.status = system_status(wstatus);
     return result;
 }
 
@@ -52,6 +51,7 @@ class manual_lint : public testing::TestWithParam<linter> {};
 // every warning, mandoc -T lint reports style and syntax problems.
 TEST_P(manual_lint, formats_without_warnings) {
     const linter tool = GetParam();
+    SKIP_ON_WINDOWS("the linters run on the host");
     if (!have_program(tool.program)) GTEST_SKIP() << tool.program << " is not installed";
     const command_result r = run_command(std::string(tool.command) + " '" + manual + "'");
     EXPECT_EQ(r.status, 0) << r.output;

@@ -177,7 +177,7 @@ header_result run_header(const std::string& input, double refl_dia = 10, double 
     const std::string path = dir.file("out.eps");
     console_capture console(input);
     record.PSfileheader(path.c_str());
-    return {read_file(path), console.output(), record.colorplot};
+    return {read_output(path), console.output(), record.colorplot};
 }
 
 std::string title_comment_of(const std::string& eps) { return lines_of(eps).at(3); }
@@ -348,6 +348,7 @@ TEST(eps_header, creation_failure_stops_with_message) {
 }
 
 TEST(eps_header, write_failure_stops_with_message) {
+    SKIP_ON_WINDOWS("/dev/full is a POSIX device");
     talvorin record;
     const std::string message = stop_message_of([&] { record.PSfileheader("/dev/full"); });
     EXPECT_NE(message.find("Cannot write output file. \n"), std::string::npos) << message;
@@ -360,7 +361,7 @@ std::string dplot_of(talvorin& record) {
     temp_dir dir;
     const std::string path = dir.file("out.eps");
     record.dplot(path.c_str());
-    return read_file(path);
+    return read_output(path);
 }
 
 void fill(double (&values)[max_ang], double value) { std::fill(values, values + max_ang, value); }
@@ -507,9 +508,10 @@ TEST_F(dplot, curve_with_no_drawn_point_writes_only_its_stroke) {
 
 TEST_F(dplot, appends_to_the_header) {
     temp_dir dir;
-    const std::string path = dir.write("out.eps", "header\n");
+    // The header as the program writes it: in text mode.
+    const std::string path = dir.write("out.eps", crlf_line_ends ? "header\r\n" : "header\n");
     record.dplot(path.c_str());
-    const std::string eps = read_file(path);
+    const std::string eps = read_output(path);
     EXPECT_EQ(eps.substr(0, 13), "header\ngsave\n");
 }
 
@@ -520,6 +522,7 @@ TEST_F(dplot, reopen_failure_stops_with_message) {
 }
 
 TEST_F(dplot, write_failure_stops_with_message) {
+    SKIP_ON_WINDOWS("/dev/full is a POSIX device");
     EXPECT_EQ(stop_message_of([&] { record.dplot("/dev/full"); }), "Cannot write output file. \n");
 }
 
@@ -543,7 +546,7 @@ std::string eplot_of(talvorin& record) {
     temp_dir dir;
     const std::string path = dir.file("out.eps");
     record.eplot(path.c_str());
-    return read_file(path);
+    return read_output(path);
 }
 
 // The lines of one curve's block, from its comment to its grestore.
@@ -754,6 +757,7 @@ TEST(eplot, reopen_failure_stops_with_message) {
 }
 
 TEST(eplot, write_failure_stops_with_message) {
+    SKIP_ON_WINDOWS("/dev/full is a POSIX device");
     talvorin record = graph_record(0.5, 1, 1, 1);
     EXPECT_EQ(stop_message_of([&] { record.eplot("/dev/full"); }), "Cannot write output file. \n");
 }

@@ -1,25 +1,182 @@
 #include "support/run.h"
 
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <thread>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
+// A path the test program was built with, made absolute with the drive of
+// the folder the tests started in: a Windows child process that runs in
+// another folder (on another drive) still finds it.
+std::string built_in_path(const char* path) {
+#ifdef _WIN32
+    return std::filesystem::absolute(path).string();
+#else
+    return path;
+#endif
+}
+
+const std::string& executable_path() {
+    static const std::string path = built_in_path(TALVORIN_EXE);
+    return path;
+}
+
+#ifdef _WIN32
+
+// One argument as the C runtime of the child splits its command line:
+// quotes around it, a quote escaped by a backslash, and backslashes doubled
+// where they stand before a quote.
+std::string quoted_argument(const std::string& arg) {
+    if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) return arg;
+    std::string q = "\"";
+    std::size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == '"') q.append(2 * backslashes + 1, '\\');
+        else q.append(backslashes, '\\');
+        backslashes = 0;
+        q += c;
+    }
+    q.append(2 * backslashes, '\\');
+    return q + "\"";
+}
+
+// Reads a pipe to its end.
+void drain(HANDLE pipe, std::string* target) {
+    char buf[65536];
+    DWORD n = 0;
+    while (ReadFile(pipe, buf, sizeof buf, &n, nullptr) && n > 0) target->append(buf, n);
+}
+
+// Writes all of text to a pipe, or as much as the reader takes, then closes it.
+void feed(HANDLE pipe, const std::string& text) {
+    std::size_t written = 0;
+    while (written < text.size()) {
+        DWORD n = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - written, 65536));
+        if (!WriteFile(pipe, text.data() + written, chunk, &n, nullptr) || n == 0) break;
+        written += n;
+    }
+    CloseHandle(pipe);
+}
+
+struct pipe_pair {
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+};
+
+// A pipe whose child end (the read end for stdin, the write end otherwise)
+// is inherited and whose parent end is not.
+pipe_pair make_pipe(bool child_reads) {
+    SECURITY_ATTRIBUTES sa{};
+    sa.nLength = sizeof sa;
+    sa.bInheritHandle = TRUE;
+    pipe_pair p;
+    if (!CreatePipe(&p.read, &p.write, &sa, 0)) throw std::runtime_error("CreatePipe failed");
+    SetHandleInformation(child_reads ? p.write : p.read, HANDLE_FLAG_INHERIT, 0);
+    return p;
+}
+
+#else
+
 void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
+#endif
+
 }  // namespace
+
+#ifdef _WIN32
+
+run_result run_talvorin(const std::vector<std::string>& args, const std::string& stdin_text,
+                        const std::string& cwd) {
+    std::string command_line = quoted_argument(executable_path());
+    for (const auto& a : args) command_line += " " + quoted_argument(a);
+
+    pipe_pair in = make_pipe(true), out = make_pipe(false), err = make_pipe(false);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = in.read;
+    si.hStdOutput = out.write;
+    si.hStdError = err.write;
+    PROCESS_INFORMATION pi{};
+    const BOOL started = CreateProcessA(executable_path().c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                                        0, nullptr, cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
+    CloseHandle(in.read);
+    CloseHandle(out.write);
+    CloseHandle(err.write);
+    run_result result;
+    if (!started) {
+        CloseHandle(in.write);
+        CloseHandle(out.read);
+        CloseHandle(err.read);
+        result.status = 127;
+        return result;
+    }
+    std::string raw_out, raw_err;
+    std::thread writer(feed, in.write, std::cref(stdin_text));
+    std::thread error_reader(drain, err.read, &raw_err);
+    drain(out.read, &raw_out);
+    error_reader.join();
+    writer.join();
+    CloseHandle(out.read);
+    CloseHandle(err.read);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    // Codes from 0xC0000000 are exceptions (an access violation, an abort),
+    // not an exit status the program chose.
+    result.status = code >= 0xC0000000u ? -1 : static_cast<int>(code);
+    result.out = from_text_mode(raw_out, "standard output");
+    result.err = from_text_mode(raw_err, "standard error");
+    return result;
+}
+
+temp_dir::temp_dir() {
+    std::random_device seed;
+    std::mt19937_64 random(seed() ^ GetCurrentProcessId());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::ostringstream name;
+        name << "talvorin-test-" << std::hex << random();
+        std::error_code ec;
+        if (std::filesystem::create_directory(base / name.str(), ec)) {
+            path_ = (base / name.str()).string();
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary directory");
+}
+
+#else
 
 run_result run_talvorin(const std::vector<std::string>& args, const std::string& stdin_text,
                         const std::string& cwd) {
@@ -29,7 +186,7 @@ run_result run_talvorin(const std::vector<std::string>& args, const std::string&
     signal(SIGPIPE, SIG_IGN);
 
     std::vector<std::string> argv_store;
-    argv_store.push_back(TALVORIN_EXE);
+    argv_store.push_back(executable_path());
     argv_store.insert(argv_store.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argv_store) argv.push_back(a.data());
@@ -100,6 +257,29 @@ temp_dir::temp_dir() {
     path_ = pattern;
 }
 
+#endif
+
+int system_status(int system_result) {
+#ifdef _WIN32
+    return system_result;
+#else
+    return (system_result != -1 && WIFEXITED(system_result)) ? WEXITSTATUS(system_result) : -1;
+#endif
+}
+
+std::string from_text_mode(const std::string& text, const std::string& what) {
+    if (!crlf_line_ends) return text;
+    std::string lines;
+    lines.reserve(text.size());
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') continue;
+        if (text[k] == '\n' && (k == 0 || text[k - 1] != '\r'))
+            ADD_FAILURE() << what << ": a line feed without a carriage return before it at byte " << k;
+        lines += text[k];
+    }
+    return lines;
+}
+
 temp_dir::~temp_dir() {
     std::error_code ec;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
@@ -121,10 +301,13 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
+std::string read_output(const std::string& path) { return from_text_mode(read_file(path), path); }
+
 bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
 
 std::string source_path(const std::string& relative) {
-    return std::string(TALVORIN_SOURCE_DIR) + "/" + relative;
+    static const std::string source_dir = built_in_path(TALVORIN_SOURCE_DIR);
+    return source_dir + "/" + relative;
 }
 
 std::string expected(const std::string& name) {

@@ -12,7 +12,8 @@ struct run_result {
 
 // Runs the executable with args (argv[1..]) in the working directory cwd
 // (empty: the test's current directory), feeding stdin_text on standard
-// input (then end of file).
+// input (then end of file). Standard output and error are handed over with
+// "\n" line ends on every system: see from_text_mode.
 run_result run_talvorin(const std::vector<std::string>& args, const std::string& stdin_text,
                         const std::string& cwd = "");
 
@@ -33,7 +34,39 @@ private:
     std::string path_;
 };
 
+// Reads a file byte for byte.
 std::string read_file(const std::string& path);
+// Reads a file that the program (or code under test) wrote in text mode,
+// with its line ends made "\n": see from_text_mode. Files a test writes
+// itself are read with read_file.
+std::string read_output(const std::string& path);
+
+// True in the Windows build, where text-mode files and the console end
+// their lines with CR-LF.
+#ifdef _WIN32
+constexpr bool crlf_line_ends = true;
+#else
+constexpr bool crlf_line_ends = false;
+#endif
+
+// Text written in text mode, as the program meant it: on Windows every "\r\n"
+// becomes "\n", and a "\n" without its "\r" fails the running test (the
+// text was not written in text mode), naming what (e.g. "standard output").
+// Elsewhere the text is returned as it is.
+std::string from_text_mode(const std::string& text, const std::string& what);
+
+// Skips the running test in the Windows build, saying why: for tests of
+// POSIX-only behaviour (signals, file modes, /dev/full) or tests that need
+// a POSIX shell and host tools (Ghostscript, groff, cmake --install).
+#ifdef _WIN32
+#define SKIP_ON_WINDOWS(why) GTEST_SKIP() << "not in the Windows build: " << (why)
+#else
+#define SKIP_ON_WINDOWS(why) static_cast<void>(0)
+#endif
+
+// The exit status of a command run with std::system, or -1 when it did not
+// exit normally.
+int system_status(int system_result);
 bool file_exists(const std::string& path);
 
 // The bundled example file or expected-output file, as full path / contents.

@@ -1,0 +1,55 @@
+# What a Windows user downloads: one ZIP with a folder holding talvorin.exe,
+# the README, the manual page as plain text (talvorin.txt), the example
+# patterns with their answers file and the example page, all side by side so
+# that in the unzipped folder
+#   talvorin.exe horn_E.txt horn_H.txt horn.eps < answers.txt
+# runs the README's example.
+#   cmake --preset windows && cmake --build --preset windows --target package
+
+install(TARGETS talvorin RUNTIME DESTINATION .)
+install(FILES README.md DESTINATION .)
+install(FILES doc/horn.png DESTINATION doc)  # shown by the README
+file(GLOB example_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*.txt)
+install(FILES ${example_files} examples/make_examples.py DESTINATION .)
+
+# The manual page as text, formatted by groff at build time from
+# doc/talvorin.1: plain ASCII, no overstriking or escape sequences.
+find_program(TALVORIN_GROFF groff)
+if(TALVORIN_GROFF)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/talvorin.txt
+    COMMAND ${TALVORIN_GROFF} -man -Tascii -P-cbou ${CMAKE_SOURCE_DIR}/doc/talvorin.1
+            > ${CMAKE_BINARY_DIR}/talvorin.txt
+    DEPENDS ${CMAKE_SOURCE_DIR}/doc/talvorin.1
+    VERBATIM)
+  add_custom_target(manual_text ALL DEPENDS ${CMAKE_BINARY_DIR}/talvorin.txt)
+  install(FILES ${CMAKE_BINARY_DIR}/talvorin.txt DESTINATION .)
+else()
+  message(WARNING "groff not found: the package will lack the manual page as text "
+                  "(Debian: apt-get install groff-base)")
+endif()
+
+# The example page, written by the Windows program itself (text mode, CR-LF)
+# when the build can run it.
+if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/horn.eps
+    COMMAND ${CMAKE_COMMAND} "-DTALVORIN=${CMAKE_CROSSCOMPILING_EMULATOR};$<TARGET_FILE:talvorin>"
+            -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUT_DIR=${CMAKE_BINARY_DIR} -DRENDER=OFF
+            -P ${CMAKE_SOURCE_DIR}/examples/run-example.cmake
+    DEPENDS talvorin ${CMAKE_SOURCE_DIR}/examples/horn_E.txt ${CMAKE_SOURCE_DIR}/examples/horn_H.txt
+            ${CMAKE_SOURCE_DIR}/examples/answers.txt
+    VERBATIM)
+  add_custom_target(example_page ALL DEPENDS ${CMAKE_BINARY_DIR}/horn.eps)
+  install(FILES ${CMAKE_BINARY_DIR}/horn.eps DESTINATION .)
+else()
+  message(WARNING "No emulator to run talvorin.exe: the package will lack the example page")
+endif()
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME talvorin)
+set(CPACK_PACKAGE_VENDOR "TALVORIN")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Dish efficiency from feed radiation patterns")
+set(CPACK_PACKAGE_FILE_NAME talvorin-${PROJECT_VERSION}-windows-x86_64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)
