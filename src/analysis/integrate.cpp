@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "numeric/elementary.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
 
@@ -35,8 +36,8 @@ void talvorin::integrate_pattern() {
     for (int i = 1; i < max_ang; ++i) {
         const double u = (vfeed[i - 1] + vfeed[i]) * 0.5;
         const double theta = (i - 0.5) / crad;
-        in1[i] = std::tan(0.5 * theta) * u;
-        in2[i] = std::sin(theta) * (u * u);
+        in1[i] = elementary::tan(0.5 * theta) * u;
+        in2[i] = elementary::sin(theta) * (u * u);
         denom = denom + in2[i];
     }
     denom = denom / crad;
@@ -53,12 +54,12 @@ void talvorin::integrate_pattern() {
 
     // Stage 3: every half-angle from 20 to 90 degrees.
     for (int ang = 20; ang <= 90; ++ang) {
-        const double tmp = std::tan(ang / (2.0 * crad));
+        const double tmp = elementary::tan(ang / (2.0 * crad));
         f_over_D[ang] = 1.0 / (4.0 * tmp);
 
         // Angle off axis, seen from the focus, of a point half a feed
         // diameter from the axis at one focal length (refl_dia * f_over_D).
-        const double block_angle = std::atan2(feed_dia, refl_dia * 2.0 * f_over_D[ang]);
+        const double block_angle = elementary::atan2(feed_dia, refl_dia * 2.0 * f_over_D[ang]);
         const int block_deg = static_cast<int>(block_angle * crad);  // truncated toward zero
 
         // Intervals 1..ang; numb leaves out those ending at or below block_deg.
@@ -77,7 +78,7 @@ void talvorin::integrate_pattern() {
         const double K = 2.0 / (tmp * tmp);
 
         if (vfeed[ang] > 0.0)
-            edge_illum[ang] = std::log10(vfeed[ang]) * 20.0;
+            edge_illum[ang] = elementary::log10(vfeed[ang]) * 20.0;
         else
             stop_run(std::cerr, " illegal log()");
 

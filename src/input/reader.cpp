@@ -7,6 +7,7 @@
 #include <string>
 
 #include "input/text_file.h"
+#include "numeric/elementary.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
 
@@ -91,7 +92,7 @@ void talvorin::fpdata_in(const char* fname) {
                 if (i > 0 && !(angle > in_ang[i - 1])) {
                     refuse(file, fname, line_no, "Angle not greater than the one before");
                 }
-                const double ratio = std::pow(10.0, -0.1 * level_db);
+                const double ratio = elementary::pow10(-0.1 * level_db);
                 if (!(ratio <= max_power_ratio)) {
                     // Includes the overflow to infinity of a level such as -1e308.
                     refuse(file, fname, line_no, "Level more than 340 dB above the maximum");
@@ -135,7 +136,7 @@ void talvorin::fdata_in(const char* fname) {
         file >> in_ang[i] >> in_dB[i];
         if (!file) break;
         SkipRestLine(file);
-        in_ratio[i] = std::pow(10.0, -0.1 * in_dB[i]);
+        in_ratio[i] = elementary::pow10(-0.1 * in_dB[i]);
         std::cout << i << "   " << in_ang[i] << "   " << in_dB[i] << "   " << in_ratio[i] << nl;
         ++i;
     }

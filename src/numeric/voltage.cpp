@@ -1,6 +1,7 @@
 // Voltage (field amplitude) pattern of the feed from its power patterns.
 #include <cmath>
 
+#include "numeric/elementary.h"
 #include "record/talvorin.h"
 
 namespace {
@@ -10,8 +11,8 @@ namespace {
 // its voltage is 0.0.
 double voltage_of_power(double power) {
     if (power == 0.0) return 0.0;
-    const double tmpwr = std::log10(power) * -10.0;
-    return std::pow(10.0, -0.05 * tmpwr);
+    const double tmpwr = elementary::log10(power) * -10.0;
+    return elementary::pow10(-0.05 * tmpwr);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // talvorin::dplot: the polar diagram of both feed patterns in dB.
 #include <cmath>
-#include <complex>
 #include <cstdint>
 #include <fstream>
 
+#include "numeric/elementary.h"
 #include "postscript/PS.h"
 #include "postscript/eps_file.h"
 #include "record/talvorin.h"
@@ -16,12 +16,13 @@ constexpr std::int16_t circles = 4;
 constexpr float height = 30;
 
 // The single-precision parts of the complex number of modulus m_mm and
-// argument ang_rad, the trigonometry done in double.
+// argument ang_rad, the trigonometry done in double: the complex polar form
+// m (cos a, sin a), each part one product as std::polar forms it.
 void polar_point(float m_mm, float ang_rad, float& x_mm, float& y_mm) {
-    const std::complex<double> z =
-        std::polar(static_cast<double>(m_mm), static_cast<double>(ang_rad));
-    x_mm = to_single(z.real());
-    y_mm = to_single(z.imag());
+    const double m = static_cast<double>(m_mm);
+    const double a = static_cast<double>(ang_rad);
+    x_mm = to_single(m * elementary::cos(a));
+    y_mm = to_single(m * elementary::sin(a));
 }
 
 }  // namespace
@@ -37,7 +38,7 @@ void polar_point(float m_mm, float ang_rad, float& x_mm, float& y_mm) {
 void talvorin::dplot(const char* ofname) {
     const double xcircles = circles;
     // Moves the -40 dB floor to a ratio of 1, whose logarithm is 0.
-    const double mscale = std::pow(10.0, xcircles);
+    const double mscale = elementary::pow10(xcircles);
 
     std::ofstream file;
     open_eps_file(file, ofname, std::ios::app);
@@ -106,7 +107,7 @@ void talvorin::dplot(const char* ofname) {
             float m = to_single(power * mscale);
             if (!(m > 1)) continue;
             // The double log10 of the float m, held in float (not log10f).
-            m = to_single(std::log10(static_cast<double>(m)));
+            m = to_single(elementary::log10(static_cast<double>(m)));
             // m * height in float, then divided in double.
             m = to_single(m * height / xcircles);
             float x, y;

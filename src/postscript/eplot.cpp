@@ -2,6 +2,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "numeric/elementary.h"
 #include "postscript/PS.h"
 #include "postscript/eps_file.h"
 #include "record/talvorin.h"
@@ -107,7 +108,7 @@ void talvorin::eplot(const char* ofname) {
     // 10^(-j/10) of 100 %, labels 2 mm right of the frame.
     file << "1 setlinewidth" << "\n";
     for (int j = 1; j <= 8; ++j) {
-        const float y = to_single(std::pow(10.0, -0.1 * j) * eheight);
+        const float y = to_single(elementary::pow10(-0.1 * j) * eheight);
         write_moveto(file, ewidth, y);
         write_stroked_lineto(file, ewidth + 1, y);
         write_moveto(file, ewidth + 2, y - 1);

@@ -1,0 +1,45 @@
+// The elementary functions that the program's numbers go through, giving the
+// same results with every C library. The GNU C library's functions are
+// correctly rounded but for rare cases; other libraries (MinGW-w64's for
+// Windows) are often a last bit off, which moves page coordinates and can
+// move a value across a limit (10^34 is the largest power ratio a pattern
+// may hold). With the GNU C library the program uses its functions; with
+// any other, the versions below, which agree with them on all but about
+// one argument in a thousand.
+#pragma once
+
+#include <cmath>
+
+// Correctly rounded versions (for all but astronomically rare arguments)
+// computed in double-double arithmetic, about 104 bits, except log10, which
+// forms its result from a correctly rounded ln as the GNU C library does.
+// Defined for all doubles; the trigonometric ones reduce with pi in three
+// parts and go to the C library beyond |x| of 2^20, far beyond any angle the
+// program uses.
+namespace portable {
+double exp10(double x);             // 10^x
+double log10(double x);             // log10(x), as the GNU C library forms it
+double ln(double m);                // ln(m), for m in [1/2, 2)
+double sin(double x);               // sin(x), x in radians
+double cos(double x);               // cos(x), x in radians
+double tan(double x);               // tan(x), x in radians
+double atan2(double y, double x);   // the angle of the point (x, y), in -pi..pi
+}  // namespace portable
+
+namespace elementary {
+#ifdef __GLIBC__
+inline double pow10(double x) { return std::pow(10.0, x); }
+inline double log10(double x) { return std::log10(x); }
+inline double sin(double x) { return std::sin(x); }
+inline double cos(double x) { return std::cos(x); }
+inline double tan(double x) { return std::tan(x); }
+inline double atan2(double y, double x) { return std::atan2(y, x); }
+#else
+inline double pow10(double x) { return portable::exp10(x); }
+inline double log10(double x) { return portable::log10(x); }
+inline double sin(double x) { return portable::sin(x); }
+inline double cos(double x) { return portable::cos(x); }
+inline double tan(double x) { return portable::tan(x); }
+inline double atan2(double y, double x) { return portable::atan2(y, x); }
+#endif
+}  // namespace elementary
