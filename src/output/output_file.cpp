@@ -12,6 +12,7 @@
 #include <unistd.h>
 #endif
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -51,7 +52,10 @@ int process_id() { return _getpid(); }
 
 // The console signals cannot be held back here; the window between making
 // a temporary file and entering it in the table is a few instructions.
-class signals_held {};
+class signals_held {
+public:
+    signals_held() {}
+};
 
 bool replace_file(const char* from, const char* to) {
     return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
@@ -131,8 +135,11 @@ std::string folder_of(const std::string& path) {
 // the process's own output, so these names are always written directly.
 bool is_system_name(const std::string& path) {
 #ifdef _WIN32
-    static_cast<void>(path);
-    return false;
+    // The devices whose names are reserved in every folder: NUL, CON.
+    std::string base = path.substr(folder_of(path).size());
+    for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!base.empty() && base.back() == ':') base.pop_back();
+    return base == "NUL" || base == "CON";
 #else
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(path, ec).lexically_normal();
@@ -167,7 +174,9 @@ target resolve(const std::string& name) {
     std::string path = name;
 #ifdef _WIN32
     struct _stat64 status;
-    if (_stat64(path.c_str(), &status) != 0) {
+    if (is_system_name(path)) {
+        result.kind = target_kind::direct;
+    } else if (_stat64(path.c_str(), &status) != 0) {
         result.kind = target_kind::new_file;
     } else if ((status.st_mode & _S_IFMT) == _S_IFREG) {
         result.kind = target_kind::replace;
