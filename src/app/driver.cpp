@@ -131,7 +131,12 @@ int talvorin_main(int argc, char* argv[]) {
     // The stages write a temporary file beside ofname (or ofname itself when
     // it is a device or a pipe); it replaces ofname only once complete.
     output_file page(ofname);
-    if (!page.begin()) stop_run(std::cout, "Cannot open output file. \n");
+    if (!page.begin()) {
+        std::cout << "Cannot open output file. \n";
+        std::cout.flush();
+        if (ofname.empty()) stop_run(std::cerr, "No output file name given: the input ended. \n");
+        stop_run(std::cerr, "Output file " + ofname + ": " + page.reason() + ". \n");
+    }
     record.PSfileheader(page.write_path().c_str());
     record.dplot(page.write_path().c_str());
     record.eplot(page.write_path().c_str());
