@@ -98,7 +98,6 @@ constexpr double half_pi_3 = -0x1.f1976b7ed8fbcp-110;
 constexpr dd half_pi = {half_pi_1, half_pi_2};
 constexpr dd quarter_pi = {half_pi_1 / 2, half_pi_2 / 2};
 constexpr dd ln2 = {0x1.62e42fefa39efp-1, 0x1.abc9e3b39803fp-56};
-constexpr dd ln10 = {0x1.26bb1bbb55516p+1, -0x1.f48ad494ea3e9p-53};
 constexpr dd log2_10 = {0x1.a934f0979a371p+1, 0x1.7f2495fb7fa6dp-53};
 
 constexpr double smallest_subnormal = std::numeric_limits<double>::denorm_min();
