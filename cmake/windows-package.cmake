@@ -34,7 +34,7 @@ endif()
 if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/horn.eps
-    COMMAND ${CMAKE_COMMAND} "-DTALVORIN=${CMAKE_CROSSCOMPILING_EMULATOR};$<TARGET_FILE:talvorin>"
+    COMMAND ${CMAKE_COMMAND} "-DTALVORIN=${talvorin_command}"
             -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUT_DIR=${CMAKE_BINARY_DIR} -DRENDER=OFF
             -P ${CMAKE_SOURCE_DIR}/examples/run-example.cmake
     DEPENDS talvorin ${CMAKE_SOURCE_DIR}/examples/horn_E.txt ${CMAKE_SOURCE_DIR}/examples/horn_H.txt
@@ -50,6 +50,24 @@ set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME talvorin)
 set(CPACK_PACKAGE_VENDOR "TALVORIN")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Dish efficiency from feed radiation patterns")
-set(CPACK_PACKAGE_FILE_NAME talvorin-${PROJECT_VERSION}-windows-x86_64)
+set(package_file_name talvorin-${PROJECT_VERSION}-windows-x86_64)
+set(CPACK_PACKAGE_FILE_NAME ${package_file_name})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 include(CPack)
+
+# The ZIP, made again in a folder of its own, checked as a user gets it:
+# contents, no DLL needed beside the program, and the README's example run
+# in the unzipped folder (cmake/check-windows-package.cmake).
+if(BUILD_TESTING AND CMAKE_CROSSCOMPILING_EMULATOR AND TALVORIN_GROFF)
+  set(package_test_dir ${CMAKE_BINARY_DIR}/package-test)
+  add_test(NAME windows_package.zip_is_made
+           COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake -B ${package_test_dir})
+  set_tests_properties(windows_package.zip_is_made PROPERTIES FIXTURES_SETUP windows_zip)
+  add_test(NAME windows_package.holds_what_a_user_needs_and_runs_the_example
+           COMMAND ${CMAKE_COMMAND} -DZIP=${package_test_dir}/${package_file_name}.zip
+                   -DWORK_DIR=${package_test_dir}/unzipped -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+                   -DOBJDUMP=${CMAKE_OBJDUMP} "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+                   -P ${CMAKE_SOURCE_DIR}/cmake/check-windows-package.cmake)
+  set_tests_properties(windows_package.holds_what_a_user_needs_and_runs_the_example
+                       PROPERTIES FIXTURES_REQUIRED windows_zip)
+endif()

@@ -6,7 +6,9 @@
 // and links: those are POSIX only and left out of the Windows build.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -379,6 +381,21 @@ TEST_F(pattern_folder, read_only_file_is_refused_before_the_title) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(ends_with(r.out, "Cannot open output file. \n")) << r.out;
     EXPECT_EQ(r.err, "3 files specified \nOutput file page.eps: " + std::string(std::strerror(EACCES)) + ". \n");
+    EXPECT_EQ(read_file(page), old_bytes);
+    EXPECT_EQ(entries(dir.path()), folder_with({"page.eps"}));
+}
+
+TEST_F(pattern_folder, page_held_open_elsewhere_stays_as_it_was) {
+    // A viewer that has the old page open, sharing it for reading only: the
+    // move over it fails once the new page is complete.
+    const std::string page = dir.write("page.eps", old_bytes);
+    const HANDLE viewer = CreateFileA(page.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+    const child_result r = run_child({"e.pat", "h.pat", "page.eps"}, setup(page_answers));
+    CloseHandle(viewer);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(ends_with(r.out, colour_prompt + "Cannot write output file. \n")) << r.out;
     EXPECT_EQ(read_file(page), old_bytes);
     EXPECT_EQ(entries(dir.path()), folder_with({"page.eps"}));
 }

@@ -1,0 +1,138 @@
+# Checks the Windows ZIP as a user gets it: unzips it into WORK_DIR, checks
+# that it holds what the README promises, that talvorin.exe needs no DLL
+# beside it, and runs the README's Windows example in the unzipped folder
+# (through the emulator), comparing its console and page with what they must
+# be. With Ghostscript, the bundled page is rendered and compared pixel for
+# pixel with the README's picture.
+#   cmake -DZIP=... -DWORK_DIR=... -DSOURCE_DIR=... -DOBJDUMP=... \
+#         "-DEMULATOR=wine-run.sh;wine64;prefix" -P check-windows-package.cmake
+
+foreach(var ZIP WORK_DIR SOURCE_DIR OBJDUMP)
+  if(NOT ${var})
+    message(FATAL_ERROR "${var} not given")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cannot unzip ${ZIP}")
+endif()
+# One folder at the top, named as the ZIP.
+get_filename_component(folder_name ${ZIP} NAME)
+string(REGEX REPLACE "\\.zip$" "" folder_name "${folder_name}")
+set(dir ${WORK_DIR}/${folder_name})
+if(NOT IS_DIRECTORY ${dir})
+  message(FATAL_ERROR "${ZIP} does not unpack into ${folder_name}/")
+endif()
+
+set(failures "")
+macro(fail text)
+  string(APPEND failures "  ${text}\n")
+endmacro()
+
+# What a Windows user needs side by side: the program, the README, the
+# manual page as text, the example patterns with their answers, the page.
+foreach(name talvorin.exe README.md talvorin.txt horn_E.txt horn_H.txt answers.txt horn.eps doc/horn.png)
+  if(NOT EXISTS ${dir}/${name})
+    fail("missing: ${name}")
+  endif()
+endforeach()
+file(GLOB_RECURSE dlls RELATIVE ${dir} ${dir}/*.dll ${dir}/*.DLL)
+if(dlls)
+  fail("DLLs beside the program: ${dlls}")
+endif()
+
+# The manual page is plain text: no overstriking, no escape sequences.
+file(READ ${dir}/talvorin.txt manual HEX)
+if(manual MATCHES "^(..)*(08|1b)")
+  fail("talvorin.txt holds backspaces or escape sequences")
+endif()
+file(READ ${dir}/talvorin.txt manual)
+if(NOT manual MATCHES "TALVORIN\\(1\\)" OR NOT manual MATCHES "SYNOPSIS")
+  fail("talvorin.txt is not the manual page")
+endif()
+
+# The program imports only from DLLs that every Windows has: the kernel and
+# the system's C runtime. The C++ and GCC runtimes are linked in.
+execute_process(COMMAND ${OBJDUMP} -p ${dir}/talvorin.exe OUTPUT_VARIABLE headers RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} cannot read talvorin.exe")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${headers}")
+if(NOT imports)
+  fail("no imports found in talvorin.exe")
+endif()
+foreach(import IN LISTS imports)
+  string(REPLACE "DLL Name: " "" dll "${import}")
+  string(TOLOWER "${dll}" dll)
+  if(NOT dll MATCHES "^(kernel32|msvcrt|advapi32|user32|ntdll|ucrtbase|api-ms-win-.*)\\.dll$")
+    fail("talvorin.exe needs ${dll}, which a bare Windows lacks")
+  endif()
+endforeach()
+
+# The README's example, in the unzipped folder:
+#   talvorin.exe horn_E.txt horn_H.txt horn.eps < answers.txt
+# It writes horn.eps over the bundled one, as it does for a user.
+file(COPY_FILE ${dir}/horn.eps ${WORK_DIR}/bundled.eps)
+execute_process(
+  COMMAND ${EMULATOR} ${dir}/talvorin.exe horn_E.txt horn_H.txt horn.eps
+  WORKING_DIRECTORY ${dir}
+  INPUT_FILE ${dir}/answers.txt
+  OUTPUT_FILE ${WORK_DIR}/console.txt
+  ERROR_FILE ${WORK_DIR}/errors.txt
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  fail("the example ended with status ${status}")
+endif()
+
+# Text mode: every line ends in CR-LF, and with LF the bytes are those of
+# the Linux program. (file(READ) drops the CR of a CR-LF; the HEX form keeps
+# every byte.)
+function(text_mode_check what path wanted_lf)
+  file(READ ${path} raw HEX)
+  file(READ ${path} lf)
+  string(REPLACE "\n" "\r\n" wanted_crlf "${wanted_lf}")
+  string(HEX "${wanted_crlf}" wanted_hex)
+  if(NOT raw STREQUAL wanted_hex)
+    if(lf STREQUAL wanted_lf)
+      set(failures "${failures}  ${what}: not every line ends in CR-LF\n" PARENT_SCOPE)
+    else()
+      set(failures "${failures}  ${what}: not what it must be (see ${path})\n" PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
+file(READ ${SOURCE_DIR}/tests/expected/table_horn_examples.txt wanted_console)
+text_mode_check("console of the example" ${WORK_DIR}/console.txt "${wanted_console}")
+text_mode_check("errors of the example" ${WORK_DIR}/errors.txt "3 files specified \n")
+file(READ ${WORK_DIR}/bundled.eps bundled_lf)
+text_mode_check("bundled page" ${WORK_DIR}/bundled.eps "${bundled_lf}")
+text_mode_check("page of the example" ${dir}/horn.eps "${bundled_lf}")
+
+# The page as a picture: rendered as the README's picture was, pixel for
+# pixel the same.
+find_program(GS gs)
+if(GS)
+  execute_process(
+    COMMAND ${GS} -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -r100
+            -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -sOutputFile=${WORK_DIR}/bundled.png ${WORK_DIR}/bundled.eps
+    RESULT_VARIABLE status ERROR_VARIABLE gs_errors)
+  if(NOT status EQUAL 0 OR gs_errors)
+    fail("Ghostscript cannot render the bundled page: ${gs_errors}")
+  else()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/bundled.png ${SOURCE_DIR}/doc/horn.png
+                    RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      fail("the bundled page does not render as doc/horn.png")
+    endif()
+  endif()
+else()
+  message(STATUS "Ghostscript (gs) not found: the page is not rendered")
+endif()
+
+if(failures)
+  message(FATAL_ERROR "${ZIP}:\n${failures}")
+endif()
+message(STATUS "${ZIP}: contents, imports and the example as a user runs it are right")
