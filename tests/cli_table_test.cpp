@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "support/names.h"
 #include "support/run.h"
 
 namespace {
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         table_run_case{"uniform_feed_blocked_to_rim", uniform_pattern, uniform_pattern, "10\n20\n",
                        "table_uniform_feed20.txt"},
         table_run_case{"example_horn", "", "", "10\n1\n", "table_horn_examples.txt"}),
-    [](const testing::TestParamInfo<table_run_case>& p) { return std::string(p.param.name); });
+    case_name<table_run_case>);
 
 TEST(table_run_stop, bogus_interpolation_ends_run_before_table) {
     temp_dir dir;

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "record/talvorin.h"
+#include "support/capture.h"
+#include "support/names.h"
 
 namespace {
 
@@ -34,18 +36,6 @@ double splint_at(const talvorin& r, double x) {
     Splint(r.in_ang, r.in_ratio, r.y2, r.in_count - 1, x, y);
     return y;
 }
-
-// Collects what is written on std::cerr while it lives.
-class capture_cerr {
-public:
-    capture_cerr() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
-    ~capture_cerr() { std::cerr.rdbuf(old_); }
-    std::string text() const { return text_.str(); }
-
-private:
-    std::ostringstream text_;
-    std::streambuf* old_;
-};
 
 double power_of_db(double level_db) { return std::pow(10.0, -0.1 * level_db); }
 
@@ -141,7 +131,7 @@ TEST(splint, reports_zero_or_nan_bracket_and_goes_on) {
     const double equal_angles[] = {5.0, 5.0};
     const double nan_angle[] = {0.0, std::nan("")};
     for (const double* xa : {equal_angles, nan_angle}) {
-        capture_cerr err;
+        output_capture err(std::cerr);
         double y = 123.0;
         Splint(xa, ya, y2a, 1, 3.0, y);
         EXPECT_EQ(err.text(), "Bad xa input to routine splint\n");
@@ -153,7 +143,7 @@ TEST(splint, silent_for_valid_bracket) {
     const double xa[] = {0.0, 10.0};
     const double ya[] = {1.0, 2.0};
     const double y2a[] = {0.0, 0.0};
-    capture_cerr err;
+    output_capture err(std::cerr);
     double y = 0.0;
     Splint(xa, ya, y2a, 1, 200.0, y);
     EXPECT_EQ(err.text(), "");
@@ -227,9 +217,7 @@ INSTANTIATE_TEST_SUITE_P(levels, interpolate_floor,
                          testing::Values(flat_level_case{"just_above_minus_tenth", -0.099, 1e-06},
                                          flat_level_case{"tiny_negative", -1e-300, 1e-06},
                                          flat_level_case{"zero_stays_zero", 0.0, 0.0}),
-                         [](const testing::TestParamInfo<flat_level_case>& p) {
-                             return std::string(p.param.name);
-                         });
+                         case_name<flat_level_case>);
 
 TEST(interpolate, minus_tenth_ends_run) {
     auto r = fresh_record();
@@ -315,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                     voltage_case{"both_at_floor", 1e-06, 1e-06, 1e-03, 1e-03},
                     voltage_case{"both_zero", 0.0, 0.0, 0.0, 0.0},
                     voltage_case{"unequal_planes", 0.25, 0.01, std::sqrt(0.13), 0.5}),
-    [](const testing::TestParamInfo<voltage_case>& p) { return std::string(p.param.name); });
+    case_name<voltage_case>);
 
 TEST(average_power_to_voltage, exact_for_whole_decibel_steps) {
     auto r = fresh_record();
