@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "numeric/resample.h"
 #include "record/talvorin.h"
 #include "support/capture.h"
 #include "support/names.h"
@@ -315,3 +316,46 @@ TEST(average_power_to_voltage, exact_for_whole_decibel_steps) {
     for (int i = 0; i < max_ang; ++i)
         EXPECT_NEAR(r->vfeed[i] / std::pow(10.0, -0.05 * (i % 40)), 1.0, 1e-12) << "at " << i;
 }
+
+// The resampled pattern of the current file, checked for what the page
+// cannot show: the first degree whose ratio is not a number or above the
+// page's limit is named, and only in the plane just resampled.
+struct resampled_case {
+    const char* name;
+    int npatt;
+    int deg;
+    double ratio;
+    const char* message;  // as a regular expression; "" for no stop
+};
+void PrintTo(const resampled_case& c, std::ostream* os) { *os << c.name; }
+
+class resampled_check : public testing::TestWithParam<resampled_case> {};
+
+TEST_P(resampled_check, stops_at_the_first_value_the_page_cannot_show) {
+    const resampled_case& c = GetParam();
+    auto r = fresh_record();
+    for (int i = 0; i < max_ang; ++i) r->Ep[i] = r->Hp[i] = 1.0;
+    r->npatt = c.npatt;
+    // Planes other than the current one are never looked at.
+    double* other = (c.npatt == 1) ? r->Hp : r->Ep;
+    other[0] = std::nan("");
+    double* current = (c.npatt == 1) ? r->Ep : r->Hp;
+    current[c.deg] = c.ratio;
+    if (*c.message == '\0') {
+        check_resampled(*r, "P.txt");  // returns
+    } else {
+        current[c.deg + 1] = std::nan("");  // a later fault is not the one named
+        EXPECT_EXIT(check_resampled(*r, "P.txt"), testing::ExitedWithCode(1), c.message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    values, resampled_check,
+    testing::Values(
+        resampled_case{"not_a_number_in_e_plane", 1, 7, std::nan(""),
+                       "^Pattern of input file P\\.txt cannot be resampled at 7 degrees\\. \n$"},
+        resampled_case{"above_the_limit_in_h_plane", 2, 36, 2 * max_drawn_ratio,
+                       "^Pattern of input file P\\.txt too far above the maximum to draw at 36 degrees\\. \n$"},
+        resampled_case{"at_the_limit_is_drawn", 1, 90, max_drawn_ratio, ""},
+        resampled_case{"floor_is_drawn", 2, 180 - 1, 1e-06, ""}),
+    case_name<resampled_case>);
