@@ -259,14 +259,6 @@ temp_dir::temp_dir() {
 
 #endif
 
-int system_status(int system_result) {
-#ifdef _WIN32
-    return system_result;
-#else
-    return (system_result != -1 && WIFEXITED(system_result)) ? WEXITSTATUS(system_result) : -1;
-#endif
-}
-
 std::string from_text_mode(const std::string& text, const std::string& what) {
     if (!crlf_line_ends) return text;
     std::string lines;
@@ -314,6 +306,14 @@ std::string expected(const std::string& name) {
     std::string path = source_path("tests/expected/" + name);
     if (!file_exists(path)) throw std::runtime_error("missing expected file " + path);
     return read_file(path);
+}
+
+std::string uniform_feed0_table() {
+    const std::string run = expected("table_uniform_feed0.txt");
+    const std::size_t begin = run.find("\n\n  Half");
+    const std::size_t end = run.find("\n Title line for output graph: ");
+    if (begin == std::string::npos || end == std::string::npos || end < begin) return "no table in the expected run";
+    return run.substr(begin, end - begin);
 }
 
 std::string first_difference(const std::string& actual, const std::string& wanted) {

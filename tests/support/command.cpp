@@ -1,0 +1,53 @@
+#include "support/command.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+
+std::string shell_quoted(const std::string& s) {
+    std::string quoted = "'";
+    for (char c : s) quoted += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+#ifdef _WIN32
+
+// The Windows build's tests run under Wine, apart from the host's shell and
+// tools: no command runs, no program is found, and the tests that need one
+// skip.
+command_result run_command(const std::string&) { return {}; }
+int shell(const std::string&) { return -1; }
+bool have_program(const std::string&) { return false; }
+
+#else
+
+command_result run_command(const std::string& command) {
+    command_result result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
+    const int wait_status = pclose(pipe);
+    result.status = (wait_status != -1 && WIFEXITED(wait_status)) ? WEXITSTATUS(wait_status) : -1;
+    return result;
+}
+
+int shell(const std::string& command) {
+    const int wait_status = std::system(command.c_str());
+    return (wait_status != -1 && WIFEXITED(wait_status)) ? WEXITSTATUS(wait_status) : -1;
+}
+
+bool have_program(const std::string& name) { return run_command("command -v " + shell_quoted(name)).status == 0; }
+
+#endif
+
+bool have_ghostscript() { return have_program("gs"); }
+
+command_result render_page(const std::string& eps_path, const std::string& png_path) {
+    const std::string device =
+        png_path.empty() ? "-sDEVICE=nullpage" : "-sDEVICE=png16m -r50 -sOutputFile=" + shell_quoted(png_path);
+    return run_command("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop " + device + " " + shell_quoted(eps_path));
+}
