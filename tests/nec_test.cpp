@@ -268,6 +268,13 @@ const std::vector<refusal_case>& refusal_cases() {
          "talvorin-nec: ./p.txt: is named for both the E-plane and the H-plane file\n"},
         {"unwritable_h_file", small_feed, {"feed.out", "e.txt", "nofolder/h.txt"}, 1,
          "talvorin-nec: nofolder/h.txt: cannot write: No such file or directory\n"},
+        // The old e.txt, named here as the H-plane file, stays as it was.
+        {"unwritable_e_file", small_feed, {"feed.out", "nofolder/e.txt", "e.txt"}, 1,
+         "talvorin-nec: nofolder/e.txt: cannot write: No such file or directory\n"},
+        // The H-plane file fails as it is written, after the E-plane file is
+        // complete in its temporary file: that is removed, e.txt stays.
+        {"h_file_fills_up", small_feed, {"feed.out", "e.txt", "/dev/full"}, 1,
+         "talvorin-nec: /dev/full: cannot write: No space left on device\n"},
         {"unknown_option", small_feed, {"--flor", "20", "feed.out", "e.txt", "h.txt"}, 2,
          "talvorin-nec: unknown option '--flor'." + try_help},
         {"missing_value", small_feed, {"feed.out", "e.txt", "h.txt", "--frequency"}, 2,
@@ -482,6 +489,21 @@ TEST(talvorin_nec, mirrored_feed_gives_the_same_cuts) {
     // The bundled pattern files are those of the bundled output.
     EXPECT_EQ(read_file(dir.file("dipole_reflector_E.txt")), read_file(source_path("examples/nec/dipole_reflector_E.txt")));
     EXPECT_EQ(read_file(dir.file("dipole_reflector_H.txt")), read_file(source_path("examples/nec/dipole_reflector_H.txt")));
+}
+
+// The bundled page is the one talvorin makes from the bundled pattern files
+// with the bundled answers.
+TEST(talvorin_nec, bundled_page_is_made_from_the_bundled_patterns) {
+    temp_dir dir;
+    for (const char* name : {"dipole_reflector_E.txt", "dipole_reflector_H.txt"})
+        dir.write(name, read_file(source_path(std::string("examples/nec/") + name)));
+    const run_result r = run_talvorin({"dipole_reflector_E.txt", "dipole_reflector_H.txt", "dipole_reflector.eps"},
+                                      read_file(source_path("examples/nec/dipole_reflector_answers.txt")),
+                                      dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(first_difference(read_file(dir.file("dipole_reflector.eps")),
+                               read_file(source_path("examples/nec/dipole_reflector.eps"))),
+              "");
 }
 
 }  // namespace

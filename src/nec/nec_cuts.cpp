@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 
 namespace {
@@ -27,12 +26,6 @@ struct angle_sum {
 };
 
 }  // namespace
-
-std::string general_text(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
 
 void reduce_direction(double theta_deg, double phi_deg, double& theta_out, double& phi_out) {
     double theta = reduce_turn(theta_deg);

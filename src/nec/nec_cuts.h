@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nec/nec_output.h"
+#include "record/number_text.h"  // general_text, for the angles of messages and the fuzz checks
 
 // One angle of a cut.
 struct cut_point {
@@ -43,5 +44,3 @@ std::string make_cuts(const nec_table& table, const cut_choice& choice, nec_cuts
 // [0, 360), the same direction as the row's.
 void reduce_direction(double theta_deg, double phi_deg, double& theta_out, double& phi_out);
 
-// printf("%g", value) as a string.
-std::string general_text(double value);

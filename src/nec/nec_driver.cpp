@@ -197,13 +197,16 @@ std::string pattern_text(const std::string& title, const nec_cut& cut) {
     return text;
 }
 
-// Writes text through output; false with the reason in output when it fails.
-bool write_whole(output_file& output, const std::string& text) {
+// Writes text through output; "" when it is written, else the reason.
+std::string write_whole(output_file& output, const std::string& text) {
     std::ofstream file;
-    if (!output.open(file, std::ios::trunc)) return false;
+    if (!output.open(file, std::ios::trunc)) return output.reason();
+    errno = 0;
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
     file.close();
-    return !file.fail();
+    if (!file.fail()) return "";
+    // The file streams write through the C library, which says why in errno.
+    return std::strerror(errno != 0 ? errno : EIO);
 }
 
 std::string angle_span(const nec_cut& cut) {
@@ -259,8 +262,10 @@ int talvorin_nec_main(int argc, char* argv[]) {
     output_file e_out(e_name), h_out(h_name);
     if (!e_out.begin()) fail(e_name, "cannot write: " + e_out.reason());
     if (!h_out.begin()) fail(h_name, "cannot write: " + h_out.reason());
-    if (!write_whole(e_out, e_text)) fail(e_name, "cannot write: " + e_out.reason());
-    if (!write_whole(h_out, h_text)) fail(h_name, "cannot write: " + h_out.reason());
+    std::string why = write_whole(e_out, e_text);
+    if (!why.empty()) fail(e_name, "cannot write: " + why);
+    why = write_whole(h_out, h_text);
+    if (!why.empty()) fail(h_name, "cannot write: " + why);
     if (!e_out.commit()) fail(e_name, "cannot write: " + e_out.reason());
     if (!h_out.commit()) fail(h_name, "cannot write: " + h_out.reason());
 
