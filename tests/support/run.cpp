@@ -138,6 +138,14 @@ std::string expected(const std::string& name) {
     return read_file(path);
 }
 
+std::string uniform_feed0_table() {
+    const std::string run = expected("table_uniform_feed0.txt");
+    const std::size_t begin = run.find("\n\n  Half");
+    const std::size_t end = run.find("\n Title line for output graph: ");
+    if (begin == std::string::npos || end == std::string::npos || end < begin) return "no table in the expected run";
+    return run.substr(begin, end - begin);
+}
+
 std::string first_difference(const std::string& actual, const std::string& wanted) {
     if (actual == wanted) return "";
     std::istringstream a(actual), w(wanted);
