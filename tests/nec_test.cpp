@@ -4,17 +4,17 @@
 // an angle is G_max - 10 log10 of the mean of 10^(G/10) over the rows of
 // both sides there, at most the floor.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/command.h"
+#include "support/names.h"
 #include "support/run.h"
 
 namespace {
@@ -195,7 +195,7 @@ TEST_P(conversion, writes_both_planes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(talvorin_nec, conversion, testing::ValuesIn(conversion_cases()),
-                         [](const testing::TestParamInfo<conversion_case>& param_info) { return param_info.param.name; });
+                         case_name<conversion_case>);
 
 // A feed with one small table, for the errors that are not about the table.
 const std::string small_feed = nec_start + nec2c_frequency("1.4400E+02") +
@@ -327,7 +327,7 @@ TEST_P(refusal, says_what_is_wrong_and_writes_nothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(talvorin_nec, refusal, testing::ValuesIn(refusal_cases()),
-                         [](const testing::TestParamInfo<refusal_case>& param_info) { return param_info.param.name; });
+                         case_name<refusal_case>);
 
 TEST(talvorin_nec, help_and_version) {
     const run_result help = run_nec({"--help"}, "");
@@ -356,13 +356,11 @@ TEST(talvorin_nec, long_file_name_keeps_the_title_on_one_line) {
     EXPECT_EQ(read_file(dir.file("e.txt")), wanted_title + "0 0.00\n180 10.00\n");
 }
 
-bool have_nec2c() { return std::system("command -v nec2c >/dev/null 2>&1") == 0; }
 
 // Runs nec2c on deck (a file in dir) to out; its exit status.
 int run_nec2c(const temp_dir& dir, const std::string& deck, const std::string& out) {
-    const std::string command = "cd '" + dir.path() + "' && nec2c -i '" + deck + "' -o '" + out + "' >nec2c.log 2>&1";
-    const int status = std::system(command.c_str());
-    return (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+    return shell("cd " + shell_quoted(dir.path()) + " && nec2c -i " + shell_quoted(deck) + " -o " + shell_quoted(out) +
+                 " >nec2c.log 2>&1");
 }
 
 // A thin half-wave dipole along x at the origin, at 299.792458 MHz (a
@@ -372,7 +370,7 @@ int run_nec2c(const temp_dir& dir, const std::string& deck, const std::string& o
 // cos(pi/2 sin theta) / cos theta; across the wire it is the same
 // everywhere.
 TEST(talvorin_nec, half_wave_dipole_matches_the_sinusoidal_current_formula) {
-    ASSERT_TRUE(have_nec2c()) << "nec2c is not on PATH (Debian package nec2c)";
+    ASSERT_TRUE(have_program("nec2c")) << "nec2c is not on PATH (Debian package nec2c)";
     temp_dir dir;
     dir.write("dipole.nec",
               "CM half-wave dipole along x, radius 1e-5 wavelengths\nCE\n"
@@ -425,7 +423,7 @@ class bundled : public testing::TestWithParam<bundled_deck> {};
 // nec2c on each bundled deck, then talvorin-nec, then talvorin: each step
 // succeeds, and the output converts as the bundled output does.
 TEST_P(bundled, deck_runs_through_nec2c_talvorin_nec_and_talvorin) {
-    ASSERT_TRUE(have_nec2c()) << "nec2c is not on PATH (Debian package nec2c)";
+    ASSERT_TRUE(have_program("nec2c")) << "nec2c is not on PATH (Debian package nec2c)";
     const std::string name = GetParam().name;
     temp_dir fresh, kept;
     fresh.write(name + ".nec", read_file(source_path("examples/nec/" + name + ".nec")));
@@ -467,7 +465,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "crossed_dipoles.out: 1296 MHz, axis +z, E-plane at phi 0 and 180 (37 angles), "
                                  "H-plane at phi 90 and 270 (37 angles)\n",
                                  crossed_warning}),
-    [](const testing::TestParamInfo<bundled_deck>& param_info) { return param_info.param.name; });
+    case_name<bundled_deck>);
 
 // The feed looking along -z is the +z feed mirrored in z = 0: the same
 // levels at the same angles off the axis.
