@@ -272,7 +272,9 @@ int talvorin_nec_main(int argc, char* argv[]) {
     for (const nec_cut* cut : {&cuts.e_plane, &cuts.h_plane})
         if (cut->points.front().angle_deg > 0.0 || cut->points.back().angle_deg < 180.0)
             warn(nec_name, std::string(cut == &cuts.e_plane ? "the E-plane" : "the H-plane") + " cut spans " +
-                               angle_span(*cut) + " degrees off the axis, not 0 to 180");
+                               angle_span(*cut) +
+                               " degrees off the axis, not 0 to 180; talvorin extrapolates the rest, and the "
+                               "spillover depends on it");
     if (cuts.mixed_polarization)
         warn(nec_name, "on the axis |E(theta)| and |E(phi)| are within 3 dB of each other: the feed is "
                        "circularly or slant polarized, and the E-plane file is only the cut at phi " +
