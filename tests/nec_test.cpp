@@ -161,12 +161,12 @@ const std::vector<conversion_case>& conversion_cases() {
              nec_end,
          {}, title("E-plane", 0, "100", "+z") + "0 0.00\n90 10.00\n",
          title("H-plane", 90, "100", "+z") + "0 0.00\n45 3.00\n90 10.00\n", summary("100", "+z", 0, 2, 3),
-         "talvorin-nec: warning: feed.out: the E-plane cut spans 0 to 90 degrees off the axis, not 0 to 180; "
-         "talvorin extrapolates the rest, and the spillover depends on it\n"
-         "talvorin-nec: warning: feed.out: the H-plane cut spans 0 to 90 degrees off the axis, not 0 to 180; "
-         "talvorin extrapolates the rest, and the spillover depends on it\n"
-         "talvorin-nec: warning: feed.out: on the axis |E(theta)| and |E(phi)| are within 3 dB of each other: "
-         "the feed is circularly or slant polarized, and the E-plane file is only the cut at phi 0\n"},
+         "Warning: feed.out: the E-plane cut spans 0 to 90 degrees off the axis, not 0 to 180; "
+         "talvorin extrapolates the rest, and the spillover depends on it. \n"
+         "Warning: feed.out: the H-plane cut spans 0 to 90 degrees off the axis, not 0 to 180; "
+         "talvorin extrapolates the rest, and the spillover depends on it. \n"
+         "Warning: feed.out: on the axis |E(theta)| and |E(phi)| are within 3 dB of each other: "
+         "the feed is circularly or slant polarized, and the E-plane file is only the cut at phi 0. \n"},
         // Rows of other phi are no part of either plane; a line that is not
         // a row ends the table, and the numbers after it are not rows.
         {"other_phi_and_lines_after_the_table",
@@ -450,8 +450,8 @@ TEST_P(bundled, deck_runs_through_nec2c_talvorin_nec_and_talvorin) {
 }
 
 const char crossed_warning[] =
-    "talvorin-nec: warning: crossed_dipoles.out: on the axis |E(theta)| and |E(phi)| are within 3 dB of each "
-    "other: the feed is circularly or slant polarized, and the E-plane file is only the cut at phi 0\n";
+    "Warning: crossed_dipoles.out: on the axis |E(theta)| and |E(phi)| are within 3 dB of each "
+    "other: the feed is circularly or slant polarized, and the E-plane file is only the cut at phi 0. \n";
 
 INSTANTIATE_TEST_SUITE_P(
     talvorin_nec, bundled,

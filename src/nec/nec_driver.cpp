@@ -61,8 +61,10 @@ int usage_error(const std::string& what) {
     stop_run(std::cerr, std::string(program) + ": " + file + ": " + what + "\n");
 }
 
+// One line on the standard error, in the form of talvorin's own warnings:
+// the run goes on and writes what it would write without it.
 void warn(const std::string& file, const std::string& what) {
-    std::cerr << std::string(program) + ": warning: " + file + ": " + what + "\n";
+    std::cerr << "Warning: " + file + ": " + what + ". \n";
 }
 
 // Reads the value of a numeric option into value. "" when it is good,
