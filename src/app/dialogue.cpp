@@ -5,6 +5,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "record/answers.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
 
@@ -40,8 +41,16 @@ void talvorin::indata() {
     std::cout << "with one data pair per line." << nl;
     std::cout << "Angle increments are arbitrary, but should be monotonic." << nl;
     std::cout << "dB are dB below pattern maximum." << nl << nl << nl;
-    ask_number("Enter dish diameter in wavelengths: ", refl_dia);
-    ask_number("\nEnter feed (or feed support, if larger) diameter in wavelengths: ", feed_dia);
+    // A diameter given before the run is taken as it is, without its question.
+    const given_answers& given = run_answers();
+    if (given.dish_dia)
+        refl_dia = *given.dish_dia;
+    else
+        ask_number("Enter dish diameter in wavelengths: ", refl_dia);
+    if (given.feed_dia)
+        feed_dia = *given.feed_dia;
+    else
+        ask_number("\nEnter feed (or feed support, if larger) diameter in wavelengths: ", feed_dia);
 }
 
 void talvorin::getfname(const char* fname) {
