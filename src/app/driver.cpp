@@ -262,11 +262,25 @@ int talvorin_main(int argc, char* argv[]) {
     console.show(false);
 
     const std::string ofname = next_name(3, "\nOutput file (should be .EPS ): ");
+    // Writing the page over a pattern file would destroy it.
+    if (is_same_file(ofname, e_name) || is_same_file(ofname, fname))
+        stop_run(std::cerr, "Output file " + ofname + " is one of the input files; give another name. \n");
+    // The results file is complete before the page is begun; both replace
+    // their names only once the page is complete too.
     csv_output csv(cl.csv_name);
     csv.write(record, e_name, fname, ofname);
-    record.PSfileheader(ofname.c_str());
-    record.dplot(ofname.c_str());
-    record.eplot(ofname.c_str());
+    // The stages write a temporary file beside ofname (or ofname itself when
+    // it is a device or a pipe); it replaces ofname only once complete.
+    output_file page(ofname);
+    if (!page.begin()) {
+        console_message_stream() << "Cannot open output file. \n" << std::flush;
+        if (ofname.empty()) stop_run(std::cerr, "No output file name given: the input ended. \n");
+        stop_run(std::cerr, "Output file " + ofname + ": " + page.reason() + ". \n");
+    }
+    record.PSfileheader(page.write_path().c_str());
+    record.dplot(page.write_path().c_str());
+    record.eplot(page.write_path().c_str());
+    if (!page.commit()) stop_run(std::cout, "Cannot write output file. \n");
     csv.commit();
 
     std::cout << "\n\n Use Ghostscript to view or print output file." << nl;

@@ -1,12 +1,24 @@
 #include "postscript/eps_file.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <string>
 
 #include "record/stop.h"
 
 void open_eps_file(std::ofstream& file, const char* ofname, std::ios::openmode mode) {
+    if (ofname[0] == '\0') {
+        console_message_stream() << "Cannot open output file. \n" << std::flush;
+        stop_run(std::cerr, "No output file name given: the input ended. \n");
+    }
+    errno = 0;
     file.open(ofname, std::ios::out | mode);
-    if (!file.is_open()) stop_run(std::cout, "Cannot open output file. \n");
+    if (file.is_open()) return;
+    // The file streams open through the C library, which says why in errno.
+    const int error = (errno != 0) ? errno : EIO;
+    console_message_stream() << "Cannot open output file. \n" << std::flush;
+    stop_run(std::cerr, "Output file " + std::string(ofname) + ": " + std::strerror(error) + ". \n");
 }
 
 void close_eps_file(std::ofstream& file) {

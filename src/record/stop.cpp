@@ -12,6 +12,8 @@ std::ostream* console_messages = nullptr;
 
 void set_console_message_stream(std::ostream* os) { console_messages = os; }
 
+std::ostream& console_message_stream() { return console_messages != nullptr ? *console_messages : std::cout; }
+
 stop_handler set_stop_handler(stop_handler handler) {
     stop_handler previous = current_handler;
     current_handler = handler;
@@ -21,7 +23,7 @@ stop_handler set_stop_handler(stop_handler handler) {
 void throw_run_stopped() { throw run_stopped{}; }
 
 void stop_run(std::ostream& given, std::string_view message) {
-    std::ostream& os = (&given == &std::cout && console_messages != nullptr) ? *console_messages : given;
+    std::ostream& os = (&given == &std::cout) ? console_message_stream() : given;
     os << message;
     os.flush();
     // A page or results file not yet complete is removed; what stood under

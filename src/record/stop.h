@@ -5,8 +5,10 @@
 #include <string_view>
 
 // Writes message to os as given (it carries its own line end, if any),
-// flushes it and ends the run with exit status 1. Callers close any file
-// they are writing first, since the process exit skips destructors.
+// flushes it, removes the temporary files of outputs not yet complete
+// (discard_pending_outputs) and ends the run with exit status 1. Callers
+// close any file they are writing first, since the process exit skips
+// destructors.
 [[noreturn]] void stop_run(std::ostream& os, std::string_view message);
 
 // While set, a message that stop_run is given for std::cout goes to *os
@@ -14,6 +16,10 @@
 // messages on the standard error. nullptr, the default, leaves every message
 // on the stream it is given for.
 void set_console_message_stream(std::ostream* os);
+
+// Where a message meant for the standard output goes: std::cout, or the
+// stream set above. Messages written without stop_run use it too.
+std::ostream& console_message_stream();
 
 // What stop_run does after the message is out. The default ends the process
 // with status 1; tests and fuzzers install one that throws run_stopped so a
