@@ -1,10 +1,13 @@
 // Runs of the real executable with options: answers given on the command
 // line instead of the dialogue, --quiet, the CSV file of every half-angle,
-// and the usage errors. Expectations are the hand-derived outputs of the
-// typed dialogue with the prompts of the answered questions left out.
+// the usage errors and the README's scripting loop. Expectations are the
+// hand-derived outputs of the typed dialogue with the prompts of the
+// answered questions left out, the typed run of the same answers, and for
+// the CSV file its rules, the closed-form f/D and the printed table.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "record/talvorin.h"
@@ -578,6 +582,71 @@ INSTANTIATE_TEST_SUITE_P(
         typed_case{"cos4_all", "cos4", "40", "3", "cos^4 feed, 40 wavelengths", "--colour", "dftc"},
         typed_case{"cos6_all", "cos6", "1e2", "-0", "cos^6 feed", "--mono", "dftc"}),
     [](const testing::TestParamInfo<typed_case>& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------------------
+// The README's scripting loop, run as a reader would: from a folder with the
+// bundled examples and the built program.
+
+// The first fenced block after the line at, without its fence lines.
+std::string fenced_block_after(const std::string& text, std::size_t at) {
+    const std::size_t fence = text.find("\n```", at);
+    if (fence == std::string::npos) return "";
+    const std::size_t begin = text.find('\n', fence + 1) + 1;
+    const std::size_t end = text.find("\n```", begin);
+    return end == std::string::npos ? "" : text.substr(begin, end - begin + 1);
+}
+
+TEST(readme_loop, prints_the_best_f_over_d_of_every_example_feed) {
+    const std::string readme = read_file(source_path("README.md"));
+    const std::size_t section = readme.find("\n## Scripting\n");
+    ASSERT_NE(section, std::string::npos);
+    const std::string script = fenced_block_after(readme, section);
+    const std::string shown = fenced_block_after(readme, readme.find(script) + script.size());
+    ASSERT_NE(script.find("build/talvorin"), std::string::npos) << script;
+
+    temp_dir dir;
+    std::filesystem::create_symlink(source_path("examples"), dir.file("examples"));
+    std::filesystem::create_directory(dir.file("build"));
+    std::filesystem::create_symlink(TALVORIN_EXE, dir.file("build/talvorin"));
+    dir.write("loop.sh", script);
+    const std::string command = "cd '" + dir.path() + "' && bash loop.sh </dev/null >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_file(dir.file("err.txt")), "");
+
+    // For each example feed, the row of the highest total efficiency in its
+    // CSV file (the first, if two are equal); the feeds by that total.
+    std::vector<std::pair<double, std::string>> lines;
+    for (const char* feed : {"cos2", "cos4", "cos6", "horn", "waveguide"}) {
+        SCOPED_TRACE(feed);
+        const std::string base = dir.file("sweep/") + feed;
+        EXPECT_EQ(read_file(base + ".log"), "3 files specified \n");
+        EXPECT_EQ(table_rows_of(read_file(base + ".txt")).size(), 15u);
+        EXPECT_TRUE(file_exists(base + ".eps"));
+        const std::vector<std::string> rows = split(read_file(base + ".csv"), '\n');
+        ASSERT_EQ(rows.size(), 72u);
+        std::vector<std::string> best;
+        for (std::size_t k = 1; k < rows.size(); ++k) {
+            const std::vector<std::string> fields = split(rows[k], ',');
+            ASSERT_EQ(fields.size(), 7u);
+            if (best.empty() || std::strtod(fields[3].c_str(), nullptr) > std::strtod(best[3].c_str(), nullptr))
+                best = fields;
+        }
+        const double total = std::strtod(best[3].c_str(), nullptr);
+        char line[128];
+        std::snprintf(line, sizeof line, "%-10s f/D %.3f  half-angle %d  total %.2f%%\n", feed,
+                      std::strtod(best[1].c_str(), nullptr), std::atoi(best[0].c_str()), total);
+        lines.emplace_back(total, line);
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::string wanted;
+    for (const auto& line : lines) wanted += line.second;
+    EXPECT_EQ(read_file(dir.file("out.txt")), wanted);
+    // The README shows what the loop prints.
+    EXPECT_EQ(shown, wanted);
+}
 
 // Runs that fail leave no CSV file, or the one that was there before, and
 // no temporary file; a CSV file that cannot be made or written ends the run.
