@@ -580,7 +580,9 @@ INSTANTIATE_TEST_SUITE_P(
         typed_case{"waveguide_all", "waveguide", "7.5", "0.9", "Open waveguide (TE11)", "--color", "dftc"},
         typed_case{"cos2_all", "cos2", "25", "2.5", "", "--mono", "dftc"},
         typed_case{"cos4_all", "cos4", "40", "3", "cos^4 feed, 40 wavelengths", "--colour", "dftc"},
-        typed_case{"cos6_all", "cos6", "1e2", "-0", "cos^6 feed", "--mono", "dftc"}),
+        typed_case{"cos6_all", "cos6", "1e2", "-0", "cos^6 feed", "--mono", "dftc"},
+        // The warning about the diameters comes as for typed ones.
+        typed_case{"cos2_feed_as_wide_as_the_dish", "cos2", "2", "2", "Blocked", "--mono", "dftc"}),
     [](const testing::TestParamInfo<typed_case>& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------------------
