@@ -5,7 +5,6 @@
 // answered questions left out, the typed run of the same answers, and for
 // the CSV file its rules, the closed-form f/D and the printed table.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -21,20 +20,17 @@
 #include <vector>
 
 #include "record/talvorin.h"
+#include "support/capture.h"
+#include "support/command.h"
+#include "support/dialogue.h"
+#include "support/names.h"
 #include "support/run.h"
+#include "support/text.h"
 
 namespace {
 
 const std::string uniform_pattern = "0 0\n180 0\n";
 const std::string uniform_title = "Uniform feed (reference)";
-
-const std::string dish_prompt = "Enter dish diameter in wavelengths: ";
-const std::string feed_prompt = "\nEnter feed (or feed support, if larger) diameter in wavelengths: ";
-const std::string title_prompt = "\n Title line for output graph: ";
-const std::string colour_prompt = "\n Plot in color (Y or N)? ";
-const std::string e_prompt = "Input file for E-plane pattern: ";
-const std::string h_prompt = "\n\nInput file for H-plane pattern: ";
-const std::string out_prompt = "\nOutput file (should be .EPS ): ";
 
 // text with the first occurrence of piece taken out; piece must be there.
 std::string without(std::string text, const std::string& piece) {
@@ -51,14 +47,6 @@ std::string uniform_dialogue_without(const std::vector<std::string>& prompts) {
     std::string text = expected("table_uniform_feed0.txt");
     for (const std::string& prompt : prompts) text = without(text, prompt);
     return text;
-}
-
-// The names of the files in a folder.
-std::set<std::string> files_in(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 // ---------------------------------------------------------------------------
@@ -141,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--dish", "3", "--dish", "10", "--feed", "5", "--feed=0", "--colour", "--mono",
                      "--title", "first", "--title", uniform_title, "E.txt", "H.txt", "out.eps"},
                     "", all_prompts}),
-    [](const testing::TestParamInfo<answer_case>& p) { return std::string(p.param.name); });
+    case_name<answer_case>);
 
 // The colour page, from its typed run, with colour given by either spelling
 // and the title (which needs escaping on the page) as an option.
@@ -215,11 +203,10 @@ TEST(answers_by_option, standard_input_is_not_read_when_all_is_given) {
     dir.write("H.txt", uniform_pattern);
     const std::string input = "25\n2\nOther title\ny\n";
     dir.write("input.txt", input);
-    const std::string command = "cd '" + dir.path() + "' && { '" TALVORIN_EXE
-                                "' --dish 10 --feed 0 --title T --mono E.txt H.txt out.eps"
-                                " >out.txt 2>err.txt; echo $? >status.txt; cat >rest.txt; } <input.txt";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(shell("cd " + shell_quoted(dir.path()) + " && { " + shell_quoted(TALVORIN_EXE) +
+                    " --dish 10 --feed 0 --title T --mono E.txt H.txt out.eps"
+                    " >out.txt 2>err.txt; echo $? >status.txt; cat >rest.txt; } <input.txt"),
+              0);
     EXPECT_EQ(read_file(dir.file("status.txt")), "0\n");
     EXPECT_EQ(read_file(dir.file("rest.txt")), input);
 }
@@ -244,7 +231,7 @@ TEST_P(quiet_run, prints_only_the_table) {
     dir.write("E.txt", uniform_pattern);
     dir.write("H.txt", uniform_pattern);
     const run_result r = run_talvorin(c.args, c.input, dir.path());
-    const std::string wanted = expected("uniform_table_feed0.txt");
+    const std::string wanted = uniform_feed0_table();
     EXPECT_EQ(r.out, wanted) << first_difference(r.out, wanted);
     EXPECT_EQ(r.err, std::to_string(c.names) + " files specified \n");
     EXPECT_EQ(r.status, 0);
@@ -261,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
         quiet_case{"answers_typed", {"--quiet", "E.txt", "H.txt", "out.eps"},
                    "10\n0\n" + uniform_title + "\nn\n", 3},
         quiet_case{"names_typed", {"--quiet"}, "10\n0\nE.txt\nH.txt\nout.eps\n" + uniform_title + "\nn\n", 0}),
-    [](const testing::TestParamInfo<quiet_case>& p) { return std::string(p.param.name); });
+    case_name<quiet_case>);
 
 // A quiet run that fails keeps its standard output empty: the message that
 // would go there goes to the standard error.
@@ -279,7 +266,7 @@ TEST(quiet_run, messages_go_to_the_standard_error) {
     const run_result no_folder = run_talvorin(
         {"--quiet", "--dish=10", "--feed=0", "--title=t", "--mono", "E.txt", "H.txt", "none/out.eps"}, "",
         dir.path());
-    EXPECT_EQ(no_folder.out, expected("uniform_table_feed0.txt"));
+    EXPECT_EQ(no_folder.out, uniform_feed0_table());
     EXPECT_EQ(no_folder.err, "3 files specified \nCannot open output file. \n"
                              "Output file none/out.eps: No such file or directory. \n");
     EXPECT_EQ(no_folder.status, 1);
@@ -291,11 +278,12 @@ TEST(quiet_run, messages_go_to_the_standard_error) {
 const char csv_header[] =
     "half_angle_deg,f_over_D,edge_illumination_dB,total_pct,illumination_pct,spillover_pct,blockage_pct";
 
-std::vector<std::string> split(const std::string& text, char separator) {
+// The comma-separated fields of a row.
+std::vector<std::string> fields_of(const std::string& row) {
     std::vector<std::string> parts;
     std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, separator)) parts.push_back(part);
+    std::istringstream in(row);
+    while (std::getline(in, part, ',')) parts.push_back(part);
     return parts;
 }
 
@@ -324,7 +312,7 @@ std::string fixed(double value, int decimals) {
 // ..., 90: the lines that begin with two blanks and a digit.
 std::vector<std::string> table_rows_of(const std::string& out) {
     std::vector<std::string> rows;
-    for (const std::string& line : split(out, '\n'))
+    for (const std::string& line : lines_of(out))
         if (line.size() > 4 && line.compare(0, 2, "  ") == 0 && line[2] >= '1' && line[2] <= '9')
             rows.push_back(line);
     return rows;
@@ -343,7 +331,7 @@ using csv_values = std::vector<std::array<double, 6>>;
 // for f/D, 2 for the rest), is the table's row.
 csv_values check_csv_against_table(const std::string& csv, const std::string& out) {
     csv_values values;
-    const std::vector<std::string> lines = split(csv, '\n');
+    const std::vector<std::string> lines = lines_of(csv);
     EXPECT_EQ(lines.size(), 72u);
     EXPECT_FALSE(csv.empty() || csv.back() != '\n') << "the last row has no line end";
     if (lines.size() != 72u) return values;
@@ -353,7 +341,7 @@ csv_values check_csv_against_table(const std::string& csv, const std::string& ou
 
     for (int ang = 20; ang <= 90; ++ang) {
         SCOPED_TRACE("half-angle " + std::to_string(ang));
-        const std::vector<std::string> fields = split(lines[static_cast<std::size_t>(ang - 19)], ',');
+        const std::vector<std::string> fields = fields_of(lines[static_cast<std::size_t>(ang - 19)]);
         std::array<double, 6> read{};
         EXPECT_EQ(fields.size(), 7u);
         if (fields.size() != 7u) return values;
@@ -394,10 +382,7 @@ csv_values check_csv_against_table(const std::string& csv, const std::string& ou
 // its console output is thrown away.
 void compute_record(talvorin& record, const std::string& e_path, const std::string& h_path, double dish,
                     double feed) {
-    std::ostringstream sink;
-    std::streambuf* console = std::cout.rdbuf(sink.rdbuf());
-    const std::ios::fmtflags flags = std::cout.flags();
-    const std::streamsize precision = std::cout.precision();
+    const output_capture console(std::cout);
     record.refl_dia = dish;
     record.feed_dia = feed;
     for (const std::string& path : {e_path, h_path}) {
@@ -407,9 +392,6 @@ void compute_record(talvorin& record, const std::string& e_path, const std::stri
     }
     record.average_power_to_voltage();
     record.integrate_pattern();
-    std::cout.rdbuf(console);
-    std::cout.flags(flags);
-    std::cout.precision(precision);
 }
 
 struct csv_case {
@@ -441,7 +423,7 @@ TEST_P(csv_file, holds_every_half_angle_as_the_record_has_it) {
     const std::string wanted_out = expected(c.table_file);
     EXPECT_EQ(r.out, wanted_out) << first_difference(r.out, wanted_out);
     EXPECT_EQ(r.err, "3 files specified \n" + c.err);
-    EXPECT_EQ(files_in(dir.path()), (std::set<std::string>{"E.txt", "H.txt", "out.eps", "results.csv"}));
+    EXPECT_EQ(folder_entries(dir.path()), (std::set<std::string>{"E.txt", "H.txt", "out.eps", "results.csv"}));
 
     const csv_values values = check_csv_against_table(read_file(dir.file("results.csv")), wanted_out);
     ASSERT_EQ(values.size(), 71u);
@@ -471,7 +453,7 @@ INSTANTIATE_TEST_SUITE_P(
                     csv_case{"example_horn", read_file(source_path("examples/horn_E.txt")),
                              read_file(source_path("examples/horn_H.txt")), 10, 1, "table_horn_examples.txt",
                              ""}),
-    [](const testing::TestParamInfo<csv_case>& p) { return std::string(p.param.name); });
+    case_name<csv_case>);
 
 // ---------------------------------------------------------------------------
 // The bundled example feeds: a run with options against the same answers
@@ -583,7 +565,7 @@ INSTANTIATE_TEST_SUITE_P(
         typed_case{"cos6_all", "cos6", "1e2", "-0", "cos^6 feed", "--mono", "dftc"},
         // The warning about the diameters comes as for typed ones.
         typed_case{"cos2_feed_as_wide_as_the_dish", "cos2", "2", "2", "Blocked", "--mono", "dftc"}),
-    [](const testing::TestParamInfo<typed_case>& p) { return std::string(p.param.name); });
+    case_name<typed_case>);
 
 // ---------------------------------------------------------------------------
 // The README's scripting loop, run as a reader would: from a folder with the
@@ -611,10 +593,7 @@ TEST(readme_loop, prints_the_best_f_over_d_of_every_example_feed) {
     std::filesystem::create_directory(dir.file("build"));
     std::filesystem::create_symlink(TALVORIN_EXE, dir.file("build/talvorin"));
     dir.write("loop.sh", script);
-    const std::string command = "cd '" + dir.path() + "' && bash loop.sh </dev/null >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(shell("cd " + shell_quoted(dir.path()) + " && bash loop.sh </dev/null >out.txt 2>err.txt"), 0);
     EXPECT_EQ(read_file(dir.file("err.txt")), "");
 
     // For each example feed, the row of the highest total efficiency in its
@@ -626,11 +605,11 @@ TEST(readme_loop, prints_the_best_f_over_d_of_every_example_feed) {
         EXPECT_EQ(read_file(base + ".log"), "3 files specified \n");
         EXPECT_EQ(table_rows_of(read_file(base + ".txt")).size(), 15u);
         EXPECT_TRUE(file_exists(base + ".eps"));
-        const std::vector<std::string> rows = split(read_file(base + ".csv"), '\n');
+        const std::vector<std::string> rows = lines_of(read_file(base + ".csv"));
         ASSERT_EQ(rows.size(), 72u);
         std::vector<std::string> best;
         for (std::size_t k = 1; k < rows.size(); ++k) {
-            const std::vector<std::string> fields = split(rows[k], ',');
+            const std::vector<std::string> fields = fields_of(rows[k]);
             ASSERT_EQ(fields.size(), 7u);
             if (best.empty() || std::strtod(fields[3].c_str(), nullptr) > std::strtod(best[3].c_str(), nullptr))
                 best = fields;
@@ -674,7 +653,7 @@ TEST_P(csv_failure, ends_the_run_and_keeps_what_was_there) {
     const run_result r = run_talvorin(args, "", dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(files_in(dir.path()), c.files_after);
+    EXPECT_EQ(folder_entries(dir.path()), c.files_after);
     EXPECT_EQ(read_file(dir.file("old.csv")), "what was there before\n");
     EXPECT_EQ(read_file(dir.file("E.txt")), uniform_pattern);
 }
@@ -697,7 +676,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {"E.txt", "H.txt", "old.csv"}},
         csv_failure_case{"disk_full", {"--csv", "/dev/full", "E.txt", "H.txt", "out.eps"},
                          "3 files specified \nCannot write CSV file /dev/full. \n", {"E.txt", "H.txt", "old.csv"}}),
-    [](const testing::TestParamInfo<csv_failure_case>& p) { return std::string(p.param.name); });
+    case_name<csv_failure_case>);
 
 // ---------------------------------------------------------------------------
 // Usage errors: one line on the standard error, status 2, nothing else.
@@ -724,7 +703,7 @@ TEST_P(usage_error, is_one_line_and_status_2_before_anything_else) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err + " Try 'talvorin --help'.\n");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(files_in(dir.path()), (std::set<std::string>{"E.txt", "H.txt"}));
+    EXPECT_EQ(folder_entries(dir.path()), (std::set<std::string>{"E.txt", "H.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -755,7 +734,7 @@ INSTANTIATE_TEST_SUITE_P(
         usage_case{"colour_with_value", {"--colour=y"}, "talvorin: option '--colour' takes no value."},
         usage_case{"first_error_is_reported", {"--dish", "x", "-v"},
                    "talvorin: option '--dish' needs a number, not 'x'."}),
-    [](const testing::TestParamInfo<usage_case>& p) { return std::string(p.param.name); });
+    case_name<usage_case>);
 
 TEST(help, lists_every_option) {
     const run_result r = run_talvorin({"--help"}, "");

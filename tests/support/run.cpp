@@ -123,6 +123,13 @@ std::string read_file(const std::string& path) {
 
 bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
 
+std::set<std::string> folder_entries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 std::string source_path(const std::string& relative) {
     return std::string(TALVORIN_SOURCE_DIR) + "/" + relative;
 }
@@ -131,6 +138,14 @@ std::string expected(const std::string& name) {
     std::string path = source_path("tests/expected/" + name);
     if (!file_exists(path)) throw std::runtime_error("missing expected file " + path);
     return read_file(path);
+}
+
+std::string uniform_feed0_table() {
+    const std::string run = expected("table_uniform_feed0.txt");
+    const std::size_t begin = run.find("\n\n  Half");
+    const std::size_t end = run.find("\n Title line for output graph: ");
+    if (begin == std::string::npos || end == std::string::npos || end < begin) return "no table in the expected run";
+    return run.substr(begin, end - begin);
 }
 
 std::string first_difference(const std::string& actual, const std::string& wanted) {

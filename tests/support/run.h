@@ -1,6 +1,7 @@
 // Runs the real talvorin executable and captures all it does.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,18 @@ private:
 
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
+// The names in a folder (not its subfolders' contents), to show what a run
+// left there.
+std::set<std::string> folder_entries(const std::string& folder);
 
 // The bundled example file or expected-output file, as full path / contents.
 std::string source_path(const std::string& relative);
 std::string expected(const std::string& name);  // contents of tests/expected/<name>
+// The table of a uniform feed (0 dB from 0 to 180 degrees in both planes) on
+// a dish of 10 wavelengths with no blockage, from its blank lines to its
+// last row: the part of the whole run tests/expected/table_uniform_feed0.txt
+// between the last file's echo and the page's first question.
+std::string uniform_feed0_table();
 
 // Names the first line where two texts differ, with both lines, or "" when
 // they are equal: for readable failures on long outputs.
