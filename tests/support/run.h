@@ -16,6 +16,9 @@ struct run_result {
 // input (then end of file).
 run_result run_talvorin(const std::vector<std::string>& args, const std::string& stdin_text,
                         const std::string& cwd = "");
+// The same for the executable at path exe.
+run_result run_program(const std::string& exe, const std::vector<std::string>& args,
+                       const std::string& stdin_text, const std::string& cwd = "");
 
 // A fresh empty directory under the system's temporary directory, removed
 // with its contents when the object goes.
