@@ -160,4 +160,60 @@ TEST(manual, diagnostics_name_every_message_of_the_program) {
     }
 }
 
+// The options that the help text lists: the first word of each name on the
+// lines that begin with two blanks and a dash ("  --dish D ...",
+// "  -h, --help ...").
+std::set<std::string> help_options() {
+    std::set<std::string> options;
+    const std::string help = run_talvorin({"--help"}, "").out;
+    // The names and their value words, up to the two blanks before the text.
+    const std::regex option_line(R"(^  (-(?:[^ ]| [^ ])*))");
+    const std::regex name(R"(-[-A-Za-z]+)");
+    std::size_t start = 0;
+    while (start < help.size()) {
+        const std::size_t end = help.find('\n', start);
+        const std::string line = help.substr(start, end - start);
+        std::smatch names;
+        if (std::regex_search(line, names, option_line)) {
+            const std::string listed = names[1];
+            for (std::sregex_iterator it(listed.begin(), listed.end(), name), last; it != last; ++it)
+                options.insert(it->str());
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return options;
+}
+
+// The tags of the entries under OPTIONS (the line after each .TP), as
+// plain words.
+std::vector<std::string> manual_option_tags() {
+    const std::string text = read_file(manual);
+    const std::size_t begin = text.find("\n.SH OPTIONS\n");
+    const std::size_t end = text.find("\n.SH ", begin + 1);
+    std::vector<std::string> tags;
+    if (begin == std::string::npos) return tags;
+    const std::string section = text.substr(begin, end - begin);
+    for (std::size_t at = section.find("\n.TP\n"); at != std::string::npos; at = section.find("\n.TP\n", at + 1)) {
+        const std::size_t tag_start = at + 5;
+        const std::string tag = section.substr(tag_start, section.find('\n', tag_start) - tag_start);
+        tags.push_back(std::regex_replace(tag, std::regex(R"(\\-)"), "-"));
+    }
+    return tags;
+}
+
+TEST(manual, documents_every_option_of_the_help) {
+    const std::set<std::string> options = help_options();
+    // The help text's own list, as the usage line names them.
+    EXPECT_EQ(options, (std::set<std::string>{"--dish", "--feed", "--title", "--colour", "--color", "--mono",
+                                              "--csv", "--quiet", "-h", "--help", "--version"}));
+    const std::vector<std::string> tags = manual_option_tags();
+    for (const std::string& option : options) {
+        bool found = false;
+        for (const std::string& tag : tags)
+            if (std::regex_search(tag, std::regex("(^|[ \"])" + option + "($|[ \",])"))) found = true;
+        EXPECT_TRUE(found) << "no entry for " << option << " under OPTIONS in the manual page";
+    }
+}
+
 }  // namespace

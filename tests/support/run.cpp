@@ -128,6 +128,13 @@ std::string read_file(const std::string& path) {
 
 bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
 
+std::set<std::string> folder_entries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 std::string source_path(const std::string& relative) {
     return std::string(TALVORIN_SOURCE_DIR) + "/" + relative;
 }
