@@ -39,10 +39,6 @@ std::string built_in_path(const char* path) {
 #endif
 }
 
-const std::string& executable_path() {
-    static const std::string path = built_in_path(TALVORIN_EXE);
-    return path;
-}
 
 #ifdef _WIN32
 
@@ -111,11 +107,19 @@ void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOC
 
 }  // namespace
 
-#ifdef _WIN32
-
 run_result run_talvorin(const std::vector<std::string>& args, const std::string& stdin_text,
                         const std::string& cwd) {
-    std::string command_line = quoted_argument(executable_path());
+    static const std::string exe = built_in_path(TALVORIN_EXE);
+    return run_program(exe, args, stdin_text, cwd);
+}
+
+#ifdef _WIN32
+
+run_result run_program(const std::string& given_exe, const std::vector<std::string>& args,
+                       const std::string& stdin_text, const std::string& cwd) {
+    // Absolute, so that it is found from the child's own folder.
+    const std::string exe = built_in_path(given_exe.c_str());
+    std::string command_line = quoted_argument(exe);
     for (const auto& a : args) command_line += " " + quoted_argument(a);
 
     pipe_pair in = make_pipe(true), out = make_pipe(false), err = make_pipe(false);
@@ -126,7 +130,7 @@ run_result run_talvorin(const std::vector<std::string>& args, const std::string&
     si.hStdOutput = out.write;
     si.hStdError = err.write;
     PROCESS_INFORMATION pi{};
-    const BOOL started = CreateProcessA(executable_path().c_str(), command_line.data(), nullptr, nullptr, TRUE,
+    const BOOL started = CreateProcessA(exe.c_str(), command_line.data(), nullptr, nullptr, TRUE,
                                         0, nullptr, cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
     CloseHandle(in.read);
     CloseHandle(out.write);
@@ -178,15 +182,15 @@ temp_dir::temp_dir() {
 
 #else
 
-run_result run_talvorin(const std::vector<std::string>& args, const std::string& stdin_text,
-                        const std::string& cwd) {
+run_result run_program(const std::string& exe, const std::vector<std::string>& args,
+                       const std::string& stdin_text, const std::string& cwd) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
         throw std::runtime_error("pipe failed");
     signal(SIGPIPE, SIG_IGN);
 
     std::vector<std::string> argv_store;
-    argv_store.push_back(executable_path());
+    argv_store.push_back(exe);
     argv_store.insert(argv_store.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argv_store) argv.push_back(a.data());
@@ -296,6 +300,13 @@ std::string read_file(const std::string& path) {
 std::string read_output(const std::string& path) { return from_text_mode(read_file(path), path); }
 
 bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::set<std::string> folder_entries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
 
 std::string source_path(const std::string& relative) {
     static const std::string source_dir = built_in_path(TALVORIN_SOURCE_DIR);
