@@ -34,7 +34,8 @@ endmacro()
 
 # What a Windows user needs side by side: the program, the README, the
 # manual page as text, the example patterns with their answers, the page.
-foreach(name talvorin.exe README.md talvorin.txt horn_E.txt horn_H.txt answers.txt horn.eps doc/horn.png)
+foreach(name talvorin.exe talvorin-nec.exe README.md talvorin.txt talvorin-nec.txt horn_E.txt horn_H.txt
+             answers.txt horn.eps doc/horn.png nec/dipole_reflector.out)
   if(NOT EXISTS ${dir}/${name})
     fail("missing: ${name}")
   endif()
@@ -44,32 +45,37 @@ if(dlls)
   fail("DLLs beside the program: ${dlls}")
 endif()
 
-# The manual page is plain text: no overstriking, no escape sequences.
-file(READ ${dir}/talvorin.txt manual HEX)
-if(manual MATCHES "^(..)*(08|1b)")
-  fail("talvorin.txt holds backspaces or escape sequences")
-endif()
-file(READ ${dir}/talvorin.txt manual)
-if(NOT manual MATCHES "TALVORIN\\(1\\)" OR NOT manual MATCHES "SYNOPSIS")
-  fail("talvorin.txt is not the manual page")
-endif()
-
-# The program imports only from DLLs that every Windows has: the kernel and
-# the system's C runtime. The C++ and GCC runtimes are linked in.
-execute_process(COMMAND ${OBJDUMP} -p ${dir}/talvorin.exe OUTPUT_VARIABLE headers RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${OBJDUMP} cannot read talvorin.exe")
-endif()
-string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${headers}")
-if(NOT imports)
-  fail("no imports found in talvorin.exe")
-endif()
-foreach(import IN LISTS imports)
-  string(REPLACE "DLL Name: " "" dll "${import}")
-  string(TOLOWER "${dll}" dll)
-  if(NOT dll MATCHES "^(kernel32|msvcrt|advapi32|user32|ntdll|ucrtbase|api-ms-win-.*)\\.dll$")
-    fail("talvorin.exe needs ${dll}, which a bare Windows lacks")
+# The manual pages are plain text: no overstriking, no escape sequences.
+foreach(page talvorin talvorin-nec)
+  file(READ ${dir}/${page}.txt manual HEX)
+  if(manual MATCHES "^(..)*(08|1b)")
+    fail("${page}.txt holds backspaces or escape sequences")
   endif()
+  file(READ ${dir}/${page}.txt manual)
+  string(TOUPPER "${page}" title)
+  if(NOT manual MATCHES "${title}\\(1\\)" OR NOT manual MATCHES "SYNOPSIS")
+    fail("${page}.txt is not the manual page")
+  endif()
+endforeach()
+
+# The programs import only from DLLs that every Windows has: the kernel and
+# the system's C runtime. The C++ and GCC runtimes are linked in.
+foreach(program talvorin.exe talvorin-nec.exe)
+  execute_process(COMMAND ${OBJDUMP} -p ${dir}/${program} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} cannot read ${program}")
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${headers}")
+  if(NOT imports)
+    fail("no imports found in ${program}")
+  endif()
+  foreach(import IN LISTS imports)
+    string(REPLACE "DLL Name: " "" dll "${import}")
+    string(TOLOWER "${dll}" dll)
+    if(NOT dll MATCHES "^(kernel32|msvcrt|advapi32|user32|ntdll|ucrtbase|api-ms-win-.*)\\.dll$")
+      fail("${program} needs ${dll}, which a bare Windows lacks")
+    endif()
+  endforeach()
 endforeach()
 
 # The README's example, in the unzipped folder:
@@ -110,6 +116,21 @@ text_mode_check("errors of the example" ${WORK_DIR}/errors.txt "3 files specifie
 file(READ ${WORK_DIR}/bundled.eps bundled_lf)
 text_mode_check("bundled page" ${WORK_DIR}/bundled.eps "${bundled_lf}")
 text_mode_check("page of the example" ${dir}/horn.eps "${bundled_lf}")
+
+# The NEC-2 converter on its bundled output gives the bundled pattern files.
+execute_process(
+  COMMAND ${EMULATOR} ${dir}/talvorin-nec.exe dipole_reflector.out ${WORK_DIR}/nec_E.txt ${WORK_DIR}/nec_H.txt
+  WORKING_DIRECTORY ${dir}/nec
+  OUTPUT_FILE ${WORK_DIR}/nec-console.txt
+  ERROR_FILE ${WORK_DIR}/nec-errors.txt
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  fail("talvorin-nec.exe ended with status ${status}")
+endif()
+foreach(plane E H)
+  file(READ ${dir}/nec/dipole_reflector_${plane}.txt wanted)
+  text_mode_check("talvorin-nec's ${plane}-plane file" ${WORK_DIR}/nec_${plane}.txt "${wanted}")
+endforeach()
 
 # The page as a picture: rendered as the README's picture was, pixel for
 # pixel the same.

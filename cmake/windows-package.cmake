@@ -1,29 +1,33 @@
-# What a Windows user downloads: one ZIP with a folder holding talvorin.exe,
-# the README, the manual page as plain text (talvorin.txt), the example
-# patterns with their answers file and the example page, all side by side so
-# that in the unzipped folder
+# What a Windows user downloads: one ZIP with a folder holding talvorin.exe
+# and talvorin-nec.exe, the README, the manual pages as plain text
+# (talvorin.txt, talvorin-nec.txt), the example patterns with their answers
+# file and the example page, all side by side so that in the unzipped folder
 #   talvorin.exe horn_E.txt horn_H.txt horn.eps < answers.txt
-# runs the README's example.
+# runs the README's example; the NEC-2 examples are in nec\.
 #   cmake --preset windows && cmake --build --preset windows --target package
 
-install(TARGETS talvorin RUNTIME DESTINATION .)
+install(TARGETS talvorin talvorin-nec RUNTIME DESTINATION .)
 install(FILES README.md DESTINATION .)
 install(FILES doc/horn.png DESTINATION doc)  # shown by the README
 file(GLOB example_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*.txt)
 install(FILES ${example_files} examples/make_examples.py DESTINATION .)
+file(GLOB nec_example_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/nec/*)
+install(FILES ${nec_example_files} DESTINATION nec)
 
-# The manual page as text, formatted by groff at build time from
-# doc/talvorin.1: plain ASCII, no overstriking or escape sequences.
+# The manual pages as text, formatted by groff at build time from doc/:
+# plain ASCII, no overstriking or escape sequences.
 find_program(TALVORIN_GROFF groff)
 if(TALVORIN_GROFF)
-  add_custom_command(
-    OUTPUT ${CMAKE_BINARY_DIR}/talvorin.txt
-    COMMAND ${TALVORIN_GROFF} -man -Tascii -P-cbou ${CMAKE_SOURCE_DIR}/doc/talvorin.1
-            > ${CMAKE_BINARY_DIR}/talvorin.txt
-    DEPENDS ${CMAKE_SOURCE_DIR}/doc/talvorin.1
-    VERBATIM)
-  add_custom_target(manual_text ALL DEPENDS ${CMAKE_BINARY_DIR}/talvorin.txt)
-  install(FILES ${CMAKE_BINARY_DIR}/talvorin.txt DESTINATION .)
+  foreach(page talvorin talvorin-nec)
+    add_custom_command(
+      OUTPUT ${CMAKE_BINARY_DIR}/${page}.txt
+      COMMAND ${TALVORIN_GROFF} -man -Tascii -P-cbou ${CMAKE_SOURCE_DIR}/doc/${page}.1
+              > ${CMAKE_BINARY_DIR}/${page}.txt
+      DEPENDS ${CMAKE_SOURCE_DIR}/doc/${page}.1
+      VERBATIM)
+    install(FILES ${CMAKE_BINARY_DIR}/${page}.txt DESTINATION .)
+  endforeach()
+  add_custom_target(manual_text ALL DEPENDS ${CMAKE_BINARY_DIR}/talvorin.txt ${CMAKE_BINARY_DIR}/talvorin-nec.txt)
 else()
   message(WARNING "groff not found: the package will lack the manual page as text "
                   "(Debian: apt-get install groff-base)")

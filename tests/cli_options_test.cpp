@@ -74,7 +74,7 @@ TEST_P(answers_by_option, give_the_table_and_page_of_the_typed_answers) {
     EXPECT_EQ(r.out, wanted) << first_difference(r.out, wanted);
     EXPECT_EQ(r.err, "3 files specified \n");
     EXPECT_EQ(r.status, 0);
-    const std::string page = read_file(dir.file("out.eps"));
+    const std::string page = read_output(dir.file("out.eps"));
     const std::string wanted_page = expected("eps_uniform.eps");
     EXPECT_EQ(page, wanted_page) << first_difference(page, wanted_page);
 }
@@ -145,7 +145,7 @@ TEST(answers_by_option, colour_page_by_either_spelling) {
             dir.path());
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "3 files specified \n");
-        const std::string page = read_file(dir.file("out.eps"));
+        const std::string page = read_output(dir.file("out.eps"));
         const std::string wanted = expected("eps_horn.eps");
         EXPECT_EQ(page, wanted) << first_difference(page, wanted);
     }
@@ -157,7 +157,7 @@ TEST(answers_by_option, colour_page_by_either_spelling) {
     const run_result r =
         run_talvorin({"--title", title, "e.pat", "h.pat", "out.eps"}, "25\n2\nyes\n", dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
-    const std::string page = read_file(dir.file("out.eps"));
+    const std::string page = read_output(dir.file("out.eps"));
     EXPECT_EQ(page, expected("eps_horn.eps")) << first_difference(page, expected("eps_horn.eps"));
 }
 
@@ -179,7 +179,7 @@ TEST(answers_by_option, names_still_asked_for_come_after_the_given_diameters) {
     EXPECT_EQ(r.out, wanted) << first_difference(r.out, wanted);
     EXPECT_EQ(r.err, "0 files specified \n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(read_file(dir.file("out.eps")), expected("eps_uniform.eps"));
+    EXPECT_EQ(read_output(dir.file("out.eps")), expected("eps_uniform.eps"));
 }
 
 TEST(answers_by_option, file_count_counts_names_only) {
@@ -198,6 +198,7 @@ TEST(answers_by_option, file_count_counts_names_only) {
 // With every answer and name given the standard input is left as it was:
 // a command run after talvorin on the same input reads all of it.
 TEST(answers_by_option, standard_input_is_not_read_when_all_is_given) {
+    SKIP_ON_WINDOWS("needs a POSIX shell");
     temp_dir dir;
     dir.write("E.txt", uniform_pattern);
     dir.write("H.txt", uniform_pattern);
@@ -235,7 +236,7 @@ TEST_P(quiet_run, prints_only_the_table) {
     EXPECT_EQ(r.out, wanted) << first_difference(r.out, wanted);
     EXPECT_EQ(r.err, std::to_string(c.names) + " files specified \n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(read_file(dir.file("out.eps")), expected("eps_uniform.eps"));
+    EXPECT_EQ(read_output(dir.file("out.eps")), expected("eps_uniform.eps"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -425,7 +426,7 @@ TEST_P(csv_file, holds_every_half_angle_as_the_record_has_it) {
     EXPECT_EQ(r.err, "3 files specified \n" + c.err);
     EXPECT_EQ(folder_entries(dir.path()), (std::set<std::string>{"E.txt", "H.txt", "out.eps", "results.csv"}));
 
-    const csv_values values = check_csv_against_table(read_file(dir.file("results.csv")), wanted_out);
+    const csv_values values = check_csv_against_table(read_output(dir.file("results.csv")), wanted_out);
     ASSERT_EQ(values.size(), 71u);
 
     // Each number is exactly the record's double.
@@ -487,7 +488,7 @@ TEST_P(typed_and_given, print_and_write_the_same) {
     const run_result typed = run_talvorin(
         names, std::string(c.dish) + "\n" + c.feed + "\n" + c.title + "\n" + colour_answer + "\n", typed_dir.path());
     ASSERT_EQ(typed.status, 0) << typed.err;
-    const std::string typed_page = read_file(typed_dir.file("out.eps"));
+    const std::string typed_page = read_output(typed_dir.file("out.eps"));
 
     // The same answers, those of given as options and the others typed.
     std::vector<std::string> args;
@@ -529,7 +530,7 @@ TEST_P(typed_and_given, print_and_write_the_same) {
     EXPECT_EQ(r.out, wanted) << first_difference(r.out, wanted);
     EXPECT_EQ(r.err, typed.err);
     EXPECT_EQ(r.status, 0);
-    const std::string page = read_file(dir.file("out.eps"));
+    const std::string page = read_output(dir.file("out.eps"));
     EXPECT_EQ(page, typed_page) << first_difference(page, typed_page);
 
     // Quiet, with the CSV file: the table alone, the same page, and a CSV
@@ -544,9 +545,9 @@ TEST_P(typed_and_given, print_and_write_the_same) {
     EXPECT_EQ(quiet.out, table) << first_difference(quiet.out, table);
     EXPECT_EQ(quiet.err, typed.err);
     EXPECT_EQ(quiet.status, 0);
-    const std::string quiet_page = read_file(quiet_dir.file("out.eps"));
+    const std::string quiet_page = read_output(quiet_dir.file("out.eps"));
     EXPECT_EQ(quiet_page, typed_page) << first_difference(quiet_page, typed_page);
-    EXPECT_EQ(check_csv_against_table(read_file(quiet_dir.file("results.csv")), typed.out).size(), 71u);
+    EXPECT_EQ(check_csv_against_table(read_output(quiet_dir.file("results.csv")), typed.out).size(), 71u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -581,6 +582,7 @@ std::string fenced_block_after(const std::string& text, std::size_t at) {
 }
 
 TEST(readme_loop, prints_the_best_f_over_d_of_every_example_feed) {
+    SKIP_ON_WINDOWS("the loop is a bash script");
     const std::string readme = read_file(source_path("README.md"));
     const std::size_t section = readme.find("\n## Scripting\n");
     ASSERT_NE(section, std::string::npos);
@@ -644,6 +646,7 @@ class csv_failure : public testing::TestWithParam<csv_failure_case> {};
 
 TEST_P(csv_failure, ends_the_run_and_keeps_what_was_there) {
     const csv_failure_case& c = GetParam();
+    if (c.args[1] == "/dev/full") SKIP_ON_WINDOWS("/dev/full is a POSIX device");
     temp_dir dir;
     dir.write("E.txt", uniform_pattern);
     dir.write("H.txt", uniform_pattern);

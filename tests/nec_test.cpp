@@ -192,8 +192,8 @@ TEST_P(conversion, writes_both_planes) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(read_file(dir.file("feed_E.txt")), c.e_file) << first_difference(read_file(dir.file("feed_E.txt")), c.e_file);
-    EXPECT_EQ(read_file(dir.file("feed_H.txt")), c.h_file) << first_difference(read_file(dir.file("feed_H.txt")), c.h_file);
+    EXPECT_EQ(read_output(dir.file("feed_E.txt")), c.e_file) << first_difference(read_output(dir.file("feed_E.txt")), c.e_file);
+    EXPECT_EQ(read_output(dir.file("feed_H.txt")), c.h_file) << first_difference(read_output(dir.file("feed_H.txt")), c.h_file);
 }
 
 INSTANTIATE_TEST_SUITE_P(talvorin_nec, conversion, testing::ValuesIn(conversion_cases()),
@@ -317,6 +317,8 @@ class refusal : public testing::TestWithParam<refusal_case> {};
 // Nothing is written or changed: an old E-plane file stays as it was.
 TEST_P(refusal, says_what_is_wrong_and_writes_nothing) {
     const refusal_case& c = GetParam();
+    if (std::find(c.args.begin(), c.args.end(), "/dev/full") != c.args.end())
+        SKIP_ON_WINDOWS("/dev/full is a POSIX device");
     temp_dir dir;
     if (!c.nec.empty()) dir.write("feed.out", c.nec);
     dir.write("e.txt", "old E-plane file\n0 0\n180 10\n");
@@ -355,7 +357,7 @@ TEST(talvorin_nec, long_file_name_keeps_the_title_on_one_line) {
     const std::string head = "E-plane at phi 0 and 180, 144 MHz, axis +z, from ...";
     const std::string wanted_title = head + name.substr(name.size() - (80 - head.size())) + "\n";
     EXPECT_EQ(wanted_title.size(), 81u);
-    EXPECT_EQ(read_file(dir.file("e.txt")), wanted_title + "0 0.00\n180 10.00\n");
+    EXPECT_EQ(read_output(dir.file("e.txt")), wanted_title + "0 0.00\n180 10.00\n");
 }
 
 
@@ -372,6 +374,7 @@ int run_nec2c(const temp_dir& dir, const std::string& deck, const std::string& o
 // cos(pi/2 sin theta) / cos theta; across the wire it is the same
 // everywhere.
 TEST(talvorin_nec, half_wave_dipole_matches_the_sinusoidal_current_formula) {
+    SKIP_ON_WINDOWS("nec2c runs on the host");
     ASSERT_TRUE(have_program("nec2c")) << "nec2c is not on PATH (Debian package nec2c)";
     temp_dir dir;
     dir.write("dipole.nec",
@@ -384,7 +387,7 @@ TEST(talvorin_nec, half_wave_dipole_matches_the_sinusoidal_current_formula) {
     EXPECT_EQ(r.out, "dipole.out: 299.79 MHz, axis +z, E-plane at phi 0 and 180 (181 angles), "
                      "H-plane at phi 90 and 270 (181 angles)\n");
 
-    std::istringstream e(read_file(dir.file("E.txt")));
+    std::istringstream e(read_output(dir.file("E.txt")));
     std::string line;
     std::getline(e, line);
     EXPECT_EQ(line, "E-plane at phi 0 and 180, 299.79 MHz, axis +z, from dipole.out");
@@ -401,7 +404,7 @@ TEST(talvorin_nec, half_wave_dipole_matches_the_sinusoidal_current_formula) {
     }
     EXPECT_EQ(compared, 81);
 
-    std::istringstream h(read_file(dir.file("H.txt")));
+    std::istringstream h(read_output(dir.file("H.txt")));
     std::getline(h, line);
     EXPECT_EQ(line, "H-plane at phi 90 and 270, 299.79 MHz, axis +z, from dipole.out");
     int flat = 0;
@@ -425,6 +428,7 @@ class bundled : public testing::TestWithParam<bundled_deck> {};
 // nec2c on each bundled deck, then talvorin-nec, then talvorin: each step
 // succeeds, and the output converts as the bundled output does.
 TEST_P(bundled, deck_runs_through_nec2c_talvorin_nec_and_talvorin) {
+    SKIP_ON_WINDOWS("nec2c runs on the host");
     ASSERT_TRUE(have_program("nec2c")) << "nec2c is not on PATH (Debian package nec2c)";
     const std::string name = GetParam().name;
     temp_dir fresh, kept;
@@ -440,13 +444,13 @@ TEST_P(bundled, deck_runs_through_nec2c_talvorin_nec_and_talvorin) {
     EXPECT_EQ(from_fresh.err, GetParam().err);
     EXPECT_EQ(from_kept.out, from_fresh.out);
     for (const char* plane : {"_E.txt", "_H.txt"})
-        EXPECT_EQ(read_file(kept.file(name + plane)), read_file(fresh.file(name + plane))) << plane;
+        EXPECT_EQ(read_output(kept.file(name + plane)), read_output(fresh.file(name + plane))) << plane;
 
     const run_result page =
         run_talvorin({name + "_E.txt", name + "_H.txt", name + ".eps"}, "10\n0.6\nNEC-2 feed\nn\n", fresh.path());
     EXPECT_EQ(page.status, 0) << page.err;
     EXPECT_EQ(page.err, "3 files specified \n");
-    EXPECT_EQ(read_file(fresh.file(name + ".eps")).rfind("%!PS-Adobe-", 0), 0u);
+    EXPECT_EQ(read_output(fresh.file(name + ".eps")).rfind("%!PS-Adobe-", 0), 0u);
 }
 
 const char crossed_warning[] =
@@ -481,14 +485,14 @@ TEST(talvorin_nec, mirrored_feed_gives_the_same_cuts) {
                   0);
     }
     auto levels = [&dir](const std::string& file) {
-        const std::string text = read_file(dir.file(file));
+        const std::string text = read_output(dir.file(file));
         return text.substr(text.find('\n') + 1);
     };
     EXPECT_EQ(levels("dipole_reflector_E.txt"), levels("dipole_reflector_minus_z_E.txt"));
     EXPECT_EQ(levels("dipole_reflector_H.txt"), levels("dipole_reflector_minus_z_H.txt"));
     // The bundled pattern files are those of the bundled output.
-    EXPECT_EQ(read_file(dir.file("dipole_reflector_E.txt")), read_file(source_path("examples/nec/dipole_reflector_E.txt")));
-    EXPECT_EQ(read_file(dir.file("dipole_reflector_H.txt")), read_file(source_path("examples/nec/dipole_reflector_H.txt")));
+    EXPECT_EQ(read_output(dir.file("dipole_reflector_E.txt")), read_file(source_path("examples/nec/dipole_reflector_E.txt")));
+    EXPECT_EQ(read_output(dir.file("dipole_reflector_H.txt")), read_file(source_path("examples/nec/dipole_reflector_H.txt")));
 }
 
 // The bundled page is the one talvorin makes from the bundled pattern files
@@ -501,7 +505,7 @@ TEST(talvorin_nec, bundled_page_is_made_from_the_bundled_patterns) {
                                       read_file(source_path("examples/nec/dipole_reflector_answers.txt")),
                                       dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(first_difference(read_file(dir.file("dipole_reflector.eps")),
+    EXPECT_EQ(first_difference(read_output(dir.file("dipole_reflector.eps")),
                                read_file(source_path("examples/nec/dipole_reflector.eps"))),
               "");
 }
