@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "numeric/elementary.h"
 #include "record/talvorin.h"
 #include "support/capture.h"
 #include "support/command.h"
@@ -429,13 +430,14 @@ TEST_P(csv_file, holds_every_half_angle_as_the_record_has_it) {
     const csv_values values = check_csv_against_table(read_output(dir.file("results.csv")), wanted_out);
     ASSERT_EQ(values.size(), 71u);
 
-    // Each number is exactly the record's double.
+    // Each number is exactly the record's double (the edge illumination
+    // through the logarithm that gives the same bits on every C library).
     talvorin record;
     compute_record(record, e_path, h_path, c.dish, c.feed);
     for (int ang = 20; ang <= 90; ++ang) {
         SCOPED_TRACE("half-angle " + std::to_string(ang));
         const std::array<double, 6> wanted = {record.f_over_D[ang],
-                                              std::log10(record.vfeed[ang]) * 20.0,
+                                              elementary::log10(record.vfeed[ang]) * 20.0,
                                               100.0 * record.efficiency[ang],
                                               100.0 * record.illum_eff[ang],
                                               100.0 * record.spill_eff[ang],

@@ -7,14 +7,17 @@
 #include <initializer_list>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
 
+#include "numeric/elementary.h"
 #include "numeric/resample.h"
 #include "record/talvorin.h"
 #include "support/capture.h"
 #include "support/names.h"
+#include "support/run.h"
 
 namespace {
 
@@ -360,3 +363,99 @@ INSTANTIATE_TEST_SUITE_P(
         resampled_case{"at_the_limit_is_drawn", 1, 90, max_drawn_ratio, ""},
         resampled_case{"floor_is_drawn", 2, 180 - 1, 1e-06, ""}),
     case_name<resampled_case>);
+
+// ---------------------------------------------------------------------------
+// The elementary functions that builds on other C libraries use, against
+// references in long double (64 bits of mantissa): each result must be the
+// double nearest to the exact value wherever the reference can tell which
+// that is (not within 1/256 of an ulp of a point halfway between two
+// doubles), and within one ulp everywhere. log10, formed as the GNU C
+// library forms it, is held to that library's own bound of two ulps.
+
+namespace {
+
+// 1: d is the double nearest to the reference r; 0: r is too near a
+// midpoint to tell; -1: d is another double.
+int nearest_check(double d, long double r) {
+    const double n = static_cast<double>(r);
+    const double up = std::nextafter(n, HUGE_VAL), down = std::nextafter(n, -HUGE_VAL);
+    const long double ulp = static_cast<long double>(up) - static_cast<long double>(n);
+    const long double mid = r >= static_cast<long double>(n)
+                                ? (static_cast<long double>(n) + static_cast<long double>(up)) / 2
+                                : (static_cast<long double>(n) + static_cast<long double>(down)) / 2;
+    if (std::fabs(r - mid) < std::fabs(ulp) / 256) return 0;
+    return d == n ? 1 : -1;
+}
+
+struct elementary_case {
+    const char* name;
+    double (*function)(double, double);          // the version under test
+    long double (*reference)(double, double);
+    double low, high;                            // arguments drawn uniformly from [low, high)
+    bool power_of_ten;                           // the argument is 10^(uniform draw)
+    bool nearest;                                // held to the nearest double, else to max_ulps
+    int max_ulps;
+};
+void PrintTo(const elementary_case& c, std::ostream* os) { *os << c.name; }
+
+class portable_elementary : public testing::TestWithParam<elementary_case> {};
+
+TEST_P(portable_elementary, rounds_to_the_nearest_double) {
+    // MinGW's long double functions are not exact enough to be the
+    // reference; the Linux builds check the same code, which gives the same
+    // bits in the Windows build.
+    SKIP_ON_WINDOWS("no exact long double reference");
+    const elementary_case& c = GetParam();
+    // A fixed generator; the draws are made from its raw bits so that every
+    // standard library draws the same arguments.
+    std::mt19937_64 bits(20261222);
+    auto draw = [&bits](double low, double high) {
+        return low + (high - low) * static_cast<double>(bits() >> 11) * 0x1p-53;
+    };
+    int wrong = 0, far = 0;
+    for (int k = 0; k < 20000; ++k) {
+        const double a = c.power_of_ten ? std::pow(10.0, draw(c.low, c.high)) : draw(c.low, c.high);
+        const double b = draw(-1.0, 1.0);  // the x of atan2; unused by the others
+        const double got = c.function(a, b);
+        const long double want = c.reference(a, b);
+        const long double ulp = std::fabs(static_cast<long double>(std::nextafter(static_cast<double>(want), HUGE_VAL)) -
+                                          static_cast<long double>(static_cast<double>(want)));
+        if (std::fabs(static_cast<long double>(got) - want) > c.max_ulps * ulp) ++far;
+        if (c.nearest && nearest_check(got, want) < 0) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "results that are not the nearest double";
+    EXPECT_EQ(far, 0) << "results more than " << c.max_ulps << " ulp off";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    elementary, portable_elementary,
+    testing::Values(
+        // Powers of ten of a level in dB (-0.1 dB ... -340 dB and above).
+        elementary_case{"exp10_of_levels", [](double a, double) { return portable::exp10(a); },
+                        [](double a, double) { return std::pow(10.0L, static_cast<long double>(a)); }, -40, 40,
+                        false, true, 1},
+        elementary_case{"exp10_near_0", [](double a, double) { return portable::exp10(a); },
+                        [](double a, double) { return std::pow(10.0L, static_cast<long double>(a)); }, -1e-3, 1e-3,
+                        false, true, 1},
+        // Angles in radians as the plots and the integration use them.
+        elementary_case{"sin", [](double a, double) { return portable::sin(a); },
+                        [](double a, double) { return std::sin(static_cast<long double>(a)); }, -7, 7, false,
+                        true, 1},
+        elementary_case{"cos", [](double a, double) { return portable::cos(a); },
+                        [](double a, double) { return std::cos(static_cast<long double>(a)); }, -7, 7, false,
+                        true, 1},
+        elementary_case{"tan", [](double a, double) { return portable::tan(a); },
+                        [](double a, double) { return std::tan(static_cast<long double>(a)); }, -1.5, 1.5, false,
+                        true, 1},
+        elementary_case{"atan2", [](double a, double b) { return portable::atan2(a, b); },
+                        [](double a, double b) {
+                            return std::atan2(static_cast<long double>(a), static_cast<long double>(b));
+                        },
+                        -1, 1, false, true, 1},
+        // Power ratios from 1e-30 to 1e34.
+        elementary_case{"log10", [](double a, double) { return portable::log10(a); },
+                        [](double a, double) { return std::log10(static_cast<long double>(a)); }, -30, 34, true,
+                        false, 2}),
+    case_name<elementary_case>);
+
+}  // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include "numeric/elementary.h"
+
 namespace {
 
 // A total gain at or below this is NEC's mark for no power (-999.99).
@@ -72,8 +74,8 @@ std::string make_cuts(const nec_table& table, const cut_choice& choice, nec_cuts
         angle_sum& sum = planes[plane][general_text(angle)];
         if (sum.count == 0) sum.angle_deg = angle;
         if (row.total_db > no_power_db) {
-            sum.power_sum += std::pow(10.0, row.total_db / 10.0);
-            sum.relative_sum += std::pow(10.0, (row.total_db - g_max) / 10.0);
+            sum.power_sum += elementary::pow10(row.total_db / 10.0);
+            sum.relative_sum += elementary::pow10((row.total_db - g_max) / 10.0);
         }
         ++sum.count;
     }
@@ -88,7 +90,7 @@ std::string make_cuts(const nec_table& table, const cut_choice& choice, nec_cuts
     if (choice.e_plane_phi == 90) e_plane = 1;
     cuts.mixed_polarization = false;
     if (nearest->has_e_theta && nearest->has_e_phi && nearest->e_theta > 0.0 && nearest->e_phi > 0.0) {
-        const double ratio_db = 20.0 * std::log10(nearest->e_theta / nearest->e_phi);
+        const double ratio_db = 20.0 * elementary::log10(nearest->e_theta / nearest->e_phi);
         cuts.mixed_polarization = std::fabs(ratio_db) <= 3.0;
     }
 
@@ -105,8 +107,8 @@ std::string make_cuts(const nec_table& table, const cut_choice& choice, nec_cuts
                 // relative to the maximum where 10^(G/10) overflows (G above 3000 dBi).
                 const double mean = sum.power_sum / sum.count;
                 const double level = std::isfinite(mean)
-                                         ? g_max - 10.0 * std::log10(mean)
-                                         : -10.0 * std::log10(sum.relative_sum / sum.count);
+                                         ? g_max - 10.0 * elementary::log10(mean)
+                                         : -10.0 * elementary::log10(sum.relative_sum / sum.count);
                 point.level_db = std::min(std::max(level, 0.0), choice.floor_db);
             } else {
                 point.level_db = choice.floor_db;

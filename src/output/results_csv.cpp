@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "numeric/elementary.h"
 #include "record/talvorin.h"
 #include "text/shortest.h"
 
@@ -16,7 +17,7 @@ void write_results_csv(const talvorin& record, std::ostream& out) {
     for (int ang = 20; ang <= 90; ++ang) {
         // The table's own expressions, so that each value is the one it
         // rounds: the edge illumination is not kept in the record.
-        const double edge_illum = std::log10(record.vfeed[ang]) * 20.0;
+        const double edge_illum = elementary::log10(record.vfeed[ang]) * 20.0;
         std::string row = std::to_string(ang);
         for (double value : {record.f_over_D[ang], edge_illum, 100.0 * record.efficiency[ang],
                              100.0 * record.illum_eff[ang], 100.0 * record.spill_eff[ang],

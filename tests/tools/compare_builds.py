@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs two builds of talvorin on the same varied inputs and counts where
 they differ: the console (standard output and error, exit status), the
-table rows and the page, after making CR-LF line ends LF; and, apart from
+table rows, the page and the CSV file of every value, after making CR-LF
+line ends LF; and, apart from
 that, whether either side's line ends are other than all LF or all CR-LF
 (text mode on Windows writes CR-LF for every LF and nothing else).
 
@@ -90,12 +91,17 @@ def run(command, e, h, answers, folder):
         with open(os.path.join(folder, name), "w", newline="\n") as f:
             f.write(text)
     page = os.path.join(folder, "out.eps")
-    if os.path.exists(page):
-        os.remove(page)
-    p = subprocess.run(command + ["E.txt", "H.txt", "out.eps"], input=answers.encode(),
+    csv = os.path.join(folder, "out.csv")
+    for name in (page, csv):
+        if os.path.exists(name):
+            os.remove(name)
+    p = subprocess.run(command + ["--csv", "out.csv", "E.txt", "H.txt", "out.eps"], input=answers.encode(),
                        capture_output=True, cwd=folder)
     eps = open(page, "rb").read() if os.path.exists(page) else b""
-    return p.stdout, p.stderr, p.returncode, eps
+    # The CSV file holds every value to the last bit, so it shows a
+    # difference in the arithmetic that the table's rounding hides.
+    values = open(csv, "rb").read() if os.path.exists(csv) else b""
+    return p.stdout, p.stderr, p.returncode, eps, values
 
 
 def lf(b):
@@ -121,7 +127,7 @@ def main():
     first = [os.path.abspath(w) if os.path.exists(w) else w for w in shlex.split(args.first)]
     second = [os.path.abspath(w) if os.path.exists(w) else w for w in shlex.split(args.second)]
     runs = example_runs() + generated_runs(random.Random(args.seed), args.runs)
-    counts = {"console": 0, "table": 0, "page": 0, "status": 0, "line ends": 0}
+    counts = {"console": 0, "table": 0, "page": 0, "csv": 0, "status": 0, "line ends": 0}
     page_lines = 0
     with tempfile.TemporaryDirectory() as folder:
         for label, e, h, answers in runs:
@@ -129,12 +135,16 @@ def main():
             raw_b = run(second, e, h, answers, folder)
             what = []
             # Text mode on one side: CR-LF for every LF and nothing else.
-            for index, stream in ((0, "stdout"), (1, "stderr"), (3, "page")):
+            for index, stream in ((0, "stdout"), (1, "stderr"), (3, "page"), (4, "CSV file")):
                 if lf(raw_a[index]) == lf(raw_b[index]) and not same_but_line_ends(raw_a[index], raw_b[index]):
                     counts["line ends"] += 1
                     what.append("line ends of " + stream)
-            a = (lf(raw_a[0]), lf(raw_a[1]), raw_a[2], lf(raw_a[3]))
-            b = (lf(raw_b[0]), lf(raw_b[1]), raw_b[2], lf(raw_b[3]))
+            a = (lf(raw_a[0]), lf(raw_a[1]), raw_a[2], lf(raw_a[3]), lf(raw_a[4]))
+            b = (lf(raw_b[0]), lf(raw_b[1]), raw_b[2], lf(raw_b[3]), lf(raw_b[4]))
+            if a[4] != b[4]:
+                counts["csv"] += 1
+                diff = [(x, y) for x, y in zip(a[4].split(b"\n"), b[4].split(b"\n")) if x != y]
+                what.append("CSV: %d rows, first %r / %r" % ((len(diff),) + (diff[0] if diff else (b"", b""))))
             if a[2] != b[2]:
                 counts["status"] += 1
                 what.append("status %d/%d" % (a[2], b[2]))
@@ -153,9 +163,9 @@ def main():
                 what.append("page: %d lines, first %r / %r" % (len(diff), first_diff[0], first_diff[1]))
             if what:
                 print("%s: %s" % (label, "; ".join(what)))
-    print("%d runs; differing: status %d, console %d, table %d, page %d (%d page lines), line ends %d" %
+    print("%d runs; differing: status %d, console %d, table %d, page %d (%d page lines), CSV %d, line ends %d" %
           (len(runs), counts["status"], counts["console"], counts["table"], counts["page"], page_lines,
-           counts["line ends"]))
+           counts["csv"], counts["line ends"]))
 
 
 if __name__ == "__main__":
