@@ -6,7 +6,7 @@ Command line
         Renders IN (.eps with Ghostscript, .pdf with pdftoppm, first page,
         .svg with headless Chromium; .ppm and .png are read as they are) and
         writes it as a binary PPM (P6).
-    page_ink.py compare A B [--tol PX] [--min-share S] [--dpi N]
+    page_ink.py compare A B [--tol PX] [--min-share S] [--size-tol F] [--dpi N]
         Renders both (at the same resolution), finds their ink, crops each to
         the bounding box of its ink, scales B's box onto A's, and prints one
         line
@@ -14,7 +14,12 @@ Command line
         a_in_b is the share of A's ink pixels that have B ink within PX
         pixels (a square of side 2 PX + 1 around them), b_in_a the other way
         round. The last word is "same" when both shares are at least S,
-        "different" otherwise.
+        "different" otherwise. Cropping and scaling make the comparison
+        blind to the page's size; with --size-tol the line also shows
+            size=1.0000x0.9989
+        the width and height of B's ink box over A's, and both must be
+        within F of 1 for "same" (0.01 suits two pages rendered here at one
+        resolution; boxes differ by a pixel or so between renderers).
     page_ink.py colours FILE [--dpi N] [--counts]
         Prints, on one line and in this order, which of red, green, blue,
         pink and black appear as ink ("none" when none does); --counts
@@ -494,10 +499,21 @@ def _covered_share(rows, near):
     return hit / total
 
 
+# Shares as compare() gives them, and the size of b's ink box over a's.
+Measure = namedtuple("Measure", "a_in_b b_in_a width_ratio height_ratio")
+
+
 def compare(a, b, tol=TOL, dpi=DPI):
     """(a_in_b, b_in_a): the share of a's ink with b's ink within tol pixels
     and the other way round, after both are cropped to their ink and b's box
     is scaled onto a's. a and b are paths or Images."""
+    m = measure(a, b, tol, dpi)
+    return m.a_in_b, m.b_in_a
+
+
+def measure(a, b, tol=TOL, dpi=DPI):
+    """compare()'s shares and the width and height of b's ink box divided
+    by a's."""
     images = [_image(a, dpi), _image(b, dpi)]
     rows, boxes = [], []
     for source, image in zip((a, b), images):
@@ -512,8 +528,10 @@ def compare(a, b, tol=TOL, dpi=DPI):
     out_h = boxes[0][3] - boxes[0][1] + 1
     ra = _crop_scale(rows[0], images[0].width, boxes[0], out_w, out_h)
     rb = _crop_scale(rows[1], images[1].width, boxes[1], out_w, out_h)
-    return (_covered_share(ra, _dilate(rb, out_w, tol)),
-            _covered_share(rb, _dilate(ra, out_w, tol)))
+    b_w = boxes[1][2] - boxes[1][0] + 1
+    b_h = boxes[1][3] - boxes[1][1] + 1
+    return Measure(_covered_share(ra, _dilate(rb, out_w, tol)),
+                   _covered_share(rb, _dilate(ra, out_w, tol)), b_w / out_w, b_h / out_h)
 
 
 # ----------------------------------------------------------------- colours
@@ -558,6 +576,7 @@ def main(argv=None):
     p.add_argument("b")
     p.add_argument("--tol", type=int, default=TOL)
     p.add_argument("--min-share", type=float, default=MIN_SHARE)
+    p.add_argument("--size-tol", type=float, default=None)
     p.add_argument("--dpi", type=int, default=DPI)
     p = sub.add_parser("colours", help="list the colours of a page's ink")
     p.add_argument("file")
@@ -568,13 +587,21 @@ def main(argv=None):
         parser.error("--dpi must be 1 to 2400")
     if args.command == "compare" and args.tol < 0:
         parser.error("--tol must not be negative")
+    if args.command == "compare" and args.size_tol is not None and not args.size_tol >= 0:
+        parser.error("--size-tol must not be negative")
     try:
         if args.command == "render":
             render(args.input, args.output, args.dpi)
         elif args.command == "compare":
-            a_in_b, b_in_a = compare(args.a, args.b, args.tol, args.dpi)
-            same = a_in_b >= args.min_share and b_in_a >= args.min_share
-            print("a_in_b=%.5f b_in_a=%.5f %s" % (a_in_b, b_in_a, "same" if same else "different"))
+            m = measure(args.a, args.b, args.tol, args.dpi)
+            same = m.a_in_b >= args.min_share and m.b_in_a >= args.min_share
+            size = ""
+            if args.size_tol is not None:
+                size = " size=%.4fx%.4f" % (m.width_ratio, m.height_ratio)
+                same = (same and abs(m.width_ratio - 1) <= args.size_tol
+                        and abs(m.height_ratio - 1) <= args.size_tol)
+            print("a_in_b=%.5f b_in_a=%.5f%s %s"
+                  % (m.a_in_b, m.b_in_a, size, "same" if same else "different"))
             return 0 if same else 1
         else:
             if args.counts:
