@@ -264,6 +264,23 @@ class CompareKnownAnswers(unittest.TestCase):
                 self.assertEqual(stdout.split()[2:], ["same" if same else "different"])
                 self.assertEqual(stderr, "")
 
+    def test_diff_picture_shows_unmatched_ink(self):
+        with tempfile.TemporaryDirectory() as work:
+            pa, pb, out = Path(work) / "a.ppm", Path(work) / "b.ppm", Path(work) / "diff.ppm"
+            page_ink.write_ppm(picture(FRAME | line(20) | {(20, 50)}), pa)
+            page_ink.write_ppm(picture(FRAME | line(20) | SPUR), pb)
+            status, _, _ = tool("compare", pa, pb, "--diff", out)
+            self.assertEqual(status, 1)
+            diff = page_ink.render(out)
+            self.assertEqual((diff.width, diff.height), (W, H))
+            wanted = {(x, y): b"\xc0\xc0\xc0" for x, y in FRAME | line(20)}
+            wanted.update({(x, y): b"\x00\x00\xff" for x, y in SPUR})
+            wanted[(20, 50)] = b"\xff\x00\x00"
+            for y in range(H):
+                for x in range(W):
+                    got = diff.data[3 * (y * W + x):3 * (y * W + x) + 3]
+                    self.assertEqual(got, wanted.get((x, y), b"\xff\xff\xff"), (x, y))
+
     def test_min_share_decides(self):
         b = picture(FRAME | line(20) | SPUR)  # b_in_a is 396 / 406
         for min_share, status in (("0.975", 0), ("0.976", 1)):
