@@ -71,6 +71,7 @@ import operator
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -286,16 +287,24 @@ def _run(command, what):
     tool = command[0]
     if shutil.which(tool) is None:
         raise PageError("%s: %s is not installed" % (what, tool))
+    # A session of its own, so that a renderer that hangs goes with all the
+    # processes it started (Chromium starts several).
+    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, start_new_session=True)
     try:
-        done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, timeout=RENDER_TIMEOUT)
+        stdout, stderr = process.communicate(timeout=RENDER_TIMEOUT)
     except subprocess.TimeoutExpired:
-        raise PageError("%s: %s took longer than %d s" % (what, tool, RENDER_TIMEOUT))
-    if done.returncode != 0:
-        message = (done.stderr or done.stdout).decode("utf-8", "replace").strip()
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        process.communicate()
+        raise PageError("%s: %s took longer than %g s" % (what, Path(tool).name, RENDER_TIMEOUT))
+    if process.returncode != 0:
+        message = (stderr or stdout).decode("utf-8", "replace").strip()
         message = message.splitlines()[-1] if message else "no message"
-        raise PageError("%s: %s failed with status %d: %s" % (what, tool, done.returncode, message))
-    return done
+        raise PageError("%s: %s failed with status %d: %s"
+                        % (what, Path(tool).name, process.returncode, message))
 
 
 def _read_output(path, what, reader):
@@ -407,7 +416,7 @@ def render(path, out=None, dpi=DPI):
                   source, prefix], path)
             image = _read_output(prefix + ".ppm", path, _read_ppm)
         elif kind == "svg":
-            image = _render_svg(source, dpi, work)
+            image = _render_svg(path, dpi, work)
         elif kind == "ppm":
             image = _read_output(source, path, _read_ppm)
         else:

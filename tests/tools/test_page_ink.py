@@ -183,8 +183,10 @@ class RenderScale(unittest.TestCase):
     @need("chromium")
     def test_svg_in_every_unit(self):
         with tempfile.TemporaryDirectory() as work:
+            folder = Path(work) / "a folder & 'its' #name"  # made into a file: URL
+            folder.mkdir()
             for name, text in SQUARE_SVGS.items():
-                svg = Path(work) / (name + ".svg")
+                svg = folder / (name + ".svg")
                 svg.write_text(text)
                 for dpi in (100, 200):
                     with self.subTest(svg=name, dpi=dpi):
@@ -556,15 +558,51 @@ class Errors(unittest.TestCase):
                 (["compare", inked, inked, "--size-tol", "-0.1"], 2, None),
                 (["paint", inked], 2, None),
             ]
-            for args, status, message in cases:
-                with self.subTest(args=args[:1] + [Path(a).name for a in args[1:2]]):
-                    got_status, stdout, stderr = tool(*args)
-                    self.assertEqual(got_status, status)
-                    self.assertEqual(stdout, "")
-                    if message is not None:
-                        self.assertEqual(stderr, "page_ink.py: %s\n" % message)
-                    else:
-                        self.assertIn("usage:", stderr)
+            self.check(cases)
+
+    @need("gs", "pdftoppm")
+    def test_renderer_failures(self):
+        with tempfile.TemporaryDirectory() as work:
+            def write(name, text):
+                path = Path(work) / name
+                path.write_text(text)
+                return path
+
+            broken_eps = write("broken.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n"
+                                             "no_such_operator\n")
+            blank_eps = write("blank.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n"
+                                           "showpage\n")
+            broken_pdf = write("broken.pdf", "%PDF-1.4\nnot a PDF body\n")
+            not_svg = write("page.svg", "<?xml version='1.0'?>\n<html><body/></html>\n")
+            sizeless = write("sizeless.svg", "<svg xmlns='http://www.w3.org/2000/svg' "
+                                             "width='50%'><rect width='5' height='5'/></svg>")
+            self.check([
+                (["render", broken_eps, Path(work) / "o.ppm"], 3,
+                 "%s: gs failed with status 1: " % broken_eps),
+                (["compare", blank_eps, blank_eps], 3, "%s: no ink on the page" % blank_eps),
+                (["colours", broken_pdf], 3, "%s: pdftoppm failed with status " % broken_pdf),
+                (["colours", not_svg], 3, "%s: no <svg> element" % not_svg),
+                (["colours", sizeless], 3,
+                 "%s: the <svg> element has no absolute width" % sizeless),
+            ], prefix=True)
+
+    def check(self, cases, prefix=False):
+        """Runs each case (arguments, status, start of the one-line message
+        or None for a usage error)."""
+        for args, status, message in cases:
+            with self.subTest(args=args[:1] + [Path(a).name for a in args[1:2]]):
+                got_status, stdout, stderr = tool(*args)
+                self.assertEqual(got_status, status)
+                self.assertEqual(stdout, "")
+                if message is None:
+                    self.assertIn("usage:", stderr)
+                    continue
+                self.assertEqual(stderr.count("\n"), 1, stderr)
+                self.assertTrue(stderr.endswith("\n"))
+                if prefix:
+                    self.assertTrue(stderr.startswith("page_ink.py: " + message), stderr)
+                else:
+                    self.assertEqual(stderr, "page_ink.py: %s\n" % message)
 
 
 if __name__ == "__main__":
