@@ -734,7 +734,7 @@ TEST(ps_primitives_format, matches_the_streams_own_conversion) {
             const double mantissa = (next() / 4294967296.0) * 2.0 - 1.0;
             const int exponent = static_cast<int>(next() % 24) - 12;
             double v = mantissa * std::pow(10.0, exponent);
-            if (k % 2) v = static_cast<float>(v);
+            if (k % 2) v = static_cast<double>(static_cast<float>(v));
             if (k % 97 == 0) v = std::round(v * 1000.0);
             std::ostringstream fast, plain;
             fast.precision(precision);

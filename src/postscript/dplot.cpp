@@ -58,15 +58,15 @@ void talvorin::dplot(const char* ofname) {
             const float m = to_single(static_cast<double>(height) * xj / xcircles);
             float x, y;
             polar_point(m, ang, x, y);
-            file << PS_lineto(x, y) << eol;
+            file << PS_lineto(static_cast<double>(x), static_cast<double>(y)) << eol;
         }
         file << "stroke\n";
     }
     file << "grestore\n";
 
     // Horizontal axis across the outer circle.
-    file << PS_moveto(height, 0) << eol;
-    file << PS_lineto(-height, 0) << eol;
+    file << PS_moveto(static_cast<double>(height), 0) << eol;
+    file << PS_lineto(static_cast<double>(-height), 0) << eol;
     file << "stroke\n";
 
     file << "/Helvetica-Bold findfont\n";
@@ -112,9 +112,9 @@ void talvorin::dplot(const char* ofname) {
             float x, y;
             polar_point(m, ang, x, y);
             if (path_started) {
-                file << PS_lineto(x, y) << eol;
+                file << PS_lineto(static_cast<double>(x), static_cast<double>(y)) << eol;
             } else {
-                file << PS_moveto(x, y) << eol;
+                file << PS_moveto(static_cast<double>(x), static_cast<double>(y)) << eol;
                 path_started = true;
             }
         }
