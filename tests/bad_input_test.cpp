@@ -121,10 +121,6 @@ void make_unreadable(const std::string& dir) { chmod((dir + "/E.txt").c_str(), 0
 
 bool is_root() { return geteuid() == 0; }
 
-bool has_non_number(const std::string& text) {
-    return text.find("inf") != std::string::npos || text.find("nan") != std::string::npos;
-}
-
 class bad_input : public ::testing::TestWithParam<bad_case> {};
 
 TEST_P(bad_input, ends_with_its_status_and_message) {

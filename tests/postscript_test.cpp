@@ -17,6 +17,7 @@
 #include "support/capture.h"
 #include "support/names.h"
 #include "support/run.h"
+#include "support/stops.h"
 #include "support/text.h"
 
 namespace {
@@ -27,18 +28,6 @@ std::string text_of(const T& object) {
     os << object;
     return os.str();
 }
-
-// While it lives, a fatal stop throws run_stopped after writing its message.
-class stops_throw {
-public:
-    stops_throw() : previous_(set_stop_handler(throw_run_stopped)) {}
-    ~stops_throw() { set_stop_handler(previous_); }
-    stops_throw(const stops_throw&) = delete;
-    stops_throw& operator=(const stops_throw&) = delete;
-
-private:
-    stop_handler previous_;
-};
 
 // Runs a stage that is expected to stop the run; gives its console output.
 std::string stop_message_of(const std::function<void()>& stage) {
