@@ -17,6 +17,7 @@
 #include "support/capture.h"
 #include "support/names.h"
 #include "support/run.h"
+#include "support/sequence.h"
 #include "support/stops.h"
 #include "support/text.h"
 
@@ -712,16 +713,12 @@ INSTANTIATE_TEST_SUITE_P(
 // The primitives format their numbers themselves when the stream is in its
 // default state; they must write exactly what the stream would have written.
 TEST(ps_primitives_format, matches_the_streams_own_conversion) {
-    std::uint32_t state = 12345;
-    auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return state;
-    };
+    fixed_sequence sequence(12345);
     for (int precision : {1, 3, 4, 6, 9}) {
         for (int k = 0; k < 20000; ++k) {
             // Mix float-rounded and full doubles over many magnitudes and both signs.
-            const double mantissa = (next() / 4294967296.0) * 2.0 - 1.0;
-            const int exponent = static_cast<int>(next() % 24) - 12;
+            const double mantissa = sequence.signed_fraction();
+            const int exponent = static_cast<int>(sequence.next() % 24) - 12;
             double v = mantissa * std::pow(10.0, exponent);
             if (k % 2) v = static_cast<double>(static_cast<float>(v));
             if (k % 97 == 0) v = std::round(v * 1000.0);

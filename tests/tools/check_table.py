@@ -17,10 +17,7 @@ import feedcheck
 
 
 def main():
-    if len(sys.argv) != 5:
-        sys.stderr.write(__doc__)
-        sys.exit(2)
-    e_file, h_file, refl, feed = sys.argv[1:5]
+    e_file, h_file, refl, feed = feedcheck.arguments(4, __doc__)
     _, _, res = feedcheck.analyse(e_file, h_file, float(refl), float(feed))
     sys.stdout.write(feedcheck.table_text(res))
 

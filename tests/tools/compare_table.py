@@ -28,10 +28,7 @@ def first_difference(actual, wanted):
 
 
 def main():
-    if len(sys.argv) != 6:
-        sys.stderr.write(__doc__)
-        sys.exit(2)
-    exe, e_file, h_file, refl, feed = sys.argv[1:6]
+    exe, e_file, h_file, refl, feed = feedcheck.arguments(5, __doc__)
     _, _, res = feedcheck.analyse(e_file, h_file, float(refl), float(feed))
     wanted = feedcheck.table_text(res)
 

@@ -32,6 +32,15 @@ def fail(message):
     sys.exit(1)
 
 
+def arguments(count, usage):
+    """The script's count arguments; with any other number, usage on the
+    standard error and status 2."""
+    if len(sys.argv) != count + 1:
+        sys.stderr.write(usage)
+        sys.exit(2)
+    return sys.argv[1:]
+
+
 # ---- pattern file ---------------------------------------------------------
 
 def text_lines(path):

@@ -23,7 +23,7 @@ import math
 import struct
 import sys
 
-from feedcheck import CRAD, analyse
+from feedcheck import CRAD, analyse, arguments
 
 
 def f32(v):
@@ -207,7 +207,7 @@ def eplot(res, colour):
 
 
 def main():
-    e_file, h_file, refl, feed, title, colour = sys.argv[1:7]
+    e_file, h_file, refl, feed, title, colour = arguments(6, __doc__)
     refl_dia, feed_dia = float(refl), float(feed)
     ep, hp, res = analyse(e_file, h_file, refl_dia, feed_dia)
     colour_on = colour[:1].upper() == 'Y'
