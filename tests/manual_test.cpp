@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/command.h"
+#include "support/names.h"
 #include "support/run.h"
 #include "support/text.h"
 
@@ -18,7 +19,7 @@ namespace {
 const std::string manual = source_path("doc/talvorin.1");
 
 struct linter {
-    const char* program;
+    const char* name;     // the program, and the name of its case
     const char* command;  // followed by the manual's path
 };
 
@@ -30,20 +31,16 @@ class manual_lint : public testing::TestWithParam<linter> {};
 // every warning, mandoc -T lint reports style and syntax problems.
 TEST_P(manual_lint, formats_without_warnings) {
     const linter tool = GetParam();
-    if (!have_program(tool.program)) GTEST_SKIP() << tool.program << " is not installed";
-    const command_result r = run_command(std::string(tool.command) + " '" + manual + "'");
+    if (!have_program(tool.name)) GTEST_SKIP() << tool.name << " is not installed";
+    const command_result r = run_command(std::string(tool.command) + " " + shell_quoted(manual));
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "");
-}
-
-std::string linter_name(const testing::TestParamInfo<linter>& param) {
-    return param.param.program;
 }
 
 INSTANTIATE_TEST_SUITE_P(manual, manual_lint,
                          testing::Values(linter{"groff", "groff -man -ww -z"},
                                          linter{"mandoc", "mandoc -T lint"}),
-                         linter_name);
+                         case_name<linter>);
 
 // The manual's source as plain words: font changes dropped, escaped hyphens
 // and backslashes made plain, every line end a blank.
