@@ -442,7 +442,8 @@ const std::string to_the_end = asked_names_to_output_prompt() + document_questio
 INSTANTIATE_TEST_SUITE_P(
     dialogue, input_ends,
     ::testing::Values(
-        ending_case{"at_the_dish_diameter", "", up_to_dish_prompt, "No dish diameter given: the input ended. \n", 1},
+        // An empty input and one that ends right after the E-plane name are
+        // in cli_test.cpp.
         ending_case{"at_the_dish_diameter_after_blank_lines", "\n \n\t\n", up_to_dish_prompt,
                     "No dish diameter given: the input ended. \n", 1},
         ending_case{"at_the_feed_diameter", "10", dialogue_start, "No feed diameter given: the input ended. \n", 1},
@@ -451,7 +452,7 @@ INSTANTIATE_TEST_SUITE_P(
         ending_case{"at_the_e_plane_name", "10 0\n", dialogue_start + e_prompt + cannot_open_input, ended_at_name,
                     1},
         // The H-plane read gets nothing: it must not reuse the E-plane name.
-        ending_case{"at_the_h_plane_name", "10 0 E.txt",
+        ending_case{"at_the_h_plane_name_after_a_line_end", "10 0\nE.txt\n",
                     dialogue_start + e_prompt + uniform_echo_first + h_prompt + cannot_open_input, ended_at_name, 1},
         ending_case{"at_the_output_name", "10 0 E.txt H.txt",
                     asked_names_to_output_prompt() + cannot_open_output,
@@ -511,13 +512,12 @@ TEST_P(open_failure, says_which_file_and_why) {
 INSTANTIATE_TEST_SUITE_P(
     reasons, open_failure,
     ::testing::Values(
-        open_case{"e_plane_missing", plane::e, "nothere.txt", "Input file nothere.txt: No such file or directory. \n"},
-        open_case{"e_plane_folder", plane::e, "folder", "Input file folder: Is a directory. \n", make_folder},
+        // A missing E- or H-plane file, and the folder "." as the E-plane
+        // file, are in cli_test.cpp.
         open_case{"e_plane_unreadable", plane::e, "locked.txt", "Input file locked.txt: Permission denied. \n",
                   make_unreadable, true},
         open_case{"e_plane_in_a_missing_folder", plane::e, "folder/E.txt",
                   "Input file folder/E.txt: No such file or directory. \n", make_folder},
-        open_case{"h_plane_missing", plane::h, "nothere.txt", "Input file nothere.txt: No such file or directory. \n"},
         open_case{"h_plane_folder", plane::h, "folder", "Input file folder: Is a directory. \n", make_folder},
         open_case{"h_plane_unreadable", plane::h, "locked.txt", "Input file locked.txt: Permission denied. \n",
                   make_unreadable, true},
