@@ -31,9 +31,8 @@ const std::string ended_at_name = "No input file name given: the input ended. \n
 
 std::string count_line(std::size_t args) { return std::to_string(args) + " files specified \n"; }
 
-// Everything a run with E.txt and H.txt both uniform prints from the
-// diameters on, when the names are all asked for, up to the page's
-// questions.
+// Everything a run prints up to the output-name question included, every
+// name asked for, E.txt and H.txt both uniform, a dish of 10 and no feed.
 std::string asked_names_to_output_prompt() {
     return dialogue_start + e_prompt + uniform_echo_first + h_prompt + uniform_echo_later + uniform_feed0_table() +
            out_prompt;
@@ -55,6 +54,18 @@ void expect_run(const run_result& r, const std::string& out, const std::string& 
 }
 
 bool is_root() { return geteuid() == 0; }
+
+// The warnings about diameters, for the values as %g writes them.
+std::string dish_not_positive(const std::string& d) {
+    return "Warning: a dish diameter of " + d + " wavelengths cannot be right; it must be positive. \n";
+}
+std::string feed_negative(const std::string& d) {
+    return "Warning: a feed diameter of " + d + " wavelengths cannot be right; it must not be negative. \n";
+}
+std::string feed_too_wide(const std::string& feed, const std::string& dish) {
+    return "Warning: the feed (" + feed + " wavelengths) is as wide as the dish (" + dish +
+           " wavelengths) or wider, so it blocks the whole dish. \n";
+}
 
 // ---------------------------------------------------------------------------
 // A diameter answer that is no whole number ends the run there.
@@ -149,10 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(accepted_case{"plus_sign", "+10\n0", "", "10", "0", true},
                       accepted_case{"exponent", "1e1\n+0", "", "10", "0", true},
                       // The warning shows that .5 is half a wavelength.
-                      accepted_case{"point_first_dish", ".5\n1",
-                                    "Warning: the feed (1 wavelengths) is as wide as the dish (0.5 wavelengths) or "
-                                    "wider, so it blocks the whole dish. \n",
-                                    "0.5", "1", false},
+                      accepted_case{"point_first_dish", ".5\n1", feed_too_wide("1", "0.5"), "0.5", "1", false},
                       accepted_case{"point_first_feed", "10\n.5", "", "10", "0.5", false},
                       accepted_case{"both_on_one_line", "10 1.5", "", "10", "1.5", false},
                       accepted_case{"both_on_one_line_after_blank_lines", "\n \t\n1e1 1.5e0", "", "10", "1.5",
@@ -171,17 +179,6 @@ struct diameter_warning_case {
 void PrintTo(const diameter_warning_case& c, std::ostream* os) { *os << c.name; }
 
 class diameter_warning : public ::testing::TestWithParam<diameter_warning_case> {};
-
-const std::string dish_not_positive_1 = "Warning: a dish diameter of ";
-const std::string dish_not_positive_2 = " wavelengths cannot be right; it must be positive. \n";
-std::string dish_not_positive(const std::string& d) { return dish_not_positive_1 + d + dish_not_positive_2; }
-std::string feed_negative(const std::string& d) {
-    return "Warning: a feed diameter of " + d + " wavelengths cannot be right; it must not be negative. \n";
-}
-std::string feed_too_wide(const std::string& feed, const std::string& dish) {
-    return "Warning: the feed (" + feed + " wavelengths) is as wide as the dish (" + dish +
-           " wavelengths) or wider, so it blocks the whole dish. \n";
-}
 
 TEST_P(diameter_warning, is_written_and_the_run_goes_on) {
     const diameter_warning_case& c = GetParam();
