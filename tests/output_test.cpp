@@ -25,6 +25,7 @@
 
 #include "output/output_file.h"
 #include "record/stop.h"
+#include "support/dialogue.h"
 #include "support/run.h"
 
 namespace {
@@ -33,21 +34,11 @@ const std::string uniform_pattern = "0 0\n180 0\n";
 // The answers of the run whose page is tests/expected/eps_uniform.eps.
 const std::string diameters = "10\n0\n";
 const std::string page_answers = diameters + "Uniform feed (reference)\nn\n";
-const std::string title_prompt = "\n Title line for output graph: ";
-const std::string colour_prompt = "\n Plot in color (Y or N)? ";
 const std::string closing_message = "\n\n Use Ghostscript to view or print output file.\n";
 const std::string old_bytes = "%!PS-Adobe-3.0 EPSF-3.0\n% the page of an earlier run\n";
 
 bool ends_with(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// The names in a folder, to show that nothing was left in it.
-std::set<std::string> entries(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 unsigned permission_bits(const std::string& path) {
@@ -213,7 +204,7 @@ TEST_P(interrupted_run, keeps_the_old_file_and_leaves_nothing) {
     const child_result r = run_child({"e.pat", "h.pat", "out.eps"}, s);
     EXPECT_EQ(r.signal, c.ending_signal) << "status " << r.status << "\n" << r.err;
     EXPECT_EQ(read_file(dir.file("out.eps")), old_bytes);
-    EXPECT_EQ(entries(dir.path()), folder_with({"out.eps"}));
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({"out.eps"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -262,7 +253,7 @@ TEST_F(pattern_folder, kill_seen_from_a_shell_is_status_143) {
     EXPECT_TRUE(ends_with(read_file(dir.file("console")), title_prompt + "status 143\n"))
         << read_file(dir.file("console"));
     EXPECT_EQ(read_file(dir.file("out.eps")), old_bytes);
-    EXPECT_EQ(entries(dir.path()), folder_with({"out.eps", "pid", "console"}));
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({"out.eps", "pid", "console"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -278,7 +269,7 @@ TEST_F(pattern_folder, write_failing_part_way_keeps_the_old_file) {
     EXPECT_TRUE(ends_with(r.out, colour_prompt + "Cannot write output file. \n")) << r.out;
     EXPECT_EQ(r.out.find("Use Ghostscript"), std::string::npos);
     EXPECT_EQ(read_file(dir.file("out.eps")), old_bytes);
-    EXPECT_EQ(entries(dir.path()), folder_with({"out.eps"}));
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({"out.eps"}));
 }
 
 TEST_F(pattern_folder, output_that_cannot_be_made_is_refused_before_the_title) {
@@ -286,7 +277,7 @@ TEST_F(pattern_folder, output_that_cannot_be_made_is_refused_before_the_title) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(ends_with(r.out, "Cannot open output file. \n")) << r.out;
     EXPECT_EQ(r.out.find("Title line"), std::string::npos);
-    EXPECT_EQ(entries(dir.path()), folder_with({}));
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({}));
 }
 
 // ---------------------------------------------------------------------------
@@ -330,7 +321,7 @@ TEST_P(replaced_output, holds_the_whole_page_with_the_mode_kept) {
         EXPECT_TRUE(std::filesystem::is_symlink(dir.file(c.output_name)));
         EXPECT_EQ(std::filesystem::read_symlink(dir.file(c.output_name)).string(), "page.eps");
     }
-    EXPECT_EQ(entries(dir.path()), wanted_entries);
+    EXPECT_EQ(folder_entries(dir.path()), wanted_entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -353,14 +344,14 @@ TEST_F(pattern_folder, page_to_standard_output_follows_the_dialogue) {
     // closing message.
     const std::string tail = colour_prompt + expected("eps_uniform.eps") + closing_message;
     EXPECT_TRUE(ends_with(r.out, tail)) << first_difference(r.out.substr(r.out.size() - std::min(r.out.size(), tail.size())), tail);
-    EXPECT_EQ(entries(dir.path()), folder_with({}));
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({}));
 }
 
 TEST_F(pattern_folder, page_to_dev_null_is_written_and_gone) {
     const child_result r = run_child({"e.pat", "h.pat", "/dev/null"}, setup(page_answers));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(ends_with(r.out, colour_prompt + closing_message));
-    EXPECT_EQ(entries(dir.path()), folder_with({}));
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({}));
 }
 
 // Reads all that arrives on fd until its end, in its own thread; the run
@@ -395,7 +386,7 @@ TEST_F(pattern_folder, page_to_a_pipe_given_as_dev_fd) {
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string wanted = expected("eps_uniform.eps");
     EXPECT_EQ(page, wanted) << first_difference(page, wanted);
-    EXPECT_EQ(entries(dir.path()), folder_with({}));
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({}));
 }
 
 TEST_F(pattern_folder, named_fifo_gets_the_whole_page_in_one_stream) {
@@ -420,7 +411,7 @@ TEST_F(pattern_folder, named_fifo_gets_the_whole_page_in_one_stream) {
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string wanted = expected("eps_uniform.eps");
     EXPECT_EQ(page, wanted) << first_difference(page, wanted);
-    EXPECT_EQ(entries(dir.path()), folder_with({"page.fifo"}));
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({"page.fifo"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -447,7 +438,7 @@ TEST_P(input_as_output, is_refused_before_anything_is_written) {
     // The table is out, the page's questions are not asked.
     EXPECT_TRUE(ends_with(r.out, uniform_feed0_table())) << r.out;
     EXPECT_EQ(read_file(dir.file(c.input_hit)), uniform_pattern);
-    EXPECT_EQ(entries(dir.path()), folder_with({"e.link"}));
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({"e.link"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -486,7 +477,7 @@ TEST(output_file, begin_makes_a_hidden_temporary_beside_the_name) {
     EXPECT_EQ(read_file(dir.file("page.eps")), old_bytes);  // not yet
     ASSERT_TRUE(page.commit()) << page.reason();
     EXPECT_EQ(read_file(dir.file("page.eps")), "new");
-    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"page.eps"});
+    EXPECT_EQ(folder_entries(dir.path()), std::set<std::string>{"page.eps"});
 }
 
 TEST(output_file, two_outputs_of_one_name_get_two_temporaries) {
@@ -495,7 +486,7 @@ TEST(output_file, two_outputs_of_one_name_get_two_temporaries) {
     ASSERT_TRUE(first.begin());
     ASSERT_TRUE(second.begin());
     EXPECT_NE(first.write_path(), second.write_path());
-    EXPECT_EQ(entries(dir.path()).size(), 2u);
+    EXPECT_EQ(folder_entries(dir.path()).size(), 2u);
 }
 
 TEST(output_file, failure_to_begin_tells_why) {
@@ -521,7 +512,7 @@ TEST(output_file, fatal_stop_and_destruction_remove_the_temporary) {
         std::ostringstream console;
         EXPECT_THROW(stop_run(console, "stop\n"), run_stopped);
         set_stop_handler(previous);
-        EXPECT_EQ(entries(dir.path()), std::set<std::string>{"page.eps"});
+        EXPECT_EQ(folder_entries(dir.path()), std::set<std::string>{"page.eps"});
         EXPECT_TRUE(page.commit());  // nothing left to move
         EXPECT_EQ(read_file(dir.file("page.eps")), old_bytes);
     }
@@ -529,7 +520,7 @@ TEST(output_file, fatal_stop_and_destruction_remove_the_temporary) {
         output_file page(dir.file("page.eps"));
         ASSERT_TRUE(page.begin());
     }
-    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"page.eps"});
+    EXPECT_EQ(folder_entries(dir.path()), std::set<std::string>{"page.eps"});
     EXPECT_EQ(read_file(dir.file("page.eps")), old_bytes);
 }
 

@@ -23,13 +23,18 @@ void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOC
 
 run_result run_talvorin(const std::vector<std::string>& args, const std::string& stdin_text,
                         const std::string& cwd) {
+    return run_program(TALVORIN_EXE, args, stdin_text, cwd);
+}
+
+run_result run_program(const std::string& exe, const std::vector<std::string>& args,
+                       const std::string& stdin_text, const std::string& cwd) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
         throw std::runtime_error("pipe failed");
     signal(SIGPIPE, SIG_IGN);
 
     std::vector<std::string> argv_store;
-    argv_store.push_back(TALVORIN_EXE);
+    argv_store.push_back(exe);
     argv_store.insert(argv_store.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argv_store) argv.push_back(a.data());
@@ -122,6 +127,13 @@ std::string read_file(const std::string& path) {
 }
 
 bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::set<std::string> folder_entries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
 
 std::string source_path(const std::string& relative) {
     return std::string(TALVORIN_SOURCE_DIR) + "/" + relative;

@@ -1,6 +1,7 @@
 // Runs the real talvorin executable and captures all it does.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct run_result {
 // input (then end of file).
 run_result run_talvorin(const std::vector<std::string>& args, const std::string& stdin_text,
                         const std::string& cwd = "");
+// The same for the executable at path exe.
+run_result run_program(const std::string& exe, const std::vector<std::string>& args,
+                       const std::string& stdin_text, const std::string& cwd = "");
 
 // A fresh empty directory under the system's temporary directory, removed
 // with its contents when the object goes.
@@ -35,6 +39,9 @@ private:
 
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
+// The names in a folder (not its subfolders' contents), to show what a run
+// left there.
+std::set<std::string> folder_entries(const std::string& folder);
 
 // The bundled example file or expected-output file, as full path / contents.
 std::string source_path(const std::string& relative);
