@@ -9,19 +9,18 @@
 // go to a scratch directory that is removed at exit. A stage that ends the
 // run with a fatal message marks its benchmark as failed instead.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <streambuf>
 #include <string>
-#include <system_error>
 
 #include "app/driver.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
+#include "support/capture.h"
+#include "support/files.h"
+#include "support/stops.h"
 
 namespace {
 
@@ -35,71 +34,9 @@ const char header_answers[] = "\nSmall pyramidal horn, 10 wavelength dish\ny\n";
 // What a whole run reads: the two diameters, then the header's answers.
 const char run_answers[] = "10\n1\nSmall pyramidal horn, 10 wavelength dish\ny\n";
 
-// A stream buffer that accepts and drops everything.
-class null_buf : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-// Points a stream at another buffer for its lifetime, then restores the
-// buffer, the state, the format flags and the precision, which the stages
-// change.
-class redirect {
-public:
-    redirect(std::ios& stream, std::streambuf* buffer)
-        : stream_(stream),
-          saved_flags_(stream.flags()),
-          saved_precision_(stream.precision()),
-          saved_buffer_(stream.rdbuf(buffer)) {}
-    ~redirect() {
-        stream_.rdbuf(saved_buffer_);
-        stream_.flags(saved_flags_);
-        stream_.precision(saved_precision_);
-    }
-    redirect(const redirect&) = delete;
-    redirect& operator=(const redirect&) = delete;
-
-private:
-    std::ios& stream_;
-    std::ios::fmtflags saved_flags_;
-    std::streamsize saved_precision_;
-    std::streambuf* saved_buffer_;
-};
-
-// Standard output and error dropped while the object lives.
-class quiet_console {
-public:
-    quiet_console() : out_(std::cout, &sink_), err_(std::cerr, &sink_) {}
-
-private:
-    null_buf sink_;
-    redirect out_;
-    redirect err_;
-};
-
-// A scratch directory for the EPS files, removed at exit.
-class scratch_dir {
-public:
-    scratch_dir()
-        : path_(std::filesystem::temp_directory_path() /
-                ("talvorin_bench_" + std::to_string(getpid()))) {
-        std::filesystem::create_directories(path_);
-    }
-    ~scratch_dir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    scratch_dir(const scratch_dir&) = delete;
-    scratch_dir& operator=(const scratch_dir&) = delete;
-    std::string file(const char* name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-const scratch_dir& scratch() {
-    static const scratch_dir dir;
+// The scratch directory of the EPS files, removed at exit.
+const temp_dir& scratch() {
+    static const temp_dir dir;
     return dir;
 }
 
@@ -110,16 +47,14 @@ void truncate_file(const std::string& name) { std::ofstream file(name, std::ios:
 // ending the process. Returns false after such a failure.
 template <typename Body>
 bool guarded(benchmark::State& state, Body body) {
-    const stop_handler previous = set_stop_handler(throw_run_stopped);
-    bool ok = true;
+    stops_throw throwing;
     try {
         body();
     } catch (const run_stopped&) {
         state.SkipWithError("a stage ended the run with a fatal message");
-        ok = false;
+        return false;
     }
-    set_stop_handler(previous);
-    return ok;
+    return true;
 }
 
 // Both planes read, resampled and combined: the record as the integration
@@ -215,7 +150,7 @@ void BM_eps_header(benchmark::State& state) {
         quiet_console quiet;
         for (auto _ : state) {
             std::istringstream answers(header_answers);
-            redirect in(std::cin, answers.rdbuf());
+            stream_redirect in(std::cin, answers.rdbuf());
             record.PSfileheader(eps.c_str());
         }
     });
@@ -262,9 +197,9 @@ void BM_whole_run(benchmark::State& state) {
         quiet_console quiet;
         for (auto _ : state) {
             std::istringstream answers(run_answers);
-            redirect in(std::cin, answers.rdbuf());
+            stream_redirect in(std::cin, answers.rdbuf());
             // Every run starts from the initial console formats.
-            redirect out(std::cout, std::cout.rdbuf());
+            stream_redirect out(std::cout, std::cout.rdbuf());
             if (talvorin_main(4, argv) != 0) {
                 state.SkipWithError("the run did not succeed");
                 break;

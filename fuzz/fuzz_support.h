@@ -1,17 +1,19 @@
 // What both fuzz targets need: a scratch folder, the console streams put
-// aside for one in-process run, and a way to fail loudly.
+// aside for one in-process run, and a way to fail loudly. Both install, at
+// start-up, the stop handler that turns a fatal stop into run_stopped.
 #pragma once
 
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
-// A folder made once per fuzzing process under the system's temporary
-// folder; the targets write their pattern files and pages there.
-const std::string& scratch_dir();
+#include "support/capture.h"
+#include "support/files.h"
 
-// Writes bytes to path, replacing the file; aborts if that fails.
-void write_bytes(const std::string& path, std::string_view bytes);
+// A folder made once per fuzzing process under the system's temporary
+// folder, removed when the process exits (an abort keeps it); the targets
+// write their pattern files and pages there.
+const temp_dir& scratch();
 
 // For the lifetime of the object std::cin reads input and std::cout and
 // std::cerr write into out and err; then the buffers, states and number
@@ -25,9 +27,9 @@ public:
     console_redirect& operator=(const console_redirect&) = delete;
 
 private:
-    std::streambuf* saved_in_;
-    std::streambuf* saved_out_;
-    std::streambuf* saved_err_;
+    stream_redirect in_;
+    stream_redirect out_;
+    stream_redirect err_;
 };
 
 // A stream that discards everything written to it.

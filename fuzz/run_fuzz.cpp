@@ -24,22 +24,11 @@
 #include "app/driver.h"
 #include "fuzz_support.h"
 #include "record/stop.h"
+#include "support/text.h"
 
 namespace {
 
 constexpr char separator = '\x1e';
-
-bool has_non_number(std::string_view text) {
-    return text.find("inf") != std::string_view::npos || text.find("nan") != std::string_view::npos;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
 
 // Prompts that a data echo line may follow on the same console line.
 const char* const prompts[] = {
@@ -69,7 +58,7 @@ void check_console(const std::string& out) {
             violation("echoed point with inf or nan: " + line);
     }
     const std::string closing = "\n\n Use Ghostscript to view or print output file.\n";
-    if (out.size() < closing.size() || out.compare(out.size() - closing.size(), closing.size(), closing) != 0)
+    if (!ends_with(out, closing))
         violation("status 0 without the closing message");
 }
 
@@ -80,7 +69,7 @@ void check_page(const std::string& path) {
     bytes << file.rdbuf();
     const std::string eps = bytes.str();
     if (eps.rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0) != 0) violation("page without its signature");
-    if (eps.size() < 6 || eps.compare(eps.size() - 6, 6, "%%EOF\n") != 0)
+    if (!ends_with(eps, "%%EOF\n"))
         violation("page not ending with %%EOF");
     const std::vector<std::string> lines = lines_of(eps);
     long depth = 0;
@@ -116,11 +105,6 @@ void check_folder(const std::string& dir, bool page_written) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    set_stop_handler(throw_run_stopped);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t first = input.find(separator);
@@ -132,10 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view answers =
         (second == std::string_view::npos) ? std::string_view() : input.substr(second + 1);
 
-    const std::string dir = scratch_dir();
-    std::string e_name = dir + "/E.txt", h_name = dir + "/H.txt", out_name = dir + "/out.eps";
-    write_bytes(e_name, e_file);
-    write_bytes(h_name, h_file);
+    const std::string dir = scratch().path();
+    std::string e_name = scratch().write("E.txt", e_file), h_name = scratch().write("H.txt", h_file);
+    std::string out_name = scratch().file("out.eps");
     std::error_code ec;
     std::filesystem::remove(out_name, ec);
 

@@ -9,8 +9,7 @@
 
 void open_eps_file(std::ofstream& file, const char* ofname, std::ios::openmode mode) {
     if (ofname[0] == '\0') {
-        std::cout << "Cannot open output file. \n";
-        std::cout.flush();
+        console_message_stream() << "Cannot open output file. \n" << std::flush;
         stop_run(std::cerr, "No output file name given: the input ended. \n");
     }
     errno = 0;
@@ -18,8 +17,7 @@ void open_eps_file(std::ofstream& file, const char* ofname, std::ios::openmode m
     if (file.is_open()) return;
     // The file streams open through the C library, which says why in errno.
     const int error = (errno != 0) ? errno : EIO;
-    std::cout << "Cannot open output file. \n";
-    std::cout.flush();
+    console_message_stream() << "Cannot open output file. \n" << std::flush;
     stop_run(std::cerr, "Output file " + std::string(ofname) + ": " + std::strerror(error) + ". \n");
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "postscript/eps_file.h"
+#include "record/answers.h"
 #include "record/talvorin.h"
 
 namespace {
@@ -40,6 +41,14 @@ bool ask_colour() {
     return color != std::char_traits<char>::eof() && std::toupper(color) == 'Y';
 }
 
+// Copies a title given before the run into title (LINESIZE bytes): its
+// first 80 characters, as the question keeps of a typed line.
+void take_title(const std::string& given, char* title) {
+    const std::size_t length = std::min(given.size(), static_cast<std::size_t>(LINESIZE - 1));
+    given.copy(title, length);
+    title[length] = '\0';
+}
+
 }  // namespace
 
 // Creates (or empties) the file ofname and writes the 32 header lines: EPS
@@ -52,11 +61,17 @@ void talvorin::PSfileheader(const char* ofname) {
     std::ofstream file;
     open_eps_file(file, ofname, std::ios::trunc);
 
-    // The line end of the previous answer (a file name or a diameter).
-    std::cin.ignore(LINESIZE, '\n');
+    // A question whose answer was given before the run is not asked.
+    const given_answers& given = run_answers();
+    // The line end of the previous answer (a file name or a diameter), when
+    // one was read and a question here is still to read.
+    if (given.answer_line_pending && (!given.title || !given.colour)) std::cin.ignore(LINESIZE, '\n');
     char ps_title[LINESIZE];
-    ask_title(ps_title);
-    if (ask_colour()) colorplot = 1;
+    if (given.title)
+        take_title(*given.title, ps_title);
+    else
+        ask_title(ps_title);
+    if (given.colour ? *given.colour : ask_colour()) colorplot = 1;
 
     const std::string title = ps_string_body(ps_title);
     file << "%!PS-Adobe-3.0 EPSF-3.0" << "\n";
