@@ -435,26 +435,29 @@ def _image(source, dpi):
 def _channel_test(image, tests):
     """Bit rows (int per row, column 0 the highest bit) of the pixels whose
     channels all pass: tests holds one set of accepted values per channel."""
-    n = image.width * image.height
     combined = -1
     for c, accepted in enumerate(tests):
         table = bytes(1 if v in accepted else 0 for v in range(256))
         combined &= int.from_bytes(image.data[c::3].translate(table), "big")
-    flags = combined.to_bytes(n, "big").translate(bytes.maketrans(b"\x00\x01", b"01"))
+    return _bit_rows(combined, image)
+
+
+def _bit_rows(flags, image):
+    """The rows of image's size out of flags, one byte 0 or 1 per pixel
+    (the first pixel the highest byte), as ints of one bit per pixel."""
+    text = flags.to_bytes(image.width * image.height, "big").translate(
+        bytes.maketrans(b"\x00\x01", b"01"))
     w = image.width
-    return [int(flags[y * w:(y + 1) * w], 2) for y in range(image.height)]
+    return [int(text[y * w:(y + 1) * w], 2) for y in range(image.height)]
 
 
 def ink_rows(image):
     """Bit rows of the ink: any channel below INK_BELOW."""
-    n = image.width * image.height
     table = bytes(1 if v < INK_BELOW else 0 for v in range(256))
     combined = 0
     for c in range(3):
         combined |= int.from_bytes(image.data[c::3].translate(table), "big")
-    flags = combined.to_bytes(n, "big").translate(bytes.maketrans(b"\x00\x01", b"01"))
-    w = image.width
-    return [int(flags[y * w:(y + 1) * w], 2) for y in range(image.height)]
+    return _bit_rows(combined, image)
 
 
 def _box(rows, width):
