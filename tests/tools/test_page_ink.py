@@ -31,6 +31,7 @@ if __name__ == "__main__" and "--talvorin" in sys.argv:
     del sys.argv[_i:_i + 2]
 
 sys.path.insert(0, str(HERE))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 import page_ink  # noqa: E402
 
 
