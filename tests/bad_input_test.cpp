@@ -8,7 +8,6 @@
 #include <unistd.h>
 #endif
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "support/dialogue.h"
 #include "support/names.h"
 #include "support/run.h"
+#include "support/sequence.h"
 #include "support/text.h"
 
 namespace {
@@ -101,10 +101,9 @@ const std::string too_few = "Fewer than two data points in input file E.txt. \n"
 // line; no Ctrl-Z, which would end the file).
 std::string binary_bytes(std::size_t count) {
     std::string s;
-    std::uint32_t state = 12345;
+    fixed_sequence sequence(12345);
     while (s.size() < count) {
-        state = state * 1103515245u + 12345u;
-        const unsigned byte = (state >> 16) & 0xff;
+        const unsigned byte = (sequence.next() >> 16) & 0xff;
         if ((byte < 32 && byte != 26) || byte >= 128) s += static_cast<char>(byte);
     }
     return s;
@@ -126,10 +125,6 @@ bool is_root() { return false; }
 #else
 bool is_root() { return geteuid() == 0; }
 #endif
-
-bool has_non_number(const std::string& text) {
-    return text.find("inf") != std::string::npos || text.find("nan") != std::string::npos;
-}
 
 class bad_input : public ::testing::TestWithParam<bad_case> {};
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/command.h"
+#include "support/names.h"
 #include "support/run.h"
 #include "support/text.h"
 
@@ -20,7 +21,7 @@ const std::string manual = source_path("doc/talvorin.1");
 const std::string nec_manual = source_path("doc/talvorin-nec.1");
 
 struct linter {
-    const char* program;
+    const char* program;  // the program that lints
     const char* command;  // followed by the manual's path
     const char* page;     // doc/<page>
 };
@@ -36,7 +37,7 @@ TEST_P(manual_lint, formats_without_warnings) {
     SKIP_ON_WINDOWS("the linters run on the host");
     if (!have_program(tool.program)) GTEST_SKIP() << tool.program << " is not installed";
     const command_result r =
-        run_command(std::string(tool.command) + " '" + source_path(std::string("doc/") + tool.page) + "'");
+        run_command(std::string(tool.command) + " " + shell_quoted(source_path(std::string("doc/") + tool.page)));
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "");
 }

@@ -53,21 +53,21 @@ void talvorin::dplot(const char* ofname) {
     for (int j = 1; j <= circles; ++j) {
         const double xj = j;
         file << "newpath\n";
-        file << PS_moveto(height * xj / xcircles, 0) << eol;
+        file << PS_moveto(static_cast<double>(height) * xj / xcircles, 0) << eol;
         for (int deg = 0; deg <= 360; ++deg) {
             const float ang = to_single(deg / crad);
-            const float m = to_single(height * xj / xcircles);
+            const float m = to_single(static_cast<double>(height) * xj / xcircles);
             float x, y;
             polar_point(m, ang, x, y);
-            file << PS_lineto(x, y) << eol;
+            file << PS_lineto(static_cast<double>(x), static_cast<double>(y)) << eol;
         }
         file << "stroke\n";
     }
     file << "grestore\n";
 
     // Horizontal axis across the outer circle.
-    file << PS_moveto(height, 0) << eol;
-    file << PS_lineto(-height, 0) << eol;
+    file << PS_moveto(static_cast<double>(height), 0) << eol;
+    file << PS_lineto(static_cast<double>(-height), 0) << eol;
     file << "stroke\n";
 
     file << "/Helvetica-Bold findfont\n";
@@ -109,13 +109,13 @@ void talvorin::dplot(const char* ofname) {
             // The double log10 of the float m, held in float (not log10f).
             m = to_single(elementary::log10(static_cast<double>(m)));
             // m * height in float, then divided in double.
-            m = to_single(m * height / xcircles);
+            m = to_single(static_cast<double>(m * height) / xcircles);
             float x, y;
             polar_point(m, ang, x, y);
             if (path_started) {
-                file << PS_lineto(x, y) << eol;
+                file << PS_lineto(static_cast<double>(x), static_cast<double>(y)) << eol;
             } else {
-                file << PS_moveto(x, y) << eol;
+                file << PS_moveto(static_cast<double>(x), static_cast<double>(y)) << eol;
                 path_started = true;
             }
         }

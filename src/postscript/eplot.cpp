@@ -58,6 +58,11 @@ void talvorin::eplot(const char* ofname) {
     std::ofstream file;
     open_eps_file(file, ofname, std::ios::app);
     file.precision(4);
+    // Coordinates are written in double: the frame's float sizes widened
+    // once, explicitly; float positions are widened where they are written.
+    const double ewidth_double = static_cast<double>(ewidth);
+    const double eheight_double = static_cast<double>(eheight);
+    const double escale_double = static_cast<double>(escale);
 
     // Graph origin.
     file << "gsave\n";
@@ -68,9 +73,9 @@ void talvorin::eplot(const char* ofname) {
     file << "gsave\n";
     file << "2 setlinewidth" << "\n";
     write_moveto(file, 0, 0);
-    write_lineto(file, ewidth, 0);
-    write_lineto(file, ewidth, eheight);
-    write_lineto(file, 0, eheight);
+    write_lineto(file, ewidth_double, 0);
+    write_lineto(file, ewidth_double, eheight_double);
+    write_lineto(file, 0, eheight_double);
     write_lineto(file, 0, 0);
     file << "stroke\n";
 
@@ -82,25 +87,25 @@ void talvorin::eplot(const char* ofname) {
 
     // f/D grid 0.3 to 0.9, labels 2 mm left of the line, 4 mm below the frame.
     for (int j = 3; j <= 9; ++j) {
-        const float x = to_single((j - 2.5) * 0.1 * escale);
-        write_moveto(file, x, 0);
-        write_stroked_lineto(file, x, eheight);
-        write_moveto(file, x - 2, -4);
+        const float x = to_single((j - 2.5) * 0.1 * escale_double);
+        write_moveto(file, static_cast<double>(x), 0);
+        write_stroked_lineto(file, static_cast<double>(x), eheight_double);
+        write_moveto(file, static_cast<double>(x - 2), -4);
         file << " (0." << j << ") show \n";
     }
     // End labels of the f/D axis, where the frame's edges stand.
     write_moveto(file, -2, -4);
     file << " (0.25) show \n";
-    write_moveto(file, ewidth - 2, -3);
+    write_moveto(file, static_cast<double>(ewidth - 2), -3);
     file << " (1.0) show \n";
 
     // Percent grid every 10 %, labels 6 mm left of the frame, 1 mm below.
     file << "1 setlinewidth" << "\n";
     for (int j = 1; j <= 9; ++j) {
-        const float y = to_single(j * 0.1 * eheight);
-        write_moveto(file, 0, y);
-        write_stroked_lineto(file, ewidth, y);
-        write_moveto(file, -6, y - 1);
+        const float y = to_single(j * 0.1 * eheight_double);
+        write_moveto(file, 0, static_cast<double>(y));
+        write_stroked_lineto(file, ewidth_double, static_cast<double>(y));
+        write_moveto(file, -6, static_cast<double>(y - 1));
         file << " (" << 10 * j << ") show \n";
     }
 
@@ -108,10 +113,10 @@ void talvorin::eplot(const char* ofname) {
     // 10^(-j/10) of 100 %, labels 2 mm right of the frame.
     file << "1 setlinewidth" << "\n";
     for (int j = 1; j <= 8; ++j) {
-        const float y = to_single(elementary::pow10(-0.1 * j) * eheight);
-        write_moveto(file, ewidth, y);
-        write_stroked_lineto(file, ewidth + 1, y);
-        write_moveto(file, ewidth + 2, y - 1);
+        const float y = to_single(elementary::pow10(-0.1 * j) * eheight_double);
+        write_moveto(file, ewidth_double, static_cast<double>(y));
+        write_stroked_lineto(file, static_cast<double>(ewidth + 1), static_cast<double>(y));
+        write_moveto(file, static_cast<double>(ewidth + 2), static_cast<double>(y - 1));
         file << " (" << j << " dB) show \n";
     }
     file << "grestore\n";
@@ -138,9 +143,9 @@ void talvorin::eplot(const char* ofname) {
         const bool is_efficiency = (c == 0);
         // The efficiency itself; for a loss curve the fraction lost.
         auto plotted_y = [&](int a) {
-            return (is_efficiency ? values[a] : 1 - values[a]) * eheight;
+            return (is_efficiency ? values[a] : 1 - values[a]) * eheight_double;
         };
-        auto plotted_x = [&](int a) { return (f_over_D[a] - 0.25) * escale; };
+        auto plotted_x = [&](int a) { return (f_over_D[a] - 0.25) * escale_double; };
 
         file << style.comment << "\n";
         file << "gsave\n";
@@ -159,18 +164,18 @@ void talvorin::eplot(const char* ofname) {
         file << "stroke\n";
 
         // Legend: a short sample of the line, then its label.
-        write_moveto(file, style.sample_x1 * escale, style.sample_y * eheight);
-        write_lineto(file, style.sample_x2 * escale, style.sample_y * eheight);
+        write_moveto(file, style.sample_x1 * escale_double, style.sample_y * eheight_double);
+        write_lineto(file, style.sample_x2 * escale_double, style.sample_y * eheight_double);
         file << "stroke\n";
         write_legend_font(file, "/Times-Bold");
-        write_moveto(file, style.label_x * escale, style.label_y * eheight);
+        write_moveto(file, style.label_x * escale_double, style.label_y * eheight_double);
         file << style.label << "\n";
         if (is_efficiency) {
             // Heading of the loss legends, then the warning under the top row.
-            write_moveto(file, 0.47 * escale, 0.94 * eheight);
+            write_moveto(file, 0.47 * escale_double, 0.94 * eheight_double);
             file << "(AFTER LOSSES:) show" << "\n";
             write_legend_font(file, "/Times-BoldItalic");
-            write_moveto(file, 0.09 * escale, 0.86 * eheight);
+            write_moveto(file, 0.09 * escale_double, 0.86 * eheight_double);
             file << "(REAL WORLD at least 15% lower) show" << "\n";
         }
         file << "grestore\n";

@@ -45,7 +45,7 @@ inline const std::string h_prompt = "\n\nInput file for H-plane pattern: ";
 inline const std::string out_prompt = "\nOutput file (should be .EPS ): ";
 
 // The page's two questions, and the last line of a run that succeeds.
-inline const std::string document_questions = "\n Title line for output graph: \n Plot in color (Y or N)? ";
+inline const std::string document_questions = title_prompt + colour_prompt;
 inline const std::string closing = "\n\n Use Ghostscript to view or print output file.\n";
 
 // Messages of a name that is no usable file.
