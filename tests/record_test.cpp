@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "record/number_text.h"
+#include "text/number_text.h"
 #include "record/talvorin.h"
 
 TEST(record, constants_size_the_record) {

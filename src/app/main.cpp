@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "app/driver.h"
-#include "record/number_text.h"
+#include "text/number_text.h"
 
 int main(int argc, char* argv[]) {
     // The console streams need not stay in step with C stdio; this keeps them

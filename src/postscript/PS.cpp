@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ostream>
 
-#include "record/number_text.h"
+#include "text/number_text.h"
 
 namespace {
 

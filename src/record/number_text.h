@@ -1,27 +1,4 @@
-// Floating-point text without the C library's printf: the digits that the
-// streams' own output gives, produced directly, for the formats the program
-// writes numbers in.
+// The number text writers belong to the text folder; this name includes them.
 #pragma once
 
-#include <locale>
-
-// Writes value as printf("%.*g", precision, value) does in the C locale (the
-// stream output of a double in the default notation with no flags), and
-// returns the end; or returns nullptr, having written nothing, for a value
-// it does not handle. Handled: precision 1..9, and value 0 or of magnitude
-// 1e-5 up to 10^precision whose product with the power of ten that scales
-// it to precision digits is exact in double; every value a float holds in
-// that range qualifies. Writes at most precision + 7 characters.
-char* put_general(char* out, double value, int precision);
-
-// Writes value as printf("%.*g", precision, value) does in the C locale for
-// any double and precision 1..17: put_general where it applies, otherwise
-// std::to_chars, which gives the same characters. Returns the end; out must
-// have room for 24 characters.
-char* write_general(char* out, double value, int precision);
-
-// The classic locale with a num_put facet whose output of a double is the
-// classic facet's, byte for byte, made without printf in the states the
-// console uses (the default notation, fixed-point). A stream imbued with it
-// writes what it would write in the classic locale.
-const std::locale& fast_number_locale();
+#include "text/number_text.h"

@@ -1,4 +1,4 @@
-#include "record/number_text.h"
+#include "text/number_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -158,4 +158,20 @@ protected:
 const std::locale& fast_number_locale() {
     static const std::locale locale(std::locale::classic(), new fast_num_put);
     return locale;
+}
+
+char* write_decimals(char* out, double value, int decimals) {
+    if (!std::isfinite(value)) value = 0.0;
+    char* end = std::to_chars(out, out + 330 + decimals, value, std::chars_format::fixed, decimals).ptr;
+    char* point = std::find(out, end, '.');
+    if (point != end) {
+        while (end[-1] == '0') --end;
+        if (end[-1] == '.') --end;
+    }
+    // "-0" and "-0.000" round to zero: no sign.
+    if (end - out == 2 && out[0] == '-' && out[1] == '0') {
+        out[0] = '0';
+        end = out + 1;
+    }
+    return end;
 }
