@@ -9,7 +9,8 @@
 // written a complete page: the table rows and the echoed points without
 // "inf" or "nan", the page a whole EPS document (signature first, %%EOF
 // last, as many grestore as gsave) with no "inf" or "nan" outside the lines
-// that carry the user's title. A stop (status 1) is always allowed.
+// that carry the user's title. A stop (status 1) is always allowed, and
+// leaves neither the page nor a temporary file.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -101,6 +102,18 @@ void check_page(const std::string& path) {
     if (depth != 0) violation("gsave without grestore");
 }
 
+// After a run the scratch folder holds the two pattern files and, after a
+// complete run only, the page: a stopped run leaves no page and no
+// temporary file.
+void check_folder(const std::string& dir, bool page_written) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "E.txt" || name == "H.txt") continue;
+        if (name == "out.eps" && page_written) continue;
+        violation("file left in the scratch folder: " + name);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -147,5 +160,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (status != 1) {
         violation("exit status neither 0 nor 1");
     }
+    check_folder(dir, status == 0);
     return 0;
 }

@@ -37,7 +37,17 @@ struct bad_case {
     // be read); nullptr for none.
     void (*prepare)(const std::string& dir) = nullptr;
     bool needs_unprivileged = false;  // meaningless for root, who reads anything
+    // What the run writes on the standard error after the argument-count
+    // line and before the message, if that goes there too: warnings, or the
+    // reason a file cannot be opened.
+    std::string err_lines = "";
 };
+
+// c, with err_lines added.
+bad_case with_err(bad_case c, const std::string& err_lines) {
+    c.err_lines = err_lines;
+    return c;
+}
 
 void PrintTo(const bad_case& c, std::ostream* os) { *os << c.name; }
 
@@ -142,9 +152,9 @@ TEST_P(bad_input, ends_with_its_status_and_message) {
     const std::string count_line = std::to_string(c.args.size()) + " files specified \n";
     EXPECT_EQ(r.status, c.status);
     if (c.where == stream::err) {
-        EXPECT_EQ(r.err, count_line + c.message);
+        EXPECT_EQ(r.err, count_line + c.err_lines + c.message);
     } else {
-        EXPECT_EQ(r.err, count_line);
+        EXPECT_EQ(r.err, count_line + c.err_lines);
         EXPECT_TRUE(ends_with(r.out, c.message))
             << "standard output does not end with \"" << c.message << "\"; it ends with \""
             << r.out.substr(r.out.size() > 300 ? r.out.size() - 300 : 0) << "\"";
@@ -210,33 +220,52 @@ std::vector<bad_case> cases() {
          three_names, answers, 1, stream::err, " illegal log()"},
         refused_file("level_of_minus_1e308", "0 0\n10 -1e308\n180 0\n",
                      at_line("Level more than 340 dB above the maximum", 2)),
-        accepted_file("levels_300_dB_above_0", "0 -300\n90 -290\n180 -300\n"),
+        with_err(accepted_file("levels_300_dB_above_0", "0 -300\n90 -290\n180 -300\n"),
+                 "Warning: input file E.txt has a level of -300 dB at line 1; levels are dB below the maximum, "
+                 "so they are not negative. Is their sign reversed? \n"),
         refused_file("level_341_dB_above_0", "0 0\n90 -341\n180 0\n",
                      at_line("Level more than 340 dB above the maximum", 2)),
         // The straight line through 1e33 at 0 degrees and 1e34 at 10 passes
         // the page's limit of 3.4e34 between 36 and 37 degrees.
-        {"spline_continued_far_above_0_dB", "0 -330\n10 -340\n", uniform, three_names, answers, 1,
-         stream::err, "Pattern of input file E.txt too far above the maximum to draw at 37 degrees. \n"},
+        with_err({"spline_continued_far_above_0_dB", "0 -330\n10 -340\n", uniform, three_names, answers, 1,
+                  stream::err, "Pattern of input file E.txt too far above the maximum to draw at 37 degrees. \n"},
+                 "Warning: input file E.txt ends at 10 degrees; the pattern from there to 180 degrees is "
+                 "extrapolated, and the spillover depends on it. \n"
+                 "Warning: input file E.txt has a level of -330 dB at line 1; levels are dB below the maximum, "
+                 "so they are not negative. Is their sign reversed? \n"),
         // Ratios near 1e-310: the integrals fall below the normal doubles.
-        {"levels_3100_dB_below_the_maximum", "0 3100\n180 3100\n", "0 3100\n180 3100\n", three_names,
-         answers, 1, stream::err, " Feed pattern too weak to integrate at 20 degrees\n"},
+        with_err({"levels_3100_dB_below_the_maximum", "0 3100\n180 3100\n", "0 3100\n180 3100\n", three_names,
+                  answers, 1, stream::err, " Feed pattern too weak to integrate at 20 degrees\n"},
+                 "Warning: no level in input file E.txt is 0 dB (the smallest is 3100 dB); the edge "
+                 "illumination is measured from 0 dB. \n"
+                 "Warning: no level in input file H.txt is 0 dB (the smallest is 3100 dB); the edge "
+                 "illumination is measured from 0 dB. \n"),
 
         // Names that are no usable file.
-        {"directory_as_input", uniform, uniform, {"folder", "H.txt", "out.eps"}, answers, 1, stream::out,
-         cannot_open_input, make_directory},
-        {"directory_as_output", uniform, uniform, {"E.txt", "H.txt", "folder"}, answers, 1, stream::out,
-         cannot_open_output, make_directory},
-        {"unreadable_input", uniform, uniform, three_names, answers, 1, stream::out, cannot_open_input,
-         make_unreadable, true},
-        {"output_in_a_missing_folder", uniform, uniform, {"E.txt", "H.txt", "missing/out.eps"}, answers, 1,
-         stream::out, cannot_open_output},
+        with_err({"directory_as_input", uniform, uniform, {"folder", "H.txt", "out.eps"}, answers, 1, stream::out,
+                  cannot_open_input, make_directory},
+                 "Input file folder: Is a directory. \n"),
+        with_err({"directory_as_output", uniform, uniform, {"E.txt", "H.txt", "folder"}, answers, 1, stream::out,
+                  cannot_open_output, make_directory},
+                 "Output file folder: Is a directory. \n"),
+        with_err({"unreadable_input", uniform, uniform, three_names, answers, 1, stream::out, cannot_open_input,
+                  make_unreadable, true},
+                 "Input file E.txt: Permission denied. \n"),
+        with_err({"output_in_a_missing_folder", uniform, uniform, {"E.txt", "H.txt", "missing/out.eps"}, answers,
+                  1, stream::out, cannot_open_output},
+                 "Output file missing/out.eps: No such file or directory. \n"),
 
         // Standard input ending at each question in turn.
-        dialogue("input_ends_at_dish_diameter", "", 1, cannot_open_input),
-        dialogue("input_ends_at_feed_diameter", "10", 1, cannot_open_input),
-        dialogue("input_ends_at_e_plane_name", "10 1", 1, cannot_open_input),
-        dialogue("input_ends_at_h_plane_name", "10 1 E.txt", 1, cannot_open_input),
-        dialogue("input_ends_at_output_name", "10 1 E.txt H.txt", 1, cannot_open_output),
+        {"input_ends_at_dish_diameter", uniform, uniform, {}, "", 1, stream::err,
+         "No dish diameter given: the input ended. \n"},
+        {"input_ends_at_feed_diameter", uniform, uniform, {}, "10", 1, stream::err,
+         "No feed diameter given: the input ended. \n"},
+        with_err(dialogue("input_ends_at_e_plane_name", "10 1", 1, cannot_open_input),
+                 "No input file name given: the input ended. \n"),
+        with_err(dialogue("input_ends_at_h_plane_name", "10 1 E.txt", 1, cannot_open_input),
+                 "No input file name given: the input ended. \n"),
+        with_err(dialogue("input_ends_at_output_name", "10 1 E.txt H.txt", 1, cannot_open_output),
+                 "No output file name given: the input ended. \n"),
         dialogue("input_ends_at_title", "10 1 E.txt H.txt out.eps", 0, closing),
         dialogue("input_ends_at_colour", "10 1 E.txt H.txt out.eps\nmy dish", 0, closing),
 

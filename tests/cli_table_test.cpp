@@ -19,6 +19,7 @@ struct table_run_case {
     const char* h_plane;
     const char* diameters;  // dish and feed diameter answers
     const char* expected_file;
+    const char* warnings = "";  // standard error after the argument-count line
 };
 
 void PrintTo(const table_run_case& c, std::ostream* os) { *os << c.name; }
@@ -40,7 +41,7 @@ TEST_P(table_run, prints_whole_table) {
                                         std::string(c.diameters) + "title\nn\n", dir.path());
 
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "3 files specified \n");
+    EXPECT_EQ(run.err, std::string("3 files specified \n") + c.warnings);
     const std::string wanted = expected(c.expected_file);
     EXPECT_EQ(run.out, wanted) << first_difference(run.out, wanted);
 }
@@ -53,9 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
         table_run_case{"uniform_feed_blocked", uniform_pattern, uniform_pattern, "10\n1\n",
                        "table_uniform_feed1.txt"},
         // Feed of 20 wavelengths on a 10-wavelength dish: its shadow covers
-        // the whole dish up to a half-angle of 70 degrees.
+        // the whole dish up to a half-angle of 70 degrees. The table is the
+        // same with or without the warning about it.
         table_run_case{"uniform_feed_blocked_to_rim", uniform_pattern, uniform_pattern, "10\n20\n",
-                       "table_uniform_feed20.txt"},
+                       "table_uniform_feed20.txt",
+                       "Warning: the feed (20 wavelengths) is as wide as the dish (10 wavelengths) or wider, "
+                       "so it blocks the whole dish. \n"},
         table_run_case{"example_horn", "", "", "10\n1\n", "table_horn_examples.txt"}),
     [](const testing::TestParamInfo<table_run_case>& p) { return std::string(p.param.name); });
 
@@ -65,7 +69,11 @@ TEST(table_run_stop, bogus_interpolation_ends_run_before_table) {
     dir.write("H.txt", uniform_pattern);
     const run_result run = run_talvorin({"E.txt", "H.txt", "out.eps"}, "10\n0\ntitle\nn\n", dir.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "3 files specified \n Bogus interpolation at 107degrees\n");
+    EXPECT_EQ(run.err,
+              "3 files specified \n"
+              "Warning: input file E.txt ends at 90 degrees; the pattern from there to 180 degrees is "
+              "extrapolated, and the spillover depends on it. \n"
+              " Bogus interpolation at 107degrees\n");
     // The E-plane echo is the last thing written: no H-plane read, no table.
     const std::string last_echo = "3: 90.0000\t20.00\t0.0100\n";
     ASSERT_GE(run.out.size(), last_echo.size());

@@ -24,17 +24,19 @@ const std::string banner_text =
     "     Feed illumination of prime-focus parabolic dishes\n"
     "     TALVORIN by KESTA; free to use, copy and share.\n\n";
 
-const std::string explanation =
+// Everything up to the dish-diameter prompt, the prompt included.
+const std::string up_to_dish_prompt =
+    banner_text +
     "This routine plots efficiency for convential parabolic dishes\n"
     "from feed patterns of files which contain data in the form: \n\n"
     "angle(degrees)  dB\n\n"
     "with one data pair per line.\n"
     "Angle increments are arbitrary, but should be monotonic.\n"
     "dB are dB below pattern maximum.\n\n\n"
-    "Enter dish diameter in wavelengths: "
-    "\nEnter feed (or feed support, if larger) diameter in wavelengths: ";
+    "Enter dish diameter in wavelengths: ";
 
-const std::string dialogue_start = banner_text + explanation;
+const std::string dialogue_start =
+    up_to_dish_prompt + "\nEnter feed (or feed support, if larger) diameter in wavelengths: ";
 
 const std::string e_prompt = "Input file for E-plane pattern: ";
 const std::string h_prompt = "\n\nInput file for H-plane pattern: ";
@@ -43,6 +45,7 @@ const std::string document_questions =
     "\n Title line for output graph: \n Plot in color (Y or N)? ";
 const std::string closing = "\n\n Use Ghostscript to view or print output file.\n";
 const std::string cannot_open = "Cannot open input file. \n";
+const std::string missing_h = "Input file missing.txt: No such file or directory. \n";
 
 // A feed of the same level in every direction: 0 dB on axis and behind.
 const std::string uniform_file = "uniform feed\n0 0\n180 0\n";
@@ -126,32 +129,37 @@ TEST_F(dialogue, long_names_are_taken_whole) {
                   "0 files specified \n", 0);
 }
 
-TEST_F(dialogue, non_numeric_dish_diameter_becomes_the_first_name) {
-    // "abc" answers neither diameter; it stays pending and is taken as the
-    // E-plane file name, which does not exist.
+TEST_F(dialogue, non_numeric_dish_diameter_ends_the_run) {
+    // "abc" is no diameter: the run ends there and asks nothing more, rather
+    // than take it as the E-plane file name.
     run_result r = run({}, "abc\n");
-    expect_output(r, dialogue_start + e_prompt + cannot_open, "0 files specified \n", 1);
+    expect_output(r, up_to_dish_prompt,
+                  "0 files specified \n"
+                  "Cannot read the dish diameter from \"abc\": give a number of wavelengths, such as 10.5. \n",
+                  1);
 }
 
-TEST_F(dialogue, exhausted_input_gives_an_empty_name_which_is_refused) {
-    expect_output(run({}, ""), dialogue_start + e_prompt + cannot_open, "0 files specified \n", 1);
+TEST_F(dialogue, exhausted_input_ends_the_run_where_it_ends) {
+    expect_output(run({}, ""), up_to_dish_prompt,
+                  "0 files specified \nNo dish diameter given: the input ended. \n", 1);
     // After the E-plane name the H-plane read gets nothing: it must not
     // reuse the E-plane name.
     expect_output(run({}, "10 0 E.txt"), dialogue_start + e_prompt + uniform_echo_first + h_prompt + cannot_open,
-                  "0 files specified \n", 1);
+                  "0 files specified \nNo input file name given: the input ended. \n", 1);
 }
 
 TEST_F(dialogue, missing_input_files_end_the_run) {
     expect_output(run({"nothere.txt", "H.txt", "out.eps"}, "10\n0\n"), dialogue_start + cannot_open,
-                  "3 files specified \n", 1);
+                  "3 files specified \nInput file nothere.txt: No such file or directory. \n", 1);
     // The H-plane check comes after the E-plane file has been read and echoed,
     // before any output file exists.
     expect_output(run({"E.txt", "nothere.txt", "out.eps"}, "10\n0\n"),
-                  dialogue_start + uniform_echo_first + cannot_open, "3 files specified \n", 1);
+                  dialogue_start + uniform_echo_first + cannot_open,
+                  "3 files specified \nInput file nothere.txt: No such file or directory. \n", 1);
     EXPECT_FALSE(file_exists(dir.file("out.eps")));
     // A directory opens on this system but is no pattern file.
     expect_output(run({".", "H.txt", "out.eps"}, "10\n0\n"), dialogue_start + cannot_open,
-                  "3 files specified \n", 1);
+                  "3 files specified \nInput file .: Is a directory. \n", 1);
 }
 
 TEST(command_line, help_and_version_print_only_themselves) {
@@ -175,6 +183,7 @@ struct reader_case {
     const char* name;
     std::string file;
     std::string echo;  // everything the reader prints for that file
+    std::string warnings = "";  // what it writes on the standard error
 };
 
 void PrintTo(const reader_case& c, std::ostream* os) { *os << c.name; }
@@ -186,7 +195,7 @@ TEST_P(pattern_echo, echoes_the_file_as_read) {
     temp_dir dir;
     dir.write("E.txt", c.file);
     run_result r = run_talvorin({"E.txt", "missing.txt"}, "10\n0\n", dir.path());
-    expect_output(r, dialogue_start + c.echo + cannot_open, "2 files specified \n", 1);
+    expect_output(r, dialogue_start + c.echo + cannot_open, "2 files specified \n" + c.warnings + missing_h, 1);
 }
 
 // A small pattern the spline takes without trouble, and its echo as the
@@ -208,7 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "3: 180.0000\t40.00\t0.0001\n"},
         reader_case{"text_lines_of_every_kind",
                     "E-plane horn pattern\n\n 20 20\n\t30 3\n-5 1\n+5 1\n.5 1\nangle dB\n0 0\n10 1\n180 0\n",
-                    "E-plane horn pattern\n\n 20 20\n\t30 3\n-5 1\n+5 1\n.5 1\nangle dB\n" + pattern_echo_text},
+                    "E-plane horn pattern\n\n 20 20\n\t30 3\n-5 1\n+5 1\n.5 1\nangle dB\n" + pattern_echo_text,
+                    "Warning: input file E.txt has 2 lines such as line 5 that start with a sign; they are read "
+                    "as text, since angles are degrees off the axis, from 0 up. \n"},
         reader_case{"trailing_words_and_tabs",
                     "0\t0\n10 10 measured\n20\t 20 x y\n180 40\n",
                     "0: 0.000000\t0.00\t1.0000\n1: 10.0000\t10.00\t0.1000\n2: 20.0000\t20.00\t0.0100\n"
@@ -218,7 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "0: 0.000000\t0.30\t0.9333\n1: 1.2000\t0.30\t0.9333\n2: 180.0000\t0.30\t0.9333\n"},
         reader_case{"negative_level_is_above_the_maximum",
                     "0 -3\n10 -3\n180 -3\n",
-                    "0: 0.000000\t-3.00\t1.9953\n1: 10.0000\t-3.00\t1.9953\n2: 180.0000\t-3.00\t1.9953\n"},
+                    "0: 0.000000\t-3.00\t1.9953\n1: 10.0000\t-3.00\t1.9953\n2: 180.0000\t-3.00\t1.9953\n",
+                    "Warning: input file E.txt has a level of -3 dB at line 1; levels are dB below the maximum, "
+                    "so they are not negative. Is their sign reversed? \n"},
         reader_case{"crlf_line_ends",
                     "title line\r\n0 0\r\n10 1\r\n180 0\r\n\r\nend\r\n",
                     "title line\n" + pattern_echo_text + "\nend\n"},
@@ -232,7 +245,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // 100 characters: 80 + a remainder of 20 that starts with a digit.
                     forty + forty + "5 1 rest-of-line...." + "\n10 0\n180 0\n",
                     forty + "\n" + "0: 5.000000\t1.00\t0.7943\n" + "1: 10.0000\t0.00\t1.0000\n" +
-                        "2: 180.0000\t0.00\t1.0000\n"},
+                        "2: 180.0000\t0.00\t1.0000\n",
+                    "Warning: input file E.txt starts at 5 degrees; the pattern from 0 degrees to there is "
+                    "extrapolated. \n"},
         reader_case{"line_of_exactly_80_is_followed_by_an_empty_line",
                     forty + forty + "\n" + pattern_text,
                     forty + "\n\n" + pattern_echo_text},
@@ -304,7 +319,7 @@ TEST(pattern_limit, takes_181_points_and_refuses_the_182nd) {
 
     run_result ok = run_talvorin({"E181.txt", "missing.txt"}, "10\n0\n", dir.path());
     EXPECT_EQ(ok.status, 1);
-    EXPECT_EQ(ok.err, "2 files specified \n");
+    EXPECT_EQ(ok.err, "2 files specified \n" + missing_h);
     EXPECT_NE(ok.out.find("\n180: 180.0000\t0.00\t1.0000\nCannot open input file. \n"), std::string::npos);
 
     run_result r = run_talvorin({"E182.txt", "missing.txt"}, "10\n0\n", dir.path());

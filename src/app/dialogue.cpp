@@ -1,12 +1,17 @@
 // The dialogue operations of the record: banner, the input explanation with
 // the two diameters, and the input file check.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <string>
 #include <system_error>
 
+#include "text/number_text.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
+#include "text/decimal.h"
 
 void talvorin::banner(std::ostream& os) {
     os << "\n\n\n\n";
@@ -22,13 +27,23 @@ void talvorin::banner(std::ostream& os) {
 
 namespace {
 
-// Reads one number after the prompt. A word that is not a number leaves the
-// value as it was and stays pending for the next read.
-void ask_number(const char* prompt, double& value) {
+// Reads the next white-space-separated word after the prompt into word;
+// false when the input ends first. At the very start of the input (first
+// true) a UTF-8 byte-order mark is dropped, as the pattern files' is: it
+// begins the first word, or is a word of its own, since it is no white
+// space.
+bool ask_word(const char* prompt, std::string& word, bool first) {
     std::cin.clear();
     std::cout << prompt;
-    double answer = 0.0;
-    if (std::cin >> answer) value = answer;
+    std::cout.flush();
+    const bool may_begin_with_mark =
+        first && std::cin.rdbuf()->sgetc() == std::char_traits<char>::to_int_type('\xEF');
+    if (!(std::cin >> word)) return false;
+    if (may_begin_with_mark && word.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        word.erase(0, 3);
+        if (word.empty()) return static_cast<bool>(std::cin >> word);
+    }
+    return true;
 }
 
 }  // namespace
@@ -40,18 +55,55 @@ void talvorin::indata() {
     std::cout << "with one data pair per line." << nl;
     std::cout << "Angle increments are arbitrary, but should be monotonic." << nl;
     std::cout << "dB are dB below pattern maximum." << nl << nl << nl;
-    ask_number("Enter dish diameter in wavelengths: ", refl_dia);
-    ask_number("\nEnter feed (or feed support, if larger) diameter in wavelengths: ", feed_dia);
+
+    // Each diameter is the next word and must be a whole number: a word that
+    // is not (10,5 with a decimal comma, a file name) ends the run rather
+    // than leave a diameter of 0 and answer the next question.
+    std::string word;
+    if (!ask_word("Enter dish diameter in wavelengths: ", word, true))
+        stop_run(std::cerr, "No dish diameter given: the input ended. \n");
+    if (!parse_decimal_word(word, refl_dia))
+        stop_run(std::cerr, "Cannot read the dish diameter from \"" + word +
+                                "\": give a number of wavelengths, such as 10.5. \n");
+    if (!ask_word("\nEnter feed (or feed support, if larger) diameter in wavelengths: ", word, false))
+        stop_run(std::cerr, "No feed diameter given: the input ended. \n");
+    if (!parse_decimal_word(word, feed_dia))
+        stop_run(std::cerr, "Cannot read the feed diameter from \"" + word +
+                                "\": give a number of wavelengths, such as 1.2. \n");
+
+    // Diameters that are taken as given but cannot be what was meant.
+    if (refl_dia <= 0.0)
+        std::cerr << ("Warning: a dish diameter of " + general_text(refl_dia) +
+                      " wavelengths cannot be right; it must be positive. \n");
+    if (feed_dia < 0.0)
+        std::cerr << ("Warning: a feed diameter of " + general_text(feed_dia) +
+                      " wavelengths cannot be right; it must not be negative. \n");
+    else if (refl_dia > 0.0 && feed_dia >= refl_dia)
+        std::cerr << ("Warning: the feed (" + general_text(feed_dia) + " wavelengths) is as wide as the dish (" +
+                      general_text(refl_dia) + " wavelengths) or wider, so it blocks the whole dish. \n");
 }
 
 void talvorin::getfname(const char* fname) {
-    // A directory opens for reading on this system but holds no text; it is
-    // refused like a missing file.
-    std::error_code ec;
-    bool is_dir = std::filesystem::is_directory(fname, ec);
-    std::ifstream file(fname);
-    if (!file || is_dir) {
-        file.close();
-        stop_run(std::cout, "Cannot open input file. \n");
+    if (fname[0] == '\0') {
+        std::cout << "Cannot open input file. \n";
+        std::cout.flush();
+        stop_run(std::cerr, "No input file name given: the input ended. \n");
     }
+    // A directory opens for reading on this system but holds no text; it is
+    // refused like a missing file, with the reason the system gives for
+    // reading one.
+    std::error_code ec;
+    const bool is_dir = std::filesystem::is_directory(fname, ec);
+    errno = 0;
+    std::FILE* file = is_dir ? nullptr : std::fopen(fname, "r");
+    int error = is_dir ? EISDIR : errno;
+    if (file != nullptr) {
+        std::fclose(file);
+        return;
+    }
+    // A C library that does not say why still gets a reason.
+    if (error == 0) error = EIO;
+    std::cout << "Cannot open input file. \n";
+    std::cout.flush();
+    stop_run(std::cerr, "Input file " + std::string(fname) + ": " + std::strerror(error) + ". \n");
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "output/output_file.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
 
@@ -116,6 +117,7 @@ int talvorin_main(int argc, char* argv[]) {
     // on only in Ep once the H-plane file is read.
     std::string fname = next_name(1, "Input file for E-plane pattern: ");
     take_pattern(record, fname);
+    const std::string e_name = fname;
     fname = next_name(2, "\n\nInput file for H-plane pattern: ");
     take_pattern(record, fname);
 
@@ -123,9 +125,22 @@ int talvorin_main(int argc, char* argv[]) {
     record.integrate_pattern();
 
     const std::string ofname = next_name(3, "\nOutput file (should be .EPS ): ");
-    record.PSfileheader(ofname.c_str());
-    record.dplot(ofname.c_str());
-    record.eplot(ofname.c_str());
+    // Writing the page over a pattern file would destroy it.
+    if (is_same_file(ofname, e_name) || is_same_file(ofname, fname))
+        stop_run(std::cerr, "Output file " + ofname + " is one of the input files; give another name. \n");
+    // The stages write a temporary file beside ofname (or ofname itself when
+    // it is a device or a pipe); it replaces ofname only once complete.
+    output_file page(ofname);
+    if (!page.begin()) {
+        std::cout << "Cannot open output file. \n";
+        std::cout.flush();
+        if (ofname.empty()) stop_run(std::cerr, "No output file name given: the input ended. \n");
+        stop_run(std::cerr, "Output file " + ofname + ": " + page.reason() + ". \n");
+    }
+    record.PSfileheader(page.write_path().c_str());
+    record.dplot(page.write_path().c_str());
+    record.eplot(page.write_path().c_str());
+    if (!page.commit()) stop_run(std::cout, "Cannot write output file. \n");
 
     std::cout << "\n\n Use Ghostscript to view or print output file." << nl;
     std::cout.flush();

@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "app/driver.h"
+#include "output/output_file.h"
 #include "text/number_text.h"
 
 int main(int argc, char* argv[]) {
@@ -11,5 +12,8 @@ int main(int argc, char* argv[]) {
     // Numbers on the console are formatted without printf; the characters
     // are those of the classic locale.
     std::cout.imbue(fast_number_locale());
+    // Ctrl-C or a kill while a page is being written removes its temporary
+    // file; the old file under the output name stays as it was.
+    install_output_signal_handlers();
     return talvorin_main(argc, argv);
 }

@@ -1,6 +1,8 @@
 // Text-mode reading of input files: carriage returns are dropped wherever
-// they stand and a Ctrl-Z character ends the file, so files written on
-// systems with CR-LF line ends or an end-of-file mark read like plain ones.
+// they stand, a Ctrl-Z character ends the file, and a UTF-8 byte-order mark
+// (EF BB BF) at the very start is dropped, so files written on systems with
+// CR-LF line ends, an end-of-file mark or a byte-order mark (Windows
+// Notepad writes one) read like plain ones.
 #pragma once
 
 #include <fstream>
@@ -21,6 +23,7 @@ private:
     std::filebuf file_;
     char buffer_[4096];
     bool ended_ = false;  // Ctrl-Z met, or the file failed or ended
+    bool started_ = false;  // the first chunk has been read
 };
 
 // An input stream over a file read in text mode.

@@ -1,6 +1,16 @@
 // The files a run writes. Each is written to a temporary file in its own
 // folder and moved over its name only when it is complete, so a run that
 // fails or is interrupted leaves whatever was there before.
+//
+// The name given is resolved first: a symbolic link is followed (the link
+// stays, the file it points to is replaced), a file that exists keeps its
+// permission bits, and a new file gets the mode a plain create gives it
+// (0666 less the umask). A name that exists and is not a regular file (a
+// terminal, /dev/null, a pipe, a named FIFO), and the system's names for an
+// open file (/dev/stdout, /dev/fd/N, /proc/...), are written directly, as a
+// rename cannot replace them; such a file is held open from begin() to the
+// end, so that a reader of a FIFO sees the whole page as one stream however
+// often the writers reopen it.
 #pragma once
 
 #include <fstream>
@@ -34,11 +44,18 @@ public:
     const std::string& name() const { return name_; }
     // The system's description of the last failure ("Permission denied").
     const std::string& reason() const { return reason_; }
+    // True once begin() has chosen to write name itself, not a temporary file.
+    bool direct() const { return direct_fd_ >= 0; }
 
 private:
+    void fail(int error);  // sets reason_ from the error number
+
     std::string name_;
     std::string write_path_;
+    std::string target_;  // the file a commit replaces: name_ with links followed
     std::string reason_;
+    int slot_ = -1;        // index in the table of pending temporary files
+    int direct_fd_ = -1;   // the name held open while it is written directly
     bool temporary_ = false;  // write_path_ is a temporary file of ours
     bool done_ = false;       // committed or discarded
 };
@@ -46,3 +63,15 @@ private:
 // Removes the temporary file of every output begun and neither committed nor
 // discarded. The fatal stop calls it before the process ends.
 void discard_pending_outputs();
+
+// Installs handlers for the signals that end a run from outside (interrupt,
+// terminate, hang-up, quit, broken pipe, file too large): each removes the
+// pending temporary files and then ends the process by the same signal, so
+// the status is the conventional one (130 after Ctrl-C, 143 after SIGTERM
+// in a shell). A signal that the process was started ignoring stays
+// ignored. Only the program's entry point installs them.
+void install_output_signal_handlers();
+
+// True when the two names are the same existing file (the same file by
+// identity: through "./", another spelling or a link), false otherwise.
+bool is_same_file(const std::string& first, const std::string& second);

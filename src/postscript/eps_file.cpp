@@ -1,12 +1,26 @@
 #include "postscript/eps_file.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <string>
 
 #include "record/stop.h"
 
 void open_eps_file(std::ofstream& file, const char* ofname, std::ios::openmode mode) {
+    if (ofname[0] == '\0') {
+        std::cout << "Cannot open output file. \n";
+        std::cout.flush();
+        stop_run(std::cerr, "No output file name given: the input ended. \n");
+    }
+    errno = 0;
     file.open(ofname, std::ios::out | mode);
-    if (!file.is_open()) stop_run(std::cout, "Cannot open output file. \n");
+    if (file.is_open()) return;
+    // The file streams open through the C library, which says why in errno.
+    const int error = (errno != 0) ? errno : EIO;
+    std::cout << "Cannot open output file. \n";
+    std::cout.flush();
+    stop_run(std::cerr, "Output file " + std::string(ofname) + ": " + std::strerror(error) + ". \n");
 }
 
 void close_eps_file(std::ofstream& file) {

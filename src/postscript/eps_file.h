@@ -6,8 +6,9 @@
 #include <string>
 
 // Opens the EPS file with the given mode (truncate for the header, append for
-// the later stages). Ends the run with "Cannot open output file. \n" on the
-// standard output if it cannot be opened.
+// the later stages). Ends the run if it cannot be opened: "Cannot open output
+// file. \n" on the standard output, then a line naming the file and the
+// system's reason on the standard error.
 void open_eps_file(std::ofstream& file, const char* ofname, std::ios::openmode mode);
 
 // Closes the EPS file, then ends the run with "Cannot write output file. \n"

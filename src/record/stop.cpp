@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "output/output_file.h"
+
 namespace {
 stop_handler current_handler = nullptr;
 }
@@ -18,6 +20,9 @@ void throw_run_stopped() { throw run_stopped{}; }
 void stop_run(std::ostream& os, std::string_view message) {
     os << message;
     os.flush();
+    // A page or results file not yet complete is removed; what stood under
+    // its name before the run stays.
+    discard_pending_outputs();
     if (current_handler != nullptr) current_handler();
     std::exit(1);
 }

@@ -5,8 +5,10 @@
 #include <string_view>
 
 // Writes message to os as given (it carries its own line end, if any),
-// flushes it and ends the run with exit status 1. Callers close any file
-// they are writing first, since the process exit skips destructors.
+// flushes it, removes the temporary files of outputs not yet complete
+// (discard_pending_outputs) and ends the run with exit status 1. Callers
+// close any file they are writing first, since the process exit skips
+// destructors.
 [[noreturn]] void stop_run(std::ostream& os, std::string_view message);
 
 // What stop_run does after the message is out. The default ends the process

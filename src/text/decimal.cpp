@@ -2,46 +2,92 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Length of the run of digits at word[pos...].
-std::size_t digits_at(std::string_view word, std::size_t pos) {
-    std::size_t end = pos;
-    while (end < word.size() && is_digit(word[end])) ++end;
-    return end - pos;
+// White space of the classic locale.
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_sign(char c) { return c == '+' || c == '-'; }
+
+// Scans the characters of a number from text[begin]: an optional sign; then
+// digits and at most one decimal point; an exponent mark only once and only
+// after a digit, taking a sign right after it; after the mark, digits only.
+// Returns the end of the characters taken; complete tells whether they are
+// a whole number (a digit before the mark, and one after it if there is one).
+std::size_t scan_number(std::string_view text, std::size_t begin, bool& complete) {
+    std::size_t pos = begin;
+    const std::size_t size = text.size();
+    if (pos < size && is_sign(text[pos])) ++pos;
+    bool point = false;
+    bool exponent = false;
+    std::size_t mantissa_digits = 0;
+    std::size_t exponent_digits = 0;
+    while (pos < size) {
+        const char c = text[pos];
+        if (is_digit(c)) {
+            if (exponent)
+                ++exponent_digits;
+            else
+                ++mantissa_digits;
+        } else if (c == '.' && !point && !exponent) {
+            point = true;
+        } else if ((c == 'e' || c == 'E') && !exponent && mantissa_digits > 0) {
+            exponent = true;
+            ++pos;
+            if (pos < size && is_sign(text[pos])) ++pos;
+            continue;
+        } else {
+            break;
+        }
+        ++pos;
+    }
+    complete = mantissa_digits > 0 && (!exponent || exponent_digits > 0);
+    return pos;
+}
+
+// The value of text, which scan_number found to be a whole number: plain
+// decimal, which strtod reads the same way in every C library (the program
+// never changes the C locale from "C"). False for a value beyond the
+// doubles, which strtod gives as an infinity.
+bool convert(std::string_view text, double& value) {
+    // Numbers of a pattern line fit the buffer; longer words go to a string.
+    char buffer[96];
+    std::string long_text;
+    const char* start = buffer;
+    if (text.size() < sizeof buffer) {
+        std::memcpy(buffer, text.data(), text.size());
+        buffer[text.size()] = '\0';
+    } else {
+        long_text.assign(text);
+        start = long_text.c_str();
+    }
+    const double number = std::strtod(start, nullptr);
+    if (!std::isfinite(number)) return false;
+    value = number;
+    return true;
 }
 
 }  // namespace
 
 bool parse_decimal_word(std::string_view word, double& value) {
-    std::size_t pos = 0;
-    if (pos < word.size() && (word[pos] == '+' || word[pos] == '-')) ++pos;
-    const std::size_t whole = digits_at(word, pos);
-    pos += whole;
-    std::size_t fraction = 0;
-    if (pos < word.size() && word[pos] == '.') {
-        ++pos;
-        fraction = digits_at(word, pos);
-        pos += fraction;
-    }
-    if (whole == 0 && fraction == 0) return false;
-    if (pos < word.size() && (word[pos] == 'e' || word[pos] == 'E')) {
-        ++pos;
-        if (pos < word.size() && (word[pos] == '+' || word[pos] == '-')) ++pos;
-        const std::size_t exponent = digits_at(word, pos);
-        if (exponent == 0) return false;
-        pos += exponent;
-    }
-    if (pos != word.size()) return false;
-    // The text is now plain decimal, which strtod reads the same way in every
-    // C library; the program never changes the C locale from "C".
-    const std::string text(word);
-    const double number = std::strtod(text.c_str(), nullptr);
-    if (!std::isfinite(number)) return false;
-    value = number;
-    return true;
+    bool complete = false;
+    const std::size_t end = scan_number(word, 0, complete);
+    if (!complete || end != word.size()) return false;
+    return convert(word, value);
+}
+
+bool read_number(std::string_view text, std::size_t& pos, double& value) {
+    while (pos < text.size() && is_space(text[pos])) ++pos;
+    const std::size_t begin = pos;
+    bool complete = false;
+    pos = scan_number(text, begin, complete);
+    if (!complete) return false;
+    return convert(text.substr(begin, pos - begin), value);
 }

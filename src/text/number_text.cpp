@@ -120,6 +120,11 @@ char* write_general(char* out, double value, int precision) {
     return std::to_chars(out, out + 24, value, std::chars_format::general, precision).ptr;
 }
 
+std::string general_text(double value) {
+    char text[24];
+    return std::string(text, write_general(text, value, 6));
+}
+
 namespace {
 
 // Writes a double as std::num_put<char> does. It handles no field width, no

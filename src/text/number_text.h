@@ -4,6 +4,7 @@
 #pragma once
 
 #include <locale>
+#include <string>
 
 // Writes value as printf("%.*g", precision, value) does in the C locale (the
 // stream output of a double in the default notation with no flags), and
@@ -19,6 +20,10 @@ char* put_general(char* out, double value, int precision);
 // std::to_chars, which gives the same characters. Returns the end; out must
 // have room for 24 characters.
 char* write_general(char* out, double value, int precision);
+
+// value as printf("%g", value) writes it (6 significant digits), for the
+// numbers that messages quote.
+std::string general_text(double value);
 
 // The classic locale with a num_put facet whose output of a double is the
 // classic facet's, byte for byte, made without printf in the states the

@@ -1,0 +1,548 @@
+// What a run does to the file under its output name: an existing file is
+// replaced only by a complete page, in one rename, and a run that fails or
+// is interrupted leaves it exactly as it was and no temporary file behind.
+// The runs of the real executable here send it signals, limit the size of
+// the files it may write, and hand it pipes by descriptor: POSIX only.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "output/output_file.h"
+#include "record/stop.h"
+#include "support/run.h"
+
+namespace {
+
+const std::string uniform_pattern = "0 0\n180 0\n";
+// The answers of the run whose page is tests/expected/eps_uniform.eps.
+const std::string diameters = "10\n0\n";
+const std::string page_answers = diameters + "Uniform feed (reference)\nn\n";
+const std::string title_prompt = "\n Title line for output graph: ";
+const std::string colour_prompt = "\n Plot in color (Y or N)? ";
+const std::string closing_message = "\n\n Use Ghostscript to view or print output file.\n";
+const std::string old_bytes = "%!PS-Adobe-3.0 EPSF-3.0\n% the page of an earlier run\n";
+
+bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The names in a folder, to show that nothing was left in it.
+std::set<std::string> entries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+unsigned permission_bits(const std::string& path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return 0;
+    return status.st_mode & 07777;
+}
+
+// How a child run is set up beyond its arguments, and what it did.
+struct child_setup {
+    std::string cwd;
+    std::string input;            // written to its standard input
+    bool keep_input_open = false; // true: no end of input, the run waits for more
+    // When stdout shows `prompt`, `at_prompt` acts (send a signal, close its
+    // standard output).
+    std::string prompt;
+    int signal_at_prompt = 0;
+    bool close_stdout_at_prompt = false;
+    long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; -1: none
+    int umask_bits = 022;
+    int extra_fd = -1;          // a pipe's write end, passed on under its own number
+};
+
+struct child_result {
+    std::string out;
+    std::string err;
+    int status = -1;    // exit status; -1 when ended by a signal
+    int signal = 0;     // the signal that ended it
+};
+
+child_result run_child(const std::vector<std::string>& args, const child_setup& setup) {
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+    signal(SIGPIPE, SIG_IGN);
+    std::vector<std::string> store{TALVORIN_EXE};
+    store.insert(store.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : store) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork");
+    if (pid == 0) {
+        dup2(in_pipe[0], 0);
+        dup2(out_pipe[1], 1);
+        dup2(err_pipe[1], 2);
+        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
+        // A shell starts a program with the default actions.
+        signal(SIGPIPE, SIG_DFL);
+        umask(static_cast<mode_t>(setup.umask_bits));
+        if (setup.file_size_limit >= 0) {
+            // Writes past the limit fail with EFBIG instead of killing.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{static_cast<rlim_t>(setup.file_size_limit),
+                               static_cast<rlim_t>(setup.file_size_limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (!setup.cwd.empty() && chdir(setup.cwd.c_str()) != 0) _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    // All of the input fits the pipe's buffer.
+    if (write(in_pipe[1], setup.input.data(), setup.input.size()) != static_cast<ssize_t>(setup.input.size()))
+        throw std::runtime_error("input");
+    if (!setup.keep_input_open) close(in_pipe[1]);
+
+    child_result result;
+    bool acted = setup.prompt.empty();
+    bool out_open = true, err_open = true;
+    char buffer[65536];
+    while (out_open || err_open) {
+        pollfd fds[2];
+        nfds_t count = 0;
+        int out_index = -1, err_index = -1;
+        if (out_open) { fds[count] = {out_pipe[0], POLLIN, 0}; out_index = static_cast<int>(count++); }
+        if (err_open) { fds[count] = {err_pipe[0], POLLIN, 0}; err_index = static_cast<int>(count++); }
+        if (poll(fds, count, 10000) <= 0) {
+            if (errno == EINTR) continue;
+            kill(pid, SIGKILL);  // a run that hangs fails the test, not the suite
+            break;
+        }
+        for (auto [index, fd, text, open] : {std::tuple{out_index, out_pipe[0], &result.out, &out_open},
+                                             std::tuple{err_index, err_pipe[0], &result.err, &err_open}}) {
+            if (index < 0 || !(fds[index].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n > 0) text->append(buffer, static_cast<std::size_t>(n));
+            else { close(fd); *open = false; }
+        }
+        if (!acted && ends_with(result.out, setup.prompt)) {
+            acted = true;
+            if (setup.signal_at_prompt != 0) kill(pid, setup.signal_at_prompt);
+            if (setup.close_stdout_at_prompt) {
+                close(out_pipe[0]);
+                out_open = false;
+                // The answers the run waits for; its next prompt meets the
+                // closed pipe.
+                static const char answers[] = "T\nn\n";
+                if (write(in_pipe[1], answers, sizeof answers - 1) < 0) {}
+            }
+        }
+    }
+    if (setup.keep_input_open) close(in_pipe[1]);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+    return result;
+}
+
+// Names a case of a table by its name field.
+template <typename Case>
+std::string case_name(const ::testing::TestParamInfo<Case>& param_info) {
+    return param_info.param.name;
+}
+
+// A folder with the two pattern files of the uniform feed.
+struct pattern_folder : ::testing::Test {
+    temp_dir dir;
+    void SetUp() override {
+        dir.write("e.pat", uniform_pattern);
+        dir.write("h.pat", uniform_pattern);
+    }
+    child_setup setup(const std::string& input) const {
+        child_setup s;
+        s.cwd = dir.path();
+        s.input = input;
+        return s;
+    }
+    std::set<std::string> folder_with(std::set<std::string> more) const {
+        more.insert({"e.pat", "h.pat"});
+        return more;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// A run ended from outside while the page is under way.
+
+struct interruption_case {
+    const char* name;
+    std::string answers;     // given, with no end of input after them
+    std::string prompt;      // the moment
+    int signal_sent;         // 0: none
+    bool close_stdout;       // the reader of the console goes away
+    int ending_signal;       // the signal that must end the run
+};
+
+// A failing case shows its name, not its bytes.
+void PrintTo(const interruption_case& c, std::ostream* os) { *os << c.name; }
+
+class interrupted_run : public pattern_folder, public ::testing::WithParamInterface<interruption_case> {};
+
+TEST_P(interrupted_run, keeps_the_old_file_and_leaves_nothing) {
+    const interruption_case& c = GetParam();
+    dir.write("out.eps", old_bytes);
+    child_setup s = setup(c.answers);
+    s.keep_input_open = true;
+    s.prompt = c.prompt;
+    s.signal_at_prompt = c.signal_sent;
+    s.close_stdout_at_prompt = c.close_stdout;
+    const child_result r = run_child({"e.pat", "h.pat", "out.eps"}, s);
+    EXPECT_EQ(r.signal, c.ending_signal) << "status " << r.status << "\n" << r.err;
+    EXPECT_EQ(read_file(dir.file("out.eps")), old_bytes);
+    EXPECT_EQ(entries(dir.path()), folder_with({"out.eps"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    output_file, interrupted_run,
+    ::testing::Values(interruption_case{"ctrl_c_at_the_title", diameters, title_prompt, SIGINT, false, SIGINT},
+                      interruption_case{"sigterm_at_the_title", diameters, title_prompt, SIGTERM, false, SIGTERM},
+                      interruption_case{"hang_up_at_the_title", diameters, title_prompt, SIGHUP, false, SIGHUP},
+                      interruption_case{"sigterm_at_the_colour", diameters + "T\n", colour_prompt, SIGTERM, false, SIGTERM},
+                      interruption_case{"console_reader_gone", diameters, title_prompt, 0, true, SIGPIPE}),
+    case_name<interruption_case>);
+
+TEST_F(pattern_folder, kill_seen_from_a_shell_is_status_143) {
+    dir.write("out.eps", old_bytes);
+    // The run in the background with the shell's own input (a shell gives a
+    // background run /dev/null otherwise), its number in a file; the shell
+    // waits for it and shows its status as shells do.
+    const std::string script = std::string("exec 3<&0; '") + TALVORIN_EXE +
+                               "' e.pat h.pat out.eps <&3 3<&- & echo $! > pid; wait $!; echo status $?";
+    int in_pipe[2];
+    ASSERT_EQ(pipe(in_pipe), 0);
+    const pid_t shell = fork();
+    ASSERT_GE(shell, 0);
+    if (shell == 0) {
+        dup2(in_pipe[0], 0);
+        close(in_pipe[0]);
+        close(in_pipe[1]);
+        const int out = open(dir.file("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        if (chdir(dir.path().c_str()) != 0) _exit(126);
+        execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in_pipe[0]);
+    // The diameters, and no end of input: the run waits at the title.
+    ASSERT_EQ(write(in_pipe[1], diameters.data(), diameters.size()), static_cast<ssize_t>(diameters.size()));
+    std::string console;
+    for (int k = 0; k < 1000 && !ends_with(console, title_prompt); ++k) {
+        usleep(10000);
+        console = read_file(dir.file("console"));
+    }
+    ASSERT_TRUE(ends_with(console, title_prompt)) << console;
+    kill(static_cast<pid_t>(std::stol(read_file(dir.file("pid")))), SIGTERM);
+    int wstatus = 0;
+    waitpid(shell, &wstatus, 0);
+    close(in_pipe[1]);
+    EXPECT_TRUE(ends_with(read_file(dir.file("console")), title_prompt + "status 143\n"))
+        << read_file(dir.file("console"));
+    EXPECT_EQ(read_file(dir.file("out.eps")), old_bytes);
+    EXPECT_EQ(entries(dir.path()), folder_with({"out.eps", "pid", "console"}));
+}
+
+// ---------------------------------------------------------------------------
+// A write that fails part-way.
+
+TEST_F(pattern_folder, write_failing_part_way_keeps_the_old_file) {
+    dir.write("out.eps", old_bytes);
+    child_setup s = setup(page_answers);
+    // The header fits, the polar plot does not.
+    s.file_size_limit = 4096;
+    const child_result r = run_child({"e.pat", "h.pat", "out.eps"}, s);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(ends_with(r.out, colour_prompt + "Cannot write output file. \n")) << r.out;
+    EXPECT_EQ(r.out.find("Use Ghostscript"), std::string::npos);
+    EXPECT_EQ(read_file(dir.file("out.eps")), old_bytes);
+    EXPECT_EQ(entries(dir.path()), folder_with({"out.eps"}));
+}
+
+TEST_F(pattern_folder, output_that_cannot_be_made_is_refused_before_the_title) {
+    const child_result r = run_child({"e.pat", "h.pat", "missing/out.eps"}, setup(page_answers));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(ends_with(r.out, "Cannot open output file. \n")) << r.out;
+    EXPECT_EQ(r.out.find("Title line"), std::string::npos);
+    EXPECT_EQ(entries(dir.path()), folder_with({}));
+}
+
+// ---------------------------------------------------------------------------
+// A successful run replaces the file and keeps what the user set up.
+
+struct replacement_case {
+    const char* name;
+    const char* output_name;  // given on the command line
+    bool old_file;            // page.eps exists before the run, mode 0640
+    bool link;                // output_name is a link to page.eps
+    int umask_bits;
+    unsigned wanted_mode;     // of page.eps after the run
+};
+
+// A failing case shows its name, not its bytes.
+void PrintTo(const replacement_case& c, std::ostream* os) { *os << c.name; }
+
+class replaced_output : public pattern_folder, public ::testing::WithParamInterface<replacement_case> {};
+
+TEST_P(replaced_output, holds_the_whole_page_with_the_mode_kept) {
+    const replacement_case& c = GetParam();
+    if (c.old_file) {
+        dir.write("page.eps", old_bytes);
+        ASSERT_EQ(chmod(dir.file("page.eps").c_str(), 0640), 0);
+    }
+    std::set<std::string> wanted_entries = folder_with({"page.eps"});
+    if (c.link) {
+        ASSERT_EQ(symlink("page.eps", dir.file(c.output_name).c_str()), 0);
+        wanted_entries.insert(c.output_name);
+    }
+    child_setup s = setup(page_answers);
+    s.umask_bits = c.umask_bits;
+    const child_result r = run_child({"e.pat", "h.pat", c.output_name}, s);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(ends_with(r.out, closing_message));
+    const std::string page = read_file(dir.file("page.eps"));
+    const std::string wanted = expected("eps_uniform.eps");
+    EXPECT_EQ(page, wanted) << first_difference(page, wanted);
+    EXPECT_EQ(permission_bits(dir.file("page.eps")), c.wanted_mode);
+    if (c.link) {
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file(c.output_name)));
+        EXPECT_EQ(std::filesystem::read_symlink(dir.file(c.output_name)).string(), "page.eps");
+    }
+    EXPECT_EQ(entries(dir.path()), wanted_entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    output_file, replaced_output,
+    ::testing::Values(replacement_case{"existing_file", "page.eps", true, false, 022, 0640},
+                      replacement_case{"existing_file_strict_umask", "page.eps", true, false, 077, 0640},
+                      replacement_case{"through_a_link", "link.eps", true, true, 022, 0640},
+                      replacement_case{"dangling_link", "link.eps", false, true, 022, 0644},
+                      replacement_case{"new_file", "page.eps", false, false, 022, 0644},
+                      replacement_case{"new_file_strict_umask", "page.eps", false, false, 077, 0600}),
+    case_name<replacement_case>);
+
+// ---------------------------------------------------------------------------
+// Names that are not regular files are written directly.
+
+TEST_F(pattern_folder, page_to_standard_output_follows_the_dialogue) {
+    const child_result r = run_child({"e.pat", "h.pat", "/dev/stdout"}, setup(page_answers));
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The console up to the colour question, then the page, then the
+    // closing message.
+    const std::string tail = colour_prompt + expected("eps_uniform.eps") + closing_message;
+    EXPECT_TRUE(ends_with(r.out, tail)) << first_difference(r.out.substr(r.out.size() - std::min(r.out.size(), tail.size())), tail);
+    EXPECT_EQ(entries(dir.path()), folder_with({}));
+}
+
+TEST_F(pattern_folder, page_to_dev_null_is_written_and_gone) {
+    const child_result r = run_child({"e.pat", "h.pat", "/dev/null"}, setup(page_answers));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(ends_with(r.out, colour_prompt + closing_message));
+    EXPECT_EQ(entries(dir.path()), folder_with({}));
+}
+
+// Reads all that arrives on fd until its end, in its own thread; the run
+// writes at the same time.
+struct pipe_reader {
+    std::string bytes;
+    std::thread thread;
+    explicit pipe_reader(int fd)
+        : thread([this, fd] {
+              char buffer[65536];
+              ssize_t n;
+              while ((n = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+              close(fd);
+          }) {}
+    std::string wait() {
+        thread.join();
+        return bytes;
+    }
+};
+
+TEST_F(pattern_folder, page_to_a_pipe_given_as_dev_fd) {
+    if (!file_exists("/dev/fd")) GTEST_SKIP() << "no /dev/fd on this system";
+    int page_pipe[2];
+    ASSERT_EQ(pipe(page_pipe), 0);
+    // The write end is inherited under its own number, as a shell's >(...)
+    // hands it on.
+    const std::string name = "/dev/fd/" + std::to_string(page_pipe[1]);
+    pipe_reader reader(page_pipe[0]);
+    const child_result r = run_child({"e.pat", "h.pat", name}, setup(page_answers));
+    close(page_pipe[1]);
+    const std::string page = reader.wait();
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string wanted = expected("eps_uniform.eps");
+    EXPECT_EQ(page, wanted) << first_difference(page, wanted);
+    EXPECT_EQ(entries(dir.path()), folder_with({}));
+}
+
+TEST_F(pattern_folder, named_fifo_gets_the_whole_page_in_one_stream) {
+    const std::string fifo = dir.file("page.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // One open, read to its end, must give the whole page. A writer that
+    // closed the FIFO between the parts of the page would end this read
+    // after the header whenever the reader drains the pipe before the next
+    // part reopens it (a race the writer usually wins, so this shows that
+    // fault only now and then).
+    std::string page;
+    std::thread reader([&page, fifo] {
+        const int fd = open(fifo.c_str(), O_RDONLY);
+        if (fd < 0) return;
+        char buffer[65536];
+        ssize_t n;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0) page.append(buffer, static_cast<std::size_t>(n));
+        close(fd);
+    });
+    const child_result r = run_child({"e.pat", "h.pat", "page.fifo"}, setup(page_answers));
+    reader.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string wanted = expected("eps_uniform.eps");
+    EXPECT_EQ(page, wanted) << first_difference(page, wanted);
+    EXPECT_EQ(entries(dir.path()), folder_with({"page.fifo"}));
+}
+
+// ---------------------------------------------------------------------------
+// An input file named as the output is refused.
+
+struct same_file_case {
+    const char* name;
+    const char* output_name;
+    const char* input_hit;  // the pattern file it names
+};
+
+// A failing case shows its name, not its bytes.
+void PrintTo(const same_file_case& c, std::ostream* os) { *os << c.name; }
+
+class input_as_output : public pattern_folder, public ::testing::WithParamInterface<same_file_case> {};
+
+TEST_P(input_as_output, is_refused_before_anything_is_written) {
+    const same_file_case& c = GetParam();
+    ASSERT_EQ(symlink("e.pat", dir.file("e.link").c_str()), 0);
+    const child_result r = run_child({"e.pat", "h.pat", c.output_name}, setup(page_answers));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("3 files specified \nOutput file ") + c.output_name +
+                         " is one of the input files; give another name. \n");
+    // The table is out, the page's questions are not asked.
+    EXPECT_TRUE(ends_with(r.out, expected("uniform_table_feed0.txt"))) << r.out;
+    EXPECT_EQ(read_file(dir.file(c.input_hit)), uniform_pattern);
+    EXPECT_EQ(entries(dir.path()), folder_with({"e.link"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    output_file, input_as_output,
+    ::testing::Values(same_file_case{"e_plane_file", "e.pat", "e.pat"},
+                      same_file_case{"h_plane_file", "h.pat", "h.pat"},
+                      same_file_case{"e_plane_file_through_dot", "./e.pat", "e.pat"},
+                      same_file_case{"h_plane_file_through_dot", "./h.pat", "h.pat"},
+                      same_file_case{"link_to_the_e_plane_file", "e.link", "e.pat"}),
+    case_name<same_file_case>);
+
+TEST_F(pattern_folder, same_pattern_for_both_planes_is_still_read) {
+    // The refusal is about the output only: one file may serve both planes.
+    const child_result r = run_child({"e.pat", "e.pat", "out.eps"}, setup(page_answers));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("out.eps")), expected("eps_uniform.eps"));
+}
+
+// ---------------------------------------------------------------------------
+// The component in process: what a writer and the fatal stop see.
+
+TEST(output_file, begin_makes_a_hidden_temporary_beside_the_name) {
+    temp_dir dir;
+    dir.write("page.eps", old_bytes);
+    output_file page(dir.file("page.eps"));
+    ASSERT_TRUE(page.begin()) << page.reason();
+    EXPECT_FALSE(page.direct());
+    const std::string temporary = std::filesystem::path(page.write_path()).filename().string();
+    EXPECT_EQ(temporary.rfind(".page.eps.", 0), 0u) << temporary;
+    EXPECT_EQ(temporary.size(), std::string(".page.eps.").size() + 6);
+    EXPECT_EQ(std::filesystem::path(page.write_path()).parent_path(), std::filesystem::path(dir.path()));
+    std::ofstream file;
+    ASSERT_TRUE(page.open(file, std::ios::trunc));
+    file << "new";
+    file.close();
+    EXPECT_EQ(read_file(dir.file("page.eps")), old_bytes);  // not yet
+    ASSERT_TRUE(page.commit()) << page.reason();
+    EXPECT_EQ(read_file(dir.file("page.eps")), "new");
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"page.eps"});
+}
+
+TEST(output_file, two_outputs_of_one_name_get_two_temporaries) {
+    temp_dir dir;
+    output_file first(dir.file("page.eps")), second(dir.file("page.eps"));
+    ASSERT_TRUE(first.begin());
+    ASSERT_TRUE(second.begin());
+    EXPECT_NE(first.write_path(), second.write_path());
+    EXPECT_EQ(entries(dir.path()).size(), 2u);
+}
+
+TEST(output_file, failure_to_begin_tells_why) {
+    temp_dir dir;
+    output_file page(dir.file("missing/page.eps"));
+    EXPECT_FALSE(page.begin());
+    EXPECT_EQ(page.reason(), std::strerror(ENOENT));
+    output_file empty("");
+    EXPECT_FALSE(empty.begin());
+    EXPECT_EQ(empty.reason(), std::strerror(ENOENT));
+    output_file folder(dir.path());
+    EXPECT_FALSE(folder.begin());
+    EXPECT_EQ(folder.reason(), std::strerror(EISDIR));
+}
+
+TEST(output_file, fatal_stop_and_destruction_remove_the_temporary) {
+    temp_dir dir;
+    dir.write("page.eps", old_bytes);
+    {
+        output_file page(dir.file("page.eps"));
+        ASSERT_TRUE(page.begin());
+        const stop_handler previous = set_stop_handler(throw_run_stopped);
+        std::ostringstream console;
+        EXPECT_THROW(stop_run(console, "stop\n"), run_stopped);
+        set_stop_handler(previous);
+        EXPECT_EQ(entries(dir.path()), std::set<std::string>{"page.eps"});
+        EXPECT_TRUE(page.commit());  // nothing left to move
+        EXPECT_EQ(read_file(dir.file("page.eps")), old_bytes);
+    }
+    {
+        output_file page(dir.file("page.eps"));
+        ASSERT_TRUE(page.begin());
+    }
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"page.eps"});
+    EXPECT_EQ(read_file(dir.file("page.eps")), old_bytes);
+}
+
+TEST(output_file, same_file_is_identity_not_spelling) {
+    temp_dir dir;
+    const std::string e = dir.write("e.pat", uniform_pattern);
+    dir.write("h.pat", uniform_pattern);
+    ASSERT_EQ(symlink("e.pat", dir.file("e.link").c_str()), 0);
+    EXPECT_TRUE(is_same_file(e, dir.path() + "/./e.pat"));
+    EXPECT_TRUE(is_same_file(e, dir.file("e.link")));
+    EXPECT_FALSE(is_same_file(e, dir.file("h.pat")));   // same bytes, other file
+    EXPECT_FALSE(is_same_file(e, dir.file("none")));
+    EXPECT_FALSE(is_same_file("", e));
+}
+
+}  // namespace
