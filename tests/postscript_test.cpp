@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "postscript/PS.h"
+#include "writers/PS.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
 #include "support/run.h"

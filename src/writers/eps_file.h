@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include "page/page.h"
+
 // Opens the EPS file with the given mode (truncate for the header, append for
 // the later stages). Ends the run if it cannot be opened: "Cannot open output
 // file. \n" on the standard output, then a line naming the file and the
@@ -32,18 +34,5 @@ inline std::ostream& operator<<(std::ostream& os, eps_line_end) {
     return os;
 }
 
-// Rounds to single precision. The plots hold angles, radii and coordinates
-// as float and widen them again to write them, and the printed digits depend
-// on that rounding. The volatile store keeps it: g++ 12 at -O2 has been seen
-// to drop the round trip double -> float -> double of the two parts of a
-// std::complex<double> (SLP vectorizer).
-inline float to_single(double value) {
-    volatile float rounded = static_cast<float>(value);
-    return rounded;
-}
-
-// The text as the body of a PostScript string literal, to go between "("
-// and ")": backslash, "(" and ")" get a backslash before them, control
-// characters (codes 0 to 31 and 127) become a backslash and three octal
-// digits, every other byte stays as it is. The string's value is the text.
-std::string ps_string_body(const char* text);
+// The plots round to single precision as the page description does.
+using page::to_single;

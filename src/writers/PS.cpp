@@ -1,4 +1,4 @@
-#include "postscript/PS.h"
+#include "writers/PS.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "postscript/eps_file.h"
+#include "writers/eps_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -26,24 +26,4 @@ void open_eps_file(std::ofstream& file, const char* ofname, std::ios::openmode m
 void close_eps_file(std::ofstream& file) {
     file.close();
     if (file.fail()) stop_run(std::cout, "Cannot write output file. \n");
-}
-
-std::string ps_string_body(const char* text) {
-    static const char octal_digits[] = "01234567";
-    std::string body;
-    for (const char* p = text; *p != '\0'; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c == '\\' || c == '(' || c == ')') {
-            body += '\\';
-            body += static_cast<char>(c);
-        } else if (c < 32 || c == 127) {
-            body += '\\';
-            body += octal_digits[(c >> 6) & 7];
-            body += octal_digits[(c >> 3) & 7];
-            body += octal_digits[c & 7];
-        } else {
-            body += static_cast<char>(c);
-        }
-    }
-    return body;
 }

@@ -6,7 +6,8 @@
 #include <iostream>
 #include <string>
 
-#include "postscript/eps_file.h"
+#include "text/page_text.h"
+#include "writers/eps_file.h"
 #include "record/talvorin.h"
 
 namespace {
