@@ -9,6 +9,7 @@
 #include "output/output_file.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
+#include "writers/page_writers.h"
 
 #ifndef TALVORIN_VERSION
 #define TALVORIN_VERSION "1.0"
@@ -137,12 +138,18 @@ int talvorin_main(int argc, char* argv[]) {
         if (ofname.empty()) stop_run(std::cerr, "No output file name given: the input ended. \n");
         stop_run(std::cerr, "Output file " + ofname + ": " + page.reason() + ". \n");
     }
-    record.PSfileheader(page.write_path().c_str());
-    record.dplot(page.write_path().c_str());
-    record.eplot(page.write_path().c_str());
+    // The name picks the format: PDF, SVG, or the EPS of the three stages.
+    const page_format format = page_format_of(ofname);
+    if (format == page_format::eps) {
+        record.PSfileheader(page.write_path().c_str());
+        record.dplot(page.write_path().c_str());
+        record.eplot(page.write_path().c_str());
+    } else {
+        write_page_file(record, page.write_path().c_str(), format);
+    }
     if (!page.commit()) stop_run(std::cout, "Cannot write output file. \n");
 
-    std::cout << "\n\n Use Ghostscript to view or print output file." << nl;
+    std::cout << viewing_hint(format) << nl;
     std::cout.flush();
     if (!std::cout) {
         // Standard output was lost (closed pipe, full disk): the table never

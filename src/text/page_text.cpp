@@ -171,3 +171,20 @@ std::string pdf_text_string(std::string_view bytes) {
     }
     return hex + ">";
 }
+
+std::string symbol_text_of(std::string_view codes) {
+    // The Greek letter of each lower-case Latin letter a to z in the Symbol
+    // font's encoding.
+    static const char32_t greek[26] = {
+        0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3, 0x03B7, 0x03B9,
+        0x03D5, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BF, 0x03C0, 0x03B8, 0x03C1,
+        0x03C3, 0x03C4, 0x03C5, 0x03D6, 0x03C9, 0x03BE, 0x03C8, 0x03B6};
+    std::string text;
+    for (const char c : codes) {
+        if (c >= 'a' && c <= 'z')
+            append_utf8(text, greek[c - 'a']);
+        else
+            text += c;
+    }
+    return text;
+}

@@ -35,3 +35,8 @@ std::string pdf_string_body(std::string_view bytes);
 // order mark, written as a hexadecimal string: <FEFF0054...>. For the
 // document information, where any character may stand.
 std::string pdf_text_string(std::string_view bytes);
+
+// The codes of the Symbol font as the characters they show: its Latin
+// letters are Greek ones (a alpha, l lambda, ...); other codes stay as
+// they are. The result is UTF-8.
+std::string symbol_text_of(std::string_view codes);

@@ -5,7 +5,7 @@
 #include "page/page.h"
 #include "text/page_text.h"
 #include "writers/PS.h"
-#include "writers/eps_file.h"
+#include "writers/page_file.h"
 #include "record/talvorin.h"
 
 namespace {
@@ -66,7 +66,7 @@ void write_legend_font(std::ofstream& file, const char* font) {
 // showpage and %%EOF. Coordinates have 4 significant digits.
 void talvorin::eplot(const char* ofname) {
     std::ofstream file;
-    open_eps_file(file, ofname, std::ios::app);
+    open_page_file(file, ofname, std::ios::app);
     file.precision(4);
     const page::section graph = page::efficiency_graph(*this);
     const std::vector<page::path>& paths = graph.paths;
@@ -168,5 +168,5 @@ void talvorin::eplot(const char* ofname) {
     file << "showpage\n";
     file << "%%EOF\n";
 
-    close_eps_file(file);
+    close_page_file(file);
 }

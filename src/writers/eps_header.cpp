@@ -1,4 +1,5 @@
-// talvorin::PSfileheader: creates the EPS file and writes its opening.
+// talvorin::PSfileheader: creates the EPS file and writes its opening; the
+// title and colour questions that every page format asks.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -7,7 +8,8 @@
 #include <string>
 
 #include "text/page_text.h"
-#include "writers/eps_file.h"
+#include "writers/page_file.h"
+#include "writers/page_writers.h"
 #include "record/talvorin.h"
 
 namespace {
@@ -43,6 +45,15 @@ bool ask_colour() {
 
 }  // namespace
 
+std::string ask_page_questions(talvorin& record) {
+    // The line end of the previous answer (a file name or a diameter).
+    std::cin.ignore(LINESIZE, '\n');
+    char title[LINESIZE];
+    ask_title(title);
+    if (ask_colour()) record.colorplot = 1;
+    return title;
+}
+
 // Creates (or empties) the file ofname and writes the 32 header lines: EPS
 // comments, the document-wide save that eplot's restore ends, the mm and in
 // procedures, the centred title and the two diameters (refl_dia, feed_dia,
@@ -51,15 +62,9 @@ bool ask_colour() {
 // the page coordinates untranslated.
 void talvorin::PSfileheader(const char* ofname) {
     std::ofstream file;
-    open_eps_file(file, ofname, std::ios::trunc);
+    open_page_file(file, ofname, std::ios::trunc);
 
-    // The line end of the previous answer (a file name or a diameter).
-    std::cin.ignore(LINESIZE, '\n');
-    char ps_title[LINESIZE];
-    ask_title(ps_title);
-    if (ask_colour()) colorplot = 1;
-
-    const std::string title = ps_string_body(ps_title);
+    const std::string title = ps_string_body(ask_page_questions(*this));
     file << "%!PS-Adobe-3.0 EPSF-3.0" << "\n";
     file << "%! PostScript \n";
     file << "%%BoundingBox: 60 60 550 715" << "\n";
@@ -97,5 +102,5 @@ void talvorin::PSfileheader(const char* ofname) {
     file << " (Feed diameter = " << feed_dia << ") show" << "\n";
     file << "/Symbol findfont 12 scalefont setfont ( l) show " << "\n";
 
-    close_eps_file(file);
+    close_page_file(file);
 }

@@ -4,7 +4,7 @@
 #include "page/page.h"
 #include "text/page_text.h"
 #include "writers/PS.h"
-#include "writers/eps_file.h"
+#include "writers/page_file.h"
 #include "record/talvorin.h"
 
 namespace {
@@ -42,7 +42,7 @@ void write_label(std::ofstream& file, const page::label& label) {
 // Reads Ep, Hp; ignores colorplot.
 void talvorin::dplot(const char* ofname) {
     std::ofstream file;
-    open_eps_file(file, ofname, std::ios::app);
+    open_page_file(file, ofname, std::ios::app);
     const page::section plot = page::polar_plot(*this);
 
     file << "gsave\n";
@@ -84,5 +84,5 @@ void talvorin::dplot(const char* ofname) {
     write_label(file, plot.labels[6]);
     file << "grestore\n";
 
-    close_eps_file(file);
+    close_page_file(file);
 }

@@ -1,13 +1,14 @@
-#include "writers/eps_file.h"
+#include "writers/page_file.h"
 
 #include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <string>
 
+#include "output/output_file.h"
 #include "record/stop.h"
 
-void open_eps_file(std::ofstream& file, const char* ofname, std::ios::openmode mode) {
+void open_page_file(std::ofstream& file, const char* ofname, std::ios::openmode mode) {
     if (ofname[0] == '\0') {
         std::cout << "Cannot open output file. \n";
         std::cout.flush();
@@ -20,10 +21,10 @@ void open_eps_file(std::ofstream& file, const char* ofname, std::ios::openmode m
     const int error = (errno != 0) ? errno : EIO;
     std::cout << "Cannot open output file. \n";
     std::cout.flush();
-    stop_run(std::cerr, "Output file " + std::string(ofname) + ": " + std::strerror(error) + ". \n");
+    stop_run(std::cerr, "Output file " + output_name_of(ofname) + ": " + std::strerror(error) + ". \n");
 }
 
-void close_eps_file(std::ofstream& file) {
+void close_page_file(std::ofstream& file) {
     file.close();
     if (file.fail()) stop_run(std::cout, "Cannot write output file. \n");
 }
