@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "output/output_file.h"
 #include "writers/PS.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
@@ -517,6 +519,23 @@ TEST_F(dplot, reopen_failure_stops_with_message) {
     temp_dir dir;
     const std::string path = dir.file("missing/out.eps");
     EXPECT_EQ(stop_message_of([&] { record.dplot(path.c_str()); }), "Cannot open output file. \n");
+}
+
+TEST_F(dplot, reopen_failure_names_the_output_not_its_temporary_file) {
+    temp_dir dir;
+    const std::string name = dir.file("horn.eps");
+    output_file page(name);
+    ASSERT_TRUE(page.begin());
+    // A folder where the temporary file was: the append cannot open it.
+    std::filesystem::remove(page.write_path());
+    std::filesystem::create_directory(page.write_path());
+    std::ostringstream errors;
+    std::streambuf* const old_errors = std::cerr.rdbuf(errors.rdbuf());
+    const std::string message = stop_message_of([&] { record.dplot(page.write_path().c_str()); });
+    std::cerr.rdbuf(old_errors);
+    EXPECT_EQ(message, "Cannot open output file. \n");
+    EXPECT_EQ(errors.str(), "Output file " + name + ": Is a directory. \n");
+    std::filesystem::remove(page.write_path());
 }
 
 TEST_F(dplot, write_failure_stops_with_message) {

@@ -43,3 +43,18 @@ std::string expected(const std::string& name);  // contents of tests/expected/<n
 // Names the first line where two texts differ, with both lines, or "" when
 // they are equal: for readable failures on long outputs.
 std::string first_difference(const std::string& actual, const std::string& wanted);
+
+// What a shell command printed, standard output and error together, and its
+// exit status (-1 when it did not exit normally).
+struct command_result {
+    std::string output;
+    int status = -1;
+};
+command_result run_command(const std::string& command);
+
+// True when the program name is on PATH.
+bool have_program(const std::string& name);
+
+// The text as one shell word: in single quotes, any single quote closed,
+// escaped and reopened.
+std::string shell_word(const std::string& text);
