@@ -16,27 +16,6 @@
 
 namespace {
 
-struct command_result {
-    std::string output;  // standard output and standard error together
-    int status = -1;
-};
-
-command_result run_command(const std::string& command) {
-    command_result result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) result.output.append(buf, n);
-    const int wstatus = pclose(pipe);
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    return result;
-}
-
-bool have_program(const std::string& name) {
-    return run_command("command -v " + name).status == 0;
-}
-
 const std::string manual = source_path("doc/talvorin.1");
 
 struct linter {
