@@ -23,6 +23,7 @@
 #include "app/driver.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
+#include "support/capture.h"
 #include "writers/page_writers.h"
 
 namespace {
@@ -37,47 +38,15 @@ const char header_answers[] = "\nSmall pyramidal horn, 10 wavelength dish\ny\n";
 // What a whole run reads: the two diameters, then the header's answers.
 const char run_answers[] = "10\n1\nSmall pyramidal horn, 10 wavelength dish\ny\n";
 
-// A stream buffer that accepts and drops everything.
-class null_buf : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-// Points a stream at another buffer for its lifetime, then restores the
-// buffer, the state, the format flags and the precision, which the stages
-// change.
-class redirect {
-public:
-    redirect(std::ios& stream, std::streambuf* buffer)
-        : stream_(stream),
-          saved_flags_(stream.flags()),
-          saved_precision_(stream.precision()),
-          saved_buffer_(stream.rdbuf(buffer)) {}
-    ~redirect() {
-        stream_.rdbuf(saved_buffer_);
-        stream_.flags(saved_flags_);
-        stream_.precision(saved_precision_);
-    }
-    redirect(const redirect&) = delete;
-    redirect& operator=(const redirect&) = delete;
-
-private:
-    std::ios& stream_;
-    std::ios::fmtflags saved_flags_;
-    std::streamsize saved_precision_;
-    std::streambuf* saved_buffer_;
-};
-
 // Standard output and error dropped while the object lives.
 class quiet_console {
 public:
     quiet_console() : out_(std::cout, &sink_), err_(std::cerr, &sink_) {}
 
 private:
-    null_buf sink_;
-    redirect out_;
-    redirect err_;
+    null_buffer sink_;
+    stream_redirect out_;
+    stream_redirect err_;
 };
 
 // A scratch directory for the EPS files, removed at exit.
@@ -217,7 +186,7 @@ void BM_eps_header(benchmark::State& state) {
         quiet_console quiet;
         for (auto _ : state) {
             std::istringstream answers(header_answers);
-            redirect in(std::cin, answers.rdbuf());
+            stream_redirect in(std::cin, answers.rdbuf());
             record.PSfileheader(eps.c_str());
         }
     });
@@ -279,9 +248,9 @@ void BM_whole_run(benchmark::State& state) {
         quiet_console quiet;
         for (auto _ : state) {
             std::istringstream answers(run_answers);
-            redirect in(std::cin, answers.rdbuf());
+            stream_redirect in(std::cin, answers.rdbuf());
             // Every run starts from the initial console formats.
-            redirect out(std::cout, std::cout.rdbuf());
+            stream_redirect out(std::cout, std::cout.rdbuf());
             if (talvorin_main(4, argv) != 0) {
                 state.SkipWithError("the run did not succeed");
                 break;

@@ -7,18 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <streambuf>
-
-namespace {
-
-// Discards every character, and never fails.
-class null_buffer : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-}  // namespace
 
 const std::string& scratch_dir() {
     // Never destroyed, so that the exit handler below can still read it.
@@ -45,28 +33,9 @@ void write_bytes(const std::string& path, std::string_view bytes) {
 }
 
 console_redirect::console_redirect(std::istream& input, std::ostream& out, std::ostream& err)
-    : saved_in_(std::cin.rdbuf(input.rdbuf())),
-      saved_out_(std::cout.rdbuf(out.rdbuf())),
-      saved_err_(std::cerr.rdbuf(err.rdbuf())) {
-    for (std::ios* s : {static_cast<std::ios*>(&std::cin), static_cast<std::ios*>(&std::cout),
-                        static_cast<std::ios*>(&std::cerr)})
-        s->clear();
-}
+    : in_(std::cin, input.rdbuf()), out_(std::cout, out.rdbuf()), err_(std::cerr, err.rdbuf()) {}
 
-console_redirect::~console_redirect() {
-    std::cin.rdbuf(saved_in_);
-    std::cout.rdbuf(saved_out_);
-    std::cerr.rdbuf(saved_err_);
-    // The initial state of a standard stream: decimal, skip white space,
-    // precision 6, no error.
-    for (std::ios* s : {static_cast<std::ios*>(&std::cin), static_cast<std::ios*>(&std::cout),
-                        static_cast<std::ios*>(&std::cerr)}) {
-        s->flags(std::ios::dec | std::ios::skipws);
-        s->precision(6);
-        s->width(0);
-        s->clear();
-    }
-}
+console_redirect::~console_redirect() = default;
 
 std::ostream& null_stream() {
     static null_buffer buffer;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/capture.h"
+
 // A folder made once per fuzzing process under the system's temporary
 // folder; the targets write their pattern files and pages there.
 const std::string& scratch_dir();
@@ -25,9 +27,9 @@ public:
     console_redirect& operator=(const console_redirect&) = delete;
 
 private:
-    std::streambuf* saved_in_;
-    std::streambuf* saved_out_;
-    std::streambuf* saved_err_;
+    stream_redirect in_;
+    stream_redirect out_;
+    stream_redirect err_;
 };
 
 // A stream that discards everything written to it.

@@ -24,6 +24,7 @@
 #include "app/driver.h"
 #include "fuzz_support.h"
 #include "record/stop.h"
+#include "support/text.h"
 
 namespace {
 
@@ -31,14 +32,6 @@ constexpr char separator = '\x1e';
 
 bool has_non_number(std::string_view text) {
     return text.find("inf") != std::string_view::npos || text.find("nan") != std::string_view::npos;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
 }
 
 // Prompts that a data echo line may follow on the same console line.
@@ -69,7 +62,7 @@ void check_console(const std::string& out) {
             violation("echoed point with inf or nan: " + line);
     }
     const std::string closing = "\n\n Use Ghostscript to view or print output file.\n";
-    if (out.size() < closing.size() || out.compare(out.size() - closing.size(), closing.size(), closing) != 0)
+    if (!ends_with(out, closing))
         violation("status 0 without the closing message");
 }
 
@@ -80,7 +73,7 @@ void check_page(const std::string& path) {
     bytes << file.rdbuf();
     const std::string eps = bytes.str();
     if (eps.rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0) != 0) violation("page without its signature");
-    if (eps.size() < 6 || eps.compare(eps.size() - 6, 6, "%%EOF\n") != 0)
+    if (!ends_with(eps, "%%EOF\n"))
         violation("page not ending with %%EOF");
     const std::vector<std::string> lines = lines_of(eps);
     long depth = 0;

@@ -9,15 +9,11 @@
 #include <vector>
 
 #include "record/talvorin.h"
+#include "support/capture.h"
+#include "support/names.h"
+#include "support/text.h"
 
 namespace {
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // The table row printed for one half-angle, or "" when there is none.
 std::string row_for(const std::string& table, int half_angle_deg) {
@@ -33,17 +29,7 @@ std::string row_for(const std::string& table, int half_angle_deg) {
 // the format it had, so that tests pass in any order.
 class integrate_pattern_test : public testing::Test {
 protected:
-    void SetUp() override {
-        saved_flags_ = std::cout.flags();
-        saved_precision_ = std::cout.precision();
-        saved_buf_ = std::cout.rdbuf(out_.rdbuf());
-        r_ = std::make_unique<talvorin>();
-    }
-    void TearDown() override {
-        std::cout.rdbuf(saved_buf_);
-        std::cout.flags(saved_flags_);
-        std::cout.precision(saved_precision_);
-    }
+    void SetUp() override { r_ = std::make_unique<talvorin>(); }
 
     // A feed of the same voltage in every direction.
     void uniform_feed(double refl_dia, double feed_dia) {
@@ -52,14 +38,11 @@ protected:
         r_->feed_dia = feed_dia;
     }
 
-    std::string table() const { return out_.str(); }
+    std::string table() const { return out_.text(); }
     talvorin& record() { return *r_; }
 
 private:
-    std::ostringstream out_;
-    std::streambuf* saved_buf_ = nullptr;
-    std::ios::fmtflags saved_flags_{};
-    std::streamsize saved_precision_ = 0;
+    output_capture out_{std::cout};
     std::unique_ptr<talvorin> r_;
 };
 
@@ -115,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "  85    0.273   0.00 dB    0.00%   96.96%     45.64%    0.00%"},
         golden_row_case{"blocked_but_last_interval", 0.0, 1.0, 90,
                         "  90    0.250   0.00 dB    0.03%   96.09%     50.00%    0.06%"}),
-    [](const testing::TestParamInfo<golden_row_case>& p) { return std::string(p.param.name); });
+    case_name<golden_row_case>);
 
 // A feed whose voltage falls off with angle, blocked by a feed support: the
 // relations that hold whatever the pattern.

@@ -10,17 +10,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/command.h"
+#include "support/dialogue.h"
+#include "support/names.h"
 #include "support/run.h"
+#include "support/text.h"
 
 namespace {
 
 const std::string uniform = "uniform feed\n0 0\n180 0\n";
-const std::string closing = "\n\n Use Ghostscript to view or print output file.\n";
-const std::string cannot_open_input = "Cannot open input file. \n";
-const std::string cannot_open_output = "Cannot open output file. \n";
 
 enum class stream { out, err };
 
@@ -41,6 +43,10 @@ struct bad_case {
     // line and before the message, if that goes there too: warnings, or the
     // reason a file cannot be opened.
     std::string err_lines = "";
+    // When set, what the standard output shows after the opening dialogue:
+    // all the rest of it for a run refused with a message on the standard
+    // error, its beginning for a run that goes on.
+    std::optional<std::string> echo = std::nullopt;
 };
 
 // c, with err_lines added.
@@ -58,32 +64,35 @@ const std::string answers = "10\n1\nt\nn\n";
 bad_case refused_file(const std::string& name, const std::string& e_file, const std::string& message) {
     return {name, e_file, uniform, three_names, answers, 1, stream::err, message};
 }
+// The same, where the standard output after the opening dialogue is the
+// given echo of the file, up to the refused line.
+bad_case refused_file(const std::string& name, const std::string& e_file, const std::string& echo,
+                      const std::string& message) {
+    bad_case c = refused_file(name, e_file, message);
+    c.echo = echo;
+    return c;
+}
 // A pattern file that makes a complete run.
 bad_case accepted_file(const std::string& name, const std::string& e_file,
                        const std::string& h_file = uniform) {
     return {name, e_file, h_file, three_names, answers, 0, stream::out, closing};
+}
+bad_case with_echo(bad_case c, const std::string& echo) {
+    c.echo = echo;
+    return c;
 }
 // Console answers with no file named on the command line.
 bad_case dialogue(const std::string& name, const std::string& input, int status, const std::string& message) {
     return {name, uniform, uniform, {}, input, status, stream::out, message};
 }
 
+// Forty characters, none a blank: pieces of long text lines.
+const std::string forty = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
+
 std::string at_line(const std::string& what, int line) {
     return what + " at line " + std::to_string(line) + " of input file E.txt. \n";
 }
 const std::string too_few = "Fewer than two data points in input file E.txt. \n";
-
-std::string points(int count) {
-    std::string s;
-    for (int k = 0; k < count; ++k) s += std::to_string(k) + " 0\n";
-    return s;
-}
-
-std::string repeated(const std::string& piece, int times) {
-    std::string s;
-    for (int k = 0; k < times; ++k) s += piece;
-    return s;
-}
 
 // Bytes of a fixed pseudo-random sequence, drawn from the control
 // characters and the upper half (no digit, so no line of them is a data
@@ -112,27 +121,6 @@ void make_unreadable(const std::string& dir) { chmod((dir + "/E.txt").c_str(), 0
 
 bool is_root() { return geteuid() == 0; }
 
-bool gs_available() { return std::system("command -v gs >/dev/null 2>&1") == 0; }
-
-// Renders the page with Ghostscript; returns what it printed (quiet mode:
-// nothing when the page is valid), or the exit status when it failed.
-std::string render(const std::string& eps) {
-    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=nullpage '" + eps + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return "cannot start gs";
-    std::string output;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    const int status = pclose(pipe);
-    if (status != 0) output += "\ngs exit status " + std::to_string(status);
-    return output;
-}
-
-bool ends_with(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 bool has_non_number(const std::string& text) {
     return text.find("inf") != std::string::npos || text.find("nan") != std::string::npos;
 }
@@ -153,11 +141,18 @@ TEST_P(bad_input, ends_with_its_status_and_message) {
     EXPECT_EQ(r.status, c.status);
     if (c.where == stream::err) {
         EXPECT_EQ(r.err, count_line + c.err_lines + c.message);
+        if (c.echo) {
+            EXPECT_EQ(r.out, dialogue_start + *c.echo) << first_difference(r.out, dialogue_start + *c.echo);
+        }
     } else {
         EXPECT_EQ(r.err, count_line + c.err_lines);
         EXPECT_TRUE(ends_with(r.out, c.message))
             << "standard output does not end with \"" << c.message << "\"; it ends with \""
             << r.out.substr(r.out.size() > 300 ? r.out.size() - 300 : 0) << "\"";
+    }
+    if (c.echo && c.where == stream::out) {
+        EXPECT_TRUE(starts_with(r.out, dialogue_start + *c.echo))
+            << first_difference(r.out.substr(0, dialogue_start.size() + c.echo->size()), dialogue_start + *c.echo);
     }
     if (c.status != 0) return;
 
@@ -169,16 +164,35 @@ TEST_P(bad_input, ends_with_its_status_and_message) {
     const std::string eps = read_file(page);
     EXPECT_TRUE(ends_with(eps, "%%EOF\n")) << "page does not end with %%EOF";
     EXPECT_FALSE(has_non_number(eps)) << "inf or nan in the page";
-    if (!gs_available()) GTEST_SKIP() << "Ghostscript (gs) not on PATH: the page was not rendered";
-    EXPECT_EQ(render(page), "") << "Ghostscript reported errors for the page";
+    if (!have_ghostscript()) GTEST_SKIP() << "Ghostscript (gs) not on PATH: the page was not rendered";
+    const command_result rendered = render_page(page);
+    EXPECT_EQ(rendered.status, 0) << rendered.output;
+    EXPECT_EQ(rendered.output, "") << "Ghostscript reported errors for the page";
 }
 
 std::vector<bad_case> cases() {
     std::vector<bad_case> all = {
         // What is not a pattern.
-        refused_file("empty_file", "", too_few),
-        refused_file("only_text_lines", "E-plane\n angle dB\n-5 3\n\t10 2\n", too_few),
-        refused_file("one_data_line", "title\n0 0\n", too_few),
+        refused_file("empty_file", "", "", too_few),
+        // A data line begins with a digit: blanks, tabs and signs before
+        // one make a text line, echoed as it stands.
+        refused_file("only_text_lines", "E-plane\n angle dB\n-5 3\n\t10 2\n", "E-plane\n angle dB\n-5 3\n\t10 2\n",
+                     too_few),
+        refused_file("indented_points_are_text_lines", " 0 0\n 10 1\n", " 0 0\n 10 1\n", too_few),
+        refused_file("one_data_line", "title\n0 0\n", "title\n0: 0.000000\t0.00\t1.0000\n", too_few),
+        refused_file("one_data_line_between_text_lines", "a\n0 0\nb\n", "a\n0: 0.000000\t0.00\t1.0000\nb\n",
+                     too_few),
+        // A data line without its level, or with a level that is no number:
+        // the points before it are echoed, it is not.
+        refused_file("angle_alone", "head\n0 0\n10\n20 1\n", "head\n0: 0.000000\t0.00\t1.0000\n",
+                     at_line("Cannot read angle and dB", 3)),
+        refused_file("level_not_a_number", "0 0\n10 abc\n", "0: 0.000000\t0.00\t1.0000\n",
+                     at_line("Cannot read angle and dB", 2)),
+        // A text line of 120 characters is read in two pieces, each echoed;
+        // the refused line is still counted as the third line of the file.
+        refused_file("line_number_counts_file_lines_not_pieces", repeated(forty, 3) + "\n0 0\n10 x\n",
+                     forty + "\n" + forty + "\n0: 0.000000\t0.00\t1.0000\n",
+                     at_line("Cannot read angle and dB", 3)),
         refused_file("nul_bytes_only", std::string(1000, '\0'), too_few),
         refused_file("nul_byte_cuts_a_data_line", std::string("0 0\n10\0 3\n180 0\n", 17),
                      at_line("Cannot read angle and dB", 2)),
@@ -196,11 +210,22 @@ std::vector<bad_case> cases() {
                      at_line("Angle not greater than the one before", 1)),
 
         // Points the spline cannot take.
-        accepted_file("181_points", points(181)),
-        refused_file("182_points", points(182), at_line("More than 181 data points", 182)),
+        // All 181 points are echoed, then the H-plane file.
+        with_echo(accepted_file("181_points", points(181)), points_echo(181) + "uniform feed\n"),
+        // Points 0..180 are echoed, the 182nd is not.
+        refused_file("182_points", points(182), points_echo(181), at_line("More than 181 data points", 182)),
+        refused_file("182_points_after_a_text_line", "first line\n" + points(182),
+                     "first line\n" + points_echo(181), at_line("More than 181 data points", 183)),
         refused_file("descending_angles", "0 0\n90 10\n80 12\n180 20\n",
+                     "0: 0.000000\t0.00\t1.0000\n1: 90.0000\t10.00\t0.1000\n",
+                     at_line("Angle not greater than the one before", 3)),
+        refused_file("descending_angles_after_a_text_line", "x\n20 0\n10 1\n", "x\n0: 20.000000\t0.00\t1.0000\n",
                      at_line("Angle not greater than the one before", 3)),
         refused_file("equal_angles", "0 0\n90 10\n90 12\n180 20\n",
+                     "0: 0.000000\t0.00\t1.0000\n1: 90.0000\t10.00\t0.1000\n",
+                     at_line("Angle not greater than the one before", 3)),
+        refused_file("equal_angles_right_after_the_first_two", "0 0\n10 1\n10 2\n",
+                     "0: 0.000000\t0.00\t1.0000\n1: 10.0000\t1.00\t0.7943\n",
                      at_line("Angle not greater than the one before", 3)),
         refused_file("angle_of_1e308", "0 0\n1e308 0\n", at_line("Angle above 360 degrees", 2)),
         // The first interval is 5e-324 degrees wide: the spline's slopes
@@ -209,8 +234,9 @@ std::vector<bad_case> cases() {
          answers, 1, stream::err, "Pattern of input file E.txt cannot be resampled at 0 degrees. \n"},
 
         // Levels.
-        refused_file("level_1e999", "0 0\n10 1e999\n180 0\n", at_line("Cannot read angle and dB", 2)),
-        refused_file("data_line_5_comma_3", "5,3\n", at_line("Cannot read angle and dB", 1)),
+        refused_file("level_1e999", "0 0\n10 1e999\n180 0\n", "0: 0.000000\t0.00\t1.0000\n",
+                     at_line("Cannot read angle and dB", 2)),
+        refused_file("data_line_5_comma_3", "5,3\n", "", at_line("Cannot read angle and dB", 1)),
         // 1e308 dB below the maximum is a power of 0; the straight line from
         // 1 at 0 degrees to 0 at 180 leaves power everywhere before 180.
         accepted_file("level_of_1e308", "0 0\n180 1e308\n", "0 0\n180 1e308\n"),
@@ -282,6 +308,6 @@ std::vector<bad_case> cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(catalogue, bad_input, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<bad_case>& p) { return p.param.name; });
+                         case_name<bad_case>);
 
 }  // namespace

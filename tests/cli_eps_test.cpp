@@ -4,21 +4,18 @@
 // page rendered by Ghostscript without an error or a warning.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
+#include "support/command.h"
+#include "support/names.h"
 #include "support/run.h"
+#include "support/text.h"
 
 namespace {
 
 const std::string closing_message = "\n\n Use Ghostscript to view or print output file.\n";
 const std::string uniform_pattern = "0 0\n180 0\n";
-
-bool ends_with(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 // A run with both pattern files and the output name on the command line.
 struct page_run {
@@ -82,26 +79,6 @@ TEST(cli_eps, output_in_missing_directory_cannot_be_opened) {
 
 // ------------------------------------------------------------- Ghostscript
 
-bool have_ghostscript() { return std::system("command -v gs >/dev/null 2>&1") == 0; }
-
-struct render_result {
-    int status;
-    std::string output;  // standard output and standard error of gs
-};
-
-render_result render(const std::string& eps_path, const std::string& png_path) {
-    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -r50 "
-                                "-sOutputFile='" + png_path + "' '" + eps_path + "' 2>&1";
-    render_result rendered{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return rendered;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) rendered.output.append(buffer, n);
-    const int wait_status = pclose(pipe);
-    rendered.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    return rendered;
-}
-
 struct page_case {
     const char* name;
     std::string e_pattern;  // the E-plane file, or the name of a file in tests/expected
@@ -121,7 +98,7 @@ TEST_P(ghostscript, renders_page_without_error_or_warning) {
                        GetParam().answers);
     ASSERT_EQ(run.result.status, 0) << run.result.out << run.result.err;
     const std::string png_path = run.dir.file("page.png");
-    const render_result rendered = render(run.eps_path, png_path);
+    const command_result rendered = render_page(run.eps_path, png_path);
     EXPECT_EQ(rendered.status, 0) << rendered.output;
     for (const char* sign : {"Error", "error", "Warning", "warning"})
         EXPECT_EQ(rendered.output.find(sign), std::string::npos) << rendered.output;
@@ -144,6 +121,6 @@ INSTANTIATE_TEST_SUITE_P(
         // H-plane curve follows a stroke, so it has no current point to go on from.
         page_case{"patterns_starting_below_floor", "0 50\n5 60\n10 0\n180 0\n",
                   "10\n1\nLow axis\nn\n", "0 50\n5 60\n10 0\n180 0\n"}),
-    [](const testing::TestParamInfo<page_case>& case_info) { return std::string(case_info.param.name); });
+    case_name<page_case>);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "support/names.h"
 #include "support/run.h"
 
 namespace {
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "Warning: the feed (20 wavelengths) is as wide as the dish (10 wavelengths) or wider, "
                        "so it blocks the whole dish. \n"},
         table_run_case{"example_horn", "", "", "10\n1\n", "table_horn_examples.txt"}),
-    [](const testing::TestParamInfo<table_run_case>& p) { return std::string(p.param.name); });
+    case_name<table_run_case>);
 
 TEST(table_run_stop, bogus_interpolation_ends_run_before_table) {
     temp_dir dir;

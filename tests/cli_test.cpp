@@ -9,42 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "support/dialogue.h"
+#include "support/names.h"
 #include "support/run.h"
 
 namespace {
 
-const std::string banner_text =
-    "\n\n\n\n"
-    "             ***************** \n"
-    "             *               * \n"
-    "             *   TALVORIN    * \n"
-    "             *  version 1.0  * \n"
-    "             *               * \n"
-    "             ***************** \n"
-    "     Feed illumination of prime-focus parabolic dishes\n"
-    "     TALVORIN by KESTA; free to use, copy and share.\n\n";
-
-// Everything up to the dish-diameter prompt, the prompt included.
-const std::string up_to_dish_prompt =
-    banner_text +
-    "This routine plots efficiency for convential parabolic dishes\n"
-    "from feed patterns of files which contain data in the form: \n\n"
-    "angle(degrees)  dB\n\n"
-    "with one data pair per line.\n"
-    "Angle increments are arbitrary, but should be monotonic.\n"
-    "dB are dB below pattern maximum.\n\n\n"
-    "Enter dish diameter in wavelengths: ";
-
-const std::string dialogue_start =
-    up_to_dish_prompt + "\nEnter feed (or feed support, if larger) diameter in wavelengths: ";
-
-const std::string e_prompt = "Input file for E-plane pattern: ";
-const std::string h_prompt = "\n\nInput file for H-plane pattern: ";
-const std::string out_prompt = "\nOutput file (should be .EPS ): ";
-const std::string document_questions =
-    "\n Title line for output graph: \n Plot in color (Y or N)? ";
-const std::string closing = "\n\n Use Ghostscript to view or print output file.\n";
-const std::string cannot_open = "Cannot open input file. \n";
+const std::string cannot_open = cannot_open_input;
 const std::string missing_h = "Input file missing.txt: No such file or directory. \n";
 
 // A feed of the same level in every direction: 0 dB on axis and behind.
@@ -54,7 +25,7 @@ const std::string uniform_file = "uniform feed\n0 0\n180 0\n";
 const std::string uniform_echo_first = "uniform feed\n0: 0.000000\t0.00\t1.0000\n1: 180.0000\t0.00\t1.0000\n";
 const std::string uniform_echo_later = "uniform feed\n0: 0.0000\t0.00\t1.0000\n1: 180.0000\t0.00\t1.0000\n";
 
-std::string uniform_table() { return expected("uniform_table_feed0.txt"); }
+std::string uniform_table() { return uniform_feed0_table(); }
 
 struct files_fixture : ::testing::Test {
     temp_dir dir;
@@ -83,41 +54,46 @@ struct argument_case {
     std::string stdout_text;  // expected, built below from the pieces
     const char* err;
 };
+void PrintTo(const argument_case& c, std::ostream* os) { *os << c.name; }
+
+class command_line_names : public ::testing::TestWithParam<argument_case> {};
+
+TEST_P(command_line_names, are_not_asked_for_again) {
+    const argument_case& c = GetParam();
+    temp_dir run_dir;
+    run_dir.write("E.txt", uniform_file);
+    run_dir.write("H.txt", uniform_file);
+    const run_result r = run_talvorin(c.args, c.input, run_dir.path());
+    expect_output(r, c.stdout_text, c.err, 0);
+    EXPECT_TRUE(file_exists(run_dir.file("out.eps")));
+}
+
+const std::string after_e = uniform_echo_first;
+const std::string after_h = uniform_echo_later + uniform_table();
+const std::string tail = document_questions + closing;
+
+INSTANTIATE_TEST_SUITE_P(
+    dialogue, command_line_names,
+    ::testing::Values(
+        argument_case{"no_arguments", {}, "10\n0\nE.txt\nH.txt\nout.eps\nMy dish\nn\n",
+                      dialogue_start + e_prompt + after_e + h_prompt + after_h + out_prompt + tail,
+                      "0 files specified \n"},
+        argument_case{"one_argument", {"E.txt"}, "10\n0\nH.txt\nout.eps\nMy dish\nn\n",
+                      dialogue_start + after_e + h_prompt + after_h + out_prompt + tail, "1 files specified \n"},
+        argument_case{"two_arguments", {"E.txt", "H.txt"}, "10\n0\nout.eps\nMy dish\nn\n",
+                      dialogue_start + after_e + after_h + out_prompt + tail, "2 files specified \n"},
+        argument_case{"three_arguments", {"E.txt", "H.txt", "out.eps"}, "10\n0\nMy dish\nn\n",
+                      dialogue_start + after_e + after_h + tail, "3 files specified \n"},
+        argument_case{"five_arguments_two_ignored", {"E.txt", "H.txt", "out.eps", "x", "y"}, "10\n0\nMy dish\nn\n",
+                      dialogue_start + after_e + after_h + tail, "5 files specified \n"},
+        argument_case{"answers_two_on_a_line", {}, "10 0\nE.txt H.txt out.eps\nMy dish\nn\n",
+                      dialogue_start + e_prompt + after_e + h_prompt + after_h + out_prompt + tail,
+                      "0 files specified \n"},
+        argument_case{"blank_lines_answer_nothing", {"E.txt", "H.txt", "out.eps"}, "\n  \n10\n\t\n0\nMy dish\nn\n",
+                      dialogue_start + after_e + after_h + tail, "3 files specified \n"}),
+    case_name<argument_case>);
 
 using dialogue = files_fixture;
-
-TEST_F(dialogue, asks_for_every_name_the_command_line_leaves_out) {
-    const std::string after_e = uniform_echo_first;
-    const std::string after_h = uniform_echo_later + uniform_table();
-    const std::string tail = document_questions + closing;
-    const std::vector<argument_case> cases = {
-        {"no arguments", {}, "10\n0\nE.txt\nH.txt\nout.eps\nMy dish\nn\n",
-         dialogue_start + e_prompt + after_e + h_prompt + after_h + out_prompt + tail,
-         "0 files specified \n"},
-        {"one argument", {"E.txt"}, "10\n0\nH.txt\nout.eps\nMy dish\nn\n",
-         dialogue_start + after_e + h_prompt + after_h + out_prompt + tail, "1 files specified \n"},
-        {"two arguments", {"E.txt", "H.txt"}, "10\n0\nout.eps\nMy dish\nn\n",
-         dialogue_start + after_e + after_h + out_prompt + tail, "2 files specified \n"},
-        {"three arguments", {"E.txt", "H.txt", "out.eps"}, "10\n0\nMy dish\nn\n",
-         dialogue_start + after_e + after_h + tail, "3 files specified \n"},
-        {"five arguments, two ignored", {"E.txt", "H.txt", "out.eps", "x", "y"}, "10\n0\nMy dish\nn\n",
-         dialogue_start + after_e + after_h + tail, "5 files specified \n"},
-        {"answers two on a line", {}, "10 0\nE.txt H.txt out.eps\nMy dish\nn\n",
-         dialogue_start + e_prompt + after_e + h_prompt + after_h + out_prompt + tail,
-         "0 files specified \n"},
-        {"blank lines answer nothing", {"E.txt", "H.txt", "out.eps"}, "\n  \n10\n\t\n0\nMy dish\nn\n",
-         dialogue_start + after_e + after_h + tail, "3 files specified \n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        temp_dir run_dir;
-        run_dir.write("E.txt", uniform_file);
-        run_dir.write("H.txt", uniform_file);
-        run_result r = run_talvorin(c.args, c.input, run_dir.path());
-        expect_output(r, c.stdout_text, c.err, 0);
-        EXPECT_TRUE(file_exists(run_dir.file("out.eps")));
-    }
-}
 
 TEST_F(dialogue, long_names_are_taken_whole) {
     const std::string long_name(120, 'e');
@@ -254,82 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         reader_case{"nul_byte_ends_a_line",
                     std::string("note\0hidden\n", 12) + pattern_text,
                     "note\n" + pattern_echo_text}),
-    [](const ::testing::TestParamInfo<reader_case>& p) { return std::string(p.param.name); });
-
-// ---------------------------------------------------------------------------
-// Files that cannot make a pattern end the run with one line that names the
-// file and, where a line is at fault, its number; that line is not echoed.
-
-struct refusal_case {
-    const char* name;
-    std::string file;
-    std::string echo;
-    std::string err;
-};
-
-void PrintTo(const refusal_case& c, std::ostream* os) { *os << c.name; }
-
-class pattern_refusal : public ::testing::TestWithParam<refusal_case> {};
-
-TEST_P(pattern_refusal, ends_the_run_naming_file_and_line) {
-    const refusal_case& c = GetParam();
-    temp_dir dir;
-    dir.write("E.txt", c.file);
-    dir.write("H.txt", uniform_file);
-    run_result r = run_talvorin({"E.txt", "H.txt", "out.eps"}, "10\n0\n", dir.path());
-    expect_output(r, dialogue_start + c.echo, "3 files specified \n" + c.err, 1);
-    EXPECT_FALSE(file_exists(dir.file("out.eps")));
-}
-
-std::string points(int count) {
-    std::string s;
-    for (int k = 0; k < count; ++k) s += std::to_string(k) + " 0\n";
-    return s;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    reader, pattern_refusal,
-    ::testing::Values(
-        refusal_case{"angle_alone", "head\n0 0\n10\n20 1\n", "head\n0: 0.000000\t0.00\t1.0000\n",
-                     "Cannot read angle and dB at line 3 of input file E.txt. \n"},
-        refusal_case{"comma_separated", "0,3\n", "", "Cannot read angle and dB at line 1 of input file E.txt. \n"},
-        refusal_case{"level_not_a_number", "0 0\n10 abc\n", "0: 0.000000\t0.00\t1.0000\n",
-                     "Cannot read angle and dB at line 2 of input file E.txt. \n"},
-        refusal_case{"level_out_of_range", "0 0\n10 1e999\n", "0: 0.000000\t0.00\t1.0000\n",
-                     "Cannot read angle and dB at line 2 of input file E.txt. \n"},
-        refusal_case{"line_number_counts_file_lines_not_pieces",
-                     forty + forty + forty + "\n0 0\n10 x\n",
-                     forty + "\n" + forty + "\n" + "0: 0.000000\t0.00\t1.0000\n",
-                     "Cannot read angle and dB at line 3 of input file E.txt. \n"},
-        refusal_case{"equal_angles", "0 0\n10 1\n10 2\n", "0: 0.000000\t0.00\t1.0000\n1: 10.0000\t1.00\t0.7943\n",
-                     "Angle not greater than the one before at line 3 of input file E.txt. \n"},
-        refusal_case{"descending_angles", "x\n20 0\n10 1\n", "x\n0: 20.000000\t0.00\t1.0000\n",
-                     "Angle not greater than the one before at line 3 of input file E.txt. \n"},
-        refusal_case{"one_data_point", "a\n0 0\nb\n", "a\n0: 0.000000\t0.00\t1.0000\nb\n",
-                     "Fewer than two data points in input file E.txt. \n"},
-        refusal_case{"no_data_points", " 0 0\n 10 1\n", " 0 0\n 10 1\n",
-                     "Fewer than two data points in input file E.txt. \n"},
-        refusal_case{"empty_file", "", "", "Fewer than two data points in input file E.txt. \n"}),
-    [](const ::testing::TestParamInfo<refusal_case>& p) { return std::string(p.param.name); });
-
-TEST(pattern_limit, takes_181_points_and_refuses_the_182nd) {
-    temp_dir dir;
-    dir.write("E181.txt", points(181));
-    dir.write("E182.txt", "first line\n" + points(182));
-
-    run_result ok = run_talvorin({"E181.txt", "missing.txt"}, "10\n0\n", dir.path());
-    EXPECT_EQ(ok.status, 1);
-    EXPECT_EQ(ok.err, "2 files specified \n" + missing_h);
-    EXPECT_NE(ok.out.find("\n180: 180.0000\t0.00\t1.0000\nCannot open input file. \n"), std::string::npos);
-
-    run_result r = run_talvorin({"E182.txt", "missing.txt"}, "10\n0\n", dir.path());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "2 files specified \nMore than 181 data points at line 183 of input file E182.txt. \n");
-    // Points 0..180 were echoed, point 181 was not, and the run ended there.
-    const std::string tail = "\n180: 180.0000\t0.00\t1.0000\n";
-    ASSERT_GE(r.out.size(), tail.size());
-    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
-}
+    case_name<reader_case>);
 
 TEST(pattern_refusal_in_second_file, comes_after_the_first_file_is_echoed) {
     temp_dir dir;

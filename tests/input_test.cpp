@@ -8,6 +8,7 @@
 
 #include "input/text_file.h"
 #include "record/talvorin.h"
+#include "support/capture.h"
 #include "support/run.h"
 
 namespace {
@@ -17,17 +18,7 @@ namespace {
 // next test must not inherit that.
 class reader_fixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_buf_ = std::cout.rdbuf(captured_.rdbuf());
-        saved_flags_ = std::cout.flags();
-        saved_precision_ = std::cout.precision();
-    }
-    void TearDown() override {
-        std::cout.rdbuf(saved_buf_);
-        std::cout.flags(saved_flags_);
-        std::cout.precision(saved_precision_);
-    }
-    std::string output() const { return captured_.str(); }
+    std::string output() const { return captured_.text(); }
     std::string file(const std::string& name, const std::string& content) {
         return dir_.write(name, content);
     }
@@ -36,10 +27,7 @@ protected:
 
 private:
     temp_dir dir_;
-    std::ostringstream captured_;
-    std::streambuf* saved_buf_ = nullptr;
-    std::ios::fmtflags saved_flags_{};
-    std::streamsize saved_precision_ = 0;
+    output_capture captured_{std::cout};
 };
 
 }  // namespace

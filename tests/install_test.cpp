@@ -2,31 +2,15 @@
 // installed examples.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
+#include "support/command.h"
 #include "support/run.h"
+#include "support/text.h"
 
 namespace {
-
-std::string shell_quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// Runs a shell command; its exit status, or -1 if it did not exit.
-int shell(const std::string& command) {
-    const int wstatus = std::system(command.c_str());
-    return (wstatus != -1 && WIFEXITED(wstatus)) ? WEXITSTATUS(wstatus) : -1;
-}
-
-bool ends_with(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 // The example feeds in the source tree, by the name of their E-plane file
 // without "_E.txt"; each has an H-plane file beside it.

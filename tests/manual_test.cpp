@@ -2,17 +2,16 @@
 // DIAGNOSTICS cover every message the program's sources can print.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <regex>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
+#include "support/command.h"
 #include "support/run.h"
+#include "support/text.h"
 
 namespace {
 
@@ -121,6 +120,19 @@ std::set<std::string> message_texts() {
         }
     }
     return texts;
+}
+
+// The version has one source, the CMake project version: the manual page's
+// title line and the program's --version both give it.
+TEST(manual, title_line_names_the_project_version) {
+    const std::vector<std::string> lines = lines_of(read_file(manual));
+    ASSERT_FALSE(lines.empty());
+    const std::string& title = lines.front();
+    EXPECT_EQ(title.rfind(".TH TALVORIN 1 ", 0), 0u) << title;
+    EXPECT_NE(title.find(" \"talvorin " TALVORIN_VERSION "\" "), std::string::npos) << title;
+    const run_result r = run_talvorin({"--version"}, "");
+    EXPECT_EQ(r.out, "talvorin " TALVORIN_VERSION "\n");
+    EXPECT_EQ(r.status, 0);
 }
 
 TEST(manual, diagnostics_name_every_message_of_the_program) {

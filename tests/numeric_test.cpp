@@ -10,7 +10,10 @@
 #include <string>
 #include <utility>
 
+#include "numeric/resample.h"
 #include "record/talvorin.h"
+#include "support/capture.h"
+#include "support/names.h"
 
 namespace {
 
@@ -34,18 +37,6 @@ double splint_at(const talvorin& r, double x) {
     Splint(r.in_ang, r.in_ratio, r.y2, r.in_count - 1, x, y);
     return y;
 }
-
-// Collects what is written on std::cerr while it lives.
-class capture_cerr {
-public:
-    capture_cerr() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
-    ~capture_cerr() { std::cerr.rdbuf(old_); }
-    std::string text() const { return text_.str(); }
-
-private:
-    std::ostringstream text_;
-    std::streambuf* old_;
-};
 
 double power_of_db(double level_db) { return std::pow(10.0, -0.1 * level_db); }
 
@@ -141,7 +132,7 @@ TEST(splint, reports_zero_or_nan_bracket_and_goes_on) {
     const double equal_angles[] = {5.0, 5.0};
     const double nan_angle[] = {0.0, std::nan("")};
     for (const double* xa : {equal_angles, nan_angle}) {
-        capture_cerr err;
+        output_capture err(std::cerr);
         double y = 123.0;
         Splint(xa, ya, y2a, 1, 3.0, y);
         EXPECT_EQ(err.text(), "Bad xa input to routine splint\n");
@@ -153,7 +144,7 @@ TEST(splint, silent_for_valid_bracket) {
     const double xa[] = {0.0, 10.0};
     const double ya[] = {1.0, 2.0};
     const double y2a[] = {0.0, 0.0};
-    capture_cerr err;
+    output_capture err(std::cerr);
     double y = 0.0;
     Splint(xa, ya, y2a, 1, 200.0, y);
     EXPECT_EQ(err.text(), "");
@@ -227,9 +218,7 @@ INSTANTIATE_TEST_SUITE_P(levels, interpolate_floor,
                          testing::Values(flat_level_case{"just_above_minus_tenth", -0.099, 1e-06},
                                          flat_level_case{"tiny_negative", -1e-300, 1e-06},
                                          flat_level_case{"zero_stays_zero", 0.0, 0.0}),
-                         [](const testing::TestParamInfo<flat_level_case>& p) {
-                             return std::string(p.param.name);
-                         });
+                         case_name<flat_level_case>);
 
 TEST(interpolate, minus_tenth_ends_run) {
     auto r = fresh_record();
@@ -315,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                     voltage_case{"both_at_floor", 1e-06, 1e-06, 1e-03, 1e-03},
                     voltage_case{"both_zero", 0.0, 0.0, 0.0, 0.0},
                     voltage_case{"unequal_planes", 0.25, 0.01, std::sqrt(0.13), 0.5}),
-    [](const testing::TestParamInfo<voltage_case>& p) { return std::string(p.param.name); });
+    case_name<voltage_case>);
 
 TEST(average_power_to_voltage, exact_for_whole_decibel_steps) {
     auto r = fresh_record();
@@ -327,3 +316,46 @@ TEST(average_power_to_voltage, exact_for_whole_decibel_steps) {
     for (int i = 0; i < max_ang; ++i)
         EXPECT_NEAR(r->vfeed[i] / std::pow(10.0, -0.05 * (i % 40)), 1.0, 1e-12) << "at " << i;
 }
+
+// The resampled pattern of the current file, checked for what the page
+// cannot show: the first degree whose ratio is not a number or above the
+// page's limit is named, and only in the plane just resampled.
+struct resampled_case {
+    const char* name;
+    int npatt;
+    int deg;
+    double ratio;
+    const char* message;  // as a regular expression; "" for no stop
+};
+void PrintTo(const resampled_case& c, std::ostream* os) { *os << c.name; }
+
+class resampled_check : public testing::TestWithParam<resampled_case> {};
+
+TEST_P(resampled_check, stops_at_the_first_value_the_page_cannot_show) {
+    const resampled_case& c = GetParam();
+    auto r = fresh_record();
+    for (int i = 0; i < max_ang; ++i) r->Ep[i] = r->Hp[i] = 1.0;
+    r->npatt = c.npatt;
+    // Planes other than the current one are never looked at.
+    double* other = (c.npatt == 1) ? r->Hp : r->Ep;
+    other[0] = std::nan("");
+    double* current = (c.npatt == 1) ? r->Ep : r->Hp;
+    current[c.deg] = c.ratio;
+    if (*c.message == '\0') {
+        check_resampled(*r, "P.txt");  // returns
+    } else {
+        current[c.deg + 1] = std::nan("");  // a later fault is not the one named
+        EXPECT_EXIT(check_resampled(*r, "P.txt"), testing::ExitedWithCode(1), c.message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    values, resampled_check,
+    testing::Values(
+        resampled_case{"not_a_number_in_e_plane", 1, 7, std::nan(""),
+                       "^Pattern of input file P\\.txt cannot be resampled at 7 degrees\\. \n$"},
+        resampled_case{"above_the_limit_in_h_plane", 2, 36, 2 * max_drawn_ratio,
+                       "^Pattern of input file P\\.txt too far above the maximum to draw at 36 degrees\\. \n$"},
+        resampled_case{"at_the_limit_is_drawn", 1, 90, max_drawn_ratio, ""},
+        resampled_case{"floor_is_drawn", 2, 180 - 1, 1e-06, ""}),
+    case_name<resampled_case>);

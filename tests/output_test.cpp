@@ -445,7 +445,7 @@ TEST_P(input_as_output, is_refused_before_anything_is_written) {
     EXPECT_EQ(r.err, std::string("3 files specified \nOutput file ") + c.output_name +
                          " is one of the input files; give another name. \n");
     // The table is out, the page's questions are not asked.
-    EXPECT_TRUE(ends_with(r.out, expected("uniform_table_feed0.txt"))) << r.out;
+    EXPECT_TRUE(ends_with(r.out, uniform_feed0_table())) << r.out;
     EXPECT_EQ(read_file(dir.file(c.input_hit)), uniform_pattern);
     EXPECT_EQ(entries(dir.path()), folder_with({"e.link"}));
 }

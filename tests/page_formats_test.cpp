@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "support/command.h"
 #include "support/run.h"
+#include "support/text.h"
 
 namespace {
 
@@ -43,12 +45,8 @@ struct feed_run {
 
 // page_ink.py, the picture comparison, on two pages or one.
 command_result page_ink(const std::string& arguments) {
-    return run_command("python3 " + shell_word(source_path("tests/tools/page_ink.py")) + " " +
+    return run_command("python3 " + shell_quoted(source_path("tests/tools/page_ink.py")) + " " +
                        arguments);
-}
-
-bool ends_with(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // The tools a check needs; the check is skipped, saying which is missing,
@@ -103,7 +101,7 @@ TEST_P(page_format, file_passes_the_format_checks) {
     const page_case& c = GetParam();
     const feed_run run("horn", c.output, answers_for(markup_title, c.colour));
     ASSERT_EQ(run.result.status, 0) << run.result.err;
-    const std::string file = shell_word(run.page);
+    const std::string file = shell_quoted(run.page);
     if (is_pdf(c)) {
         REQUIRE_PROGRAMS("qpdf", "pdfinfo", "pdftotext");
         EXPECT_EQ(read_file(run.page).rfind("%PDF-1.4\n", 0), 0u);
@@ -149,13 +147,13 @@ TEST_P(page_format, renders_as_the_eps_page) {
     const feed_run eps("horn", "horn.eps", answers);
     ASSERT_EQ(page.result.status, 0) << page.result.err;
     const command_result same =
-        page_ink("compare " + shell_word(eps.page) + " " + shell_word(page.page));
+        page_ink("compare " + shell_quoted(eps.page) + " " + shell_quoted(page.page));
     EXPECT_EQ(same.status, 0) << same.output;
     // The drawing of another feed on the same page does not pass.
     const feed_run other("cos2", c.output, answers);
     ASSERT_EQ(other.result.status, 0) << other.result.err;
     const command_result different =
-        page_ink("compare " + shell_word(eps.page) + " " + shell_word(other.page));
+        page_ink("compare " + shell_quoted(eps.page) + " " + shell_quoted(other.page));
     EXPECT_EQ(different.status, 1) << different.output;
 }
 
@@ -164,7 +162,7 @@ TEST_P(page_format, colour_page_shows_the_four_curve_colours_monochrome_none) {
     REQUIRE_PROGRAMS("python3", is_pdf(c) ? "pdftoppm" : "chromium");
     const feed_run run("horn", c.output, answers_for(markup_title, c.colour));
     ASSERT_EQ(run.result.status, 0) << run.result.err;
-    const command_result colours = page_ink("colours " + shell_word(run.page));
+    const command_result colours = page_ink("colours " + shell_quoted(run.page));
     EXPECT_EQ(colours.status, 0) << colours.output;
     EXPECT_EQ(colours.output, c.colour ? "red green blue pink black\n" : "black\n");
 }
@@ -201,13 +199,13 @@ TEST_P(page_title, pdf_shows_the_title_centred_in_win_ansi) {
     const title_case& c = GetParam();
     const feed_run run("horn", "t.pdf", answers_for(c.typed, true));
     ASSERT_EQ(run.result.status, 0) << run.result.err;
-    EXPECT_EQ(run_command("qpdf --check " + shell_word(run.page)).status, 0);
-    const command_result text = run_command("pdftotext " + shell_word(run.page) + " -");
+    EXPECT_EQ(run_command("qpdf --check " + shell_quoted(run.page)).status, 0);
+    const command_result text = run_command("pdftotext " + shell_quoted(run.page) + " -");
     EXPECT_EQ(text.output.substr(0, text.output.find('\n')), c.in_pdf);
     // Centred on 306 points with the fonts' widths: the first line's box
     // (pdftotext measures with the same standard widths) is symmetric.
     const command_result boxes =
-        run_command("pdftotext -bbox-layout " + shell_word(run.page) + " -");
+        run_command("pdftotext -bbox-layout " + shell_quoted(run.page) + " -");
     const std::size_t line = boxes.output.find("<line ");
     ASSERT_NE(line, std::string::npos) << boxes.output;
     auto attribute = [&](const std::string& name) {
@@ -222,7 +220,7 @@ TEST_P(page_title, svg_shows_the_title_as_typed) {
     const title_case& c = GetParam();
     const feed_run run("horn", "t.svg", answers_for(c.typed, false));
     ASSERT_EQ(run.result.status, 0) << run.result.err;
-    const std::string file = shell_word(run.page);
+    const std::string file = shell_quoted(run.page);
     EXPECT_EQ(run_command("xmllint --noout " + file).status, 0);
     // The document's title and the first text element, as an XML reader
     // gives them (xmllint ends the string with a line end).

@@ -16,7 +16,10 @@
 #include "writers/PS.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
+#include "support/capture.h"
+#include "support/names.h"
 #include "support/run.h"
+#include "support/text.h"
 
 namespace {
 
@@ -26,43 +29,6 @@ std::string text_of(const T& object) {
     os << object;
     return os.str();
 }
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> slice(const std::vector<std::string>& lines, size_t first, size_t count) {
-    return std::vector<std::string>(lines.begin() + static_cast<long>(first),
-                                    lines.begin() + static_cast<long>(first + count));
-}
-
-// Standard input reads the given text, standard output is collected; both
-// are restored, with the input state cleared, when the object goes.
-class console_capture {
-public:
-    explicit console_capture(const std::string& input) : in_(input) {
-        old_in_ = std::cin.rdbuf(in_.rdbuf());
-        old_out_ = std::cout.rdbuf(out_.rdbuf());
-        std::cin.clear();
-    }
-    ~console_capture() {
-        std::cin.rdbuf(old_in_);
-        std::cout.rdbuf(old_out_);
-        std::cin.clear();
-    }
-    console_capture(const console_capture&) = delete;
-    console_capture& operator=(const console_capture&) = delete;
-    std::string output() const { return out_.str(); }
-
-private:
-    std::istringstream in_;
-    std::ostringstream out_;
-    std::streambuf* old_in_;
-    std::streambuf* old_out_;
-};
 
 // While it lives, a fatal stop throws run_stopped after writing its message.
 class stops_throw {
@@ -82,12 +48,6 @@ std::string stop_message_of(const std::function<void()>& stage) {
     console_capture console("");
     EXPECT_THROW(stage(), run_stopped);
     return console.output();
-}
-
-// Names a table case in the test name and in failure messages.
-template <typename Case>
-std::string case_name(const testing::TestParamInfo<Case>& case_info) {
-    return case_info.param.name;
 }
 
 // ---------------------------------------------------------------- primitives
@@ -182,8 +142,6 @@ header_result run_header(const std::string& input, double refl_dia = 10, double 
     return {read_file(path), console.output(), record.colorplot};
 }
 
-std::string title_comment_of(const std::string& eps) { return lines_of(eps).at(3); }
-
 TEST(eps_header, empty_title_writes_the_32_lines) {
     const header_result run = run_header("\n\nn\n");
     EXPECT_EQ(run.eps,
@@ -227,48 +185,6 @@ TEST(eps_header, asks_title_then_colour) {
               "\n Title line for output graph: \n Plot in color (Y or N)? ");
 }
 
-TEST(eps_header, title_enters_comment_and_both_strings) {
-    const std::vector<std::string> lines = lines_of(run_header("\n  My title\nn\n").eps);
-    EXPECT_EQ(lines.at(3), "%%Title: (  My title) ");
-    EXPECT_EQ(lines.at(13), " (  My title) stringwidth pop");
-    EXPECT_EQ(lines.at(15), " (  My title) show ");
-}
-
-TEST(eps_header, discards_rest_of_previous_answer_line) {
-    const header_result run = run_header(" rest of the file name line\nMy title\ny\n");
-    EXPECT_EQ(title_comment_of(run.eps), "%%Title: (My title) ");
-    EXPECT_EQ(run.colorplot, 1);
-}
-
-TEST(eps_header, empty_title_line_still_reads_colour_from_next_line) {
-    const header_result run = run_header("\n\ny\n");
-    EXPECT_EQ(title_comment_of(run.eps), "%%Title: () ");
-    EXPECT_EQ(run.colorplot, 1);
-}
-
-TEST(eps_header, title_of_85_characters_keeps_80_and_discards_the_tail) {
-    const std::string kept(80, 'a');
-    const header_result run = run_header("\n" + kept + "bbbbb\ny\n");
-    EXPECT_EQ(title_comment_of(run.eps), "%%Title: (" + kept + ") ");
-    EXPECT_EQ(run.colorplot, 1);
-}
-
-TEST(eps_header, title_of_170_characters_answers_colour_itself) {
-    // 80 kept, 81 discarded; the 162nd character is the colour answer.
-    const std::string kept(80, 'a');
-    const std::string title = kept + std::string(81, 'b') + "y" + std::string(8, 'c');
-    ASSERT_EQ(title.size(), 170u);
-    const header_result run = run_header("\n" + title + "\n");
-    EXPECT_EQ(title_comment_of(run.eps), "%%Title: (" + kept + ") ");
-    EXPECT_EQ(run.colorplot, 1);
-}
-
-TEST(eps_header, carriage_returns_of_a_crlf_console_are_dropped) {
-    const header_result run = run_header("\r\nMy title\r\ny\r\n");
-    EXPECT_EQ(title_comment_of(run.eps), "%%Title: (My title) ");
-    EXPECT_EQ(run.colorplot, 1);
-}
-
 struct colour_case {
     const char* name;
     std::string input;  // after the pending line end
@@ -304,8 +220,10 @@ class eps_header_diameters : public testing::TestWithParam<diameter_case> {};
 TEST_P(eps_header_diameters, written_with_3_significant_digits) {
     const std::vector<std::string> lines =
         lines_of(run_header("\nT\nn\n", GetParam().diameter, GetParam().diameter).eps);
-    EXPECT_EQ(lines.at(24), std::string(" (Dish diameter = ") + GetParam().text + ") show");
-    EXPECT_EQ(lines.at(30), std::string(" (Feed diameter = ") + GetParam().text + ") show");
+    EXPECT_EQ(line_starting(lines, " (Dish diameter = "),
+              std::string(" (Dish diameter = ") + GetParam().text + ") show");
+    EXPECT_EQ(line_starting(lines, " (Feed diameter = "),
+              std::string(" (Feed diameter = ") + GetParam().text + ") show");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -316,44 +234,53 @@ INSTANTIATE_TEST_SUITE_P(
                     diameter_case{"thousand_in_exponent_form", 1000, "1e+03"}),
     case_name<diameter_case>);
 
-struct escape_case {
+// The title line as typed (after the rest of the previous answer's line)
+// and the colour answer, against the PostScript string the title becomes in
+// the title comment and in both strings that centre and show it.
+struct title_case {
     const char* name;
-    std::string typed;
-    std::string written;
+    std::string input;    // the whole console input of the header
+    std::string written;  // the title as it stands between the parentheses
+    int colorplot;
 };
-void PrintTo(const escape_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const title_case& c, std::ostream* os) { *os << c.name; }
 
-class eps_header_title_escape : public testing::TestWithParam<escape_case> {};
+class eps_header_title : public testing::TestWithParam<title_case> {};
 
-TEST_P(eps_header_title_escape, title_is_a_valid_postscript_string_everywhere) {
-    const std::vector<std::string> lines = lines_of(run_header("\n" + GetParam().typed + "\nn\n").eps);
-    EXPECT_EQ(lines.at(3), "%%Title: (" + GetParam().written + ") ");
-    EXPECT_EQ(lines.at(13), " (" + GetParam().written + ") stringwidth pop");
-    EXPECT_EQ(lines.at(15), " (" + GetParam().written + ") show ");
+TEST_P(eps_header_title, enters_the_comment_and_both_strings) {
+    const header_result run = run_header(GetParam().input);
+    const std::vector<std::string> lines = lines_of(run.eps);
+    const std::string& written = GetParam().written;
+    EXPECT_EQ(line_starting(lines, "%%Title: "), "%%Title: (" + written + ") ");
+    const std::size_t width = index_of(lines, " (" + written + ") stringwidth pop");
+    ASSERT_LT(width, lines.size()) << "no stringwidth line for the title";
+    EXPECT_EQ(slice(lines, width, 3),
+              (std::vector<std::string>{" (" + written + ") stringwidth pop",
+                                        " 2 div neg 306 add 9.7 in moveto", " (" + written + ") show "}));
+    EXPECT_EQ(run.colorplot, GetParam().colorplot);
 }
+
+const std::string eighty_a(80, 'a');
 
 INSTANTIATE_TEST_SUITE_P(
-    titles, eps_header_title_escape,
-    testing::Values(escape_case{"parentheses", "f(x) = (a) ) show", "f\\(x\\) = \\(a\\) \\) show"},
-                    escape_case{"backslash", "C:\\dish\\", "C:\\\\dish\\\\"},
-                    escape_case{"tab_and_delete", "a\tb\x7f", "a\\011b\\177"},
-                    escape_case{"escape_character", "\x1b[1m", "\\033[1m"},
-                    escape_case{"other_bytes_as_typed", "caf\xe9 %!", "caf\xe9 %!"}),
-    case_name<escape_case>);
-
-TEST(eps_header, creation_failure_stops_with_message) {
-    temp_dir dir;
-    talvorin record;
-    const std::string path = dir.file("missing/out.eps");
-    EXPECT_EQ(stop_message_of([&] { record.PSfileheader(path.c_str()); }),
-              "Cannot open output file. \n");
-}
-
-TEST(eps_header, write_failure_stops_with_message) {
-    talvorin record;
-    const std::string message = stop_message_of([&] { record.PSfileheader("/dev/full"); });
-    EXPECT_NE(message.find("Cannot write output file. \n"), std::string::npos) << message;
-}
+    titles, eps_header_title,
+    testing::Values(
+        title_case{"leading_blanks_kept", "\n  My title\nn\n", "  My title", 0},
+        title_case{"rest_of_previous_answer_line_discarded", " rest of the file name line\nMy title\ny\n",
+                   "My title", 1},
+        title_case{"empty_title_line_then_colour_from_next_line", "\n\ny\n", "", 1},
+        title_case{"85_characters_keep_80_and_discard_the_tail", "\n" + eighty_a + "bbbbb\ny\n", eighty_a, 1},
+        // 80 kept, 81 discarded; the 162nd character is the colour answer.
+        title_case{"170_characters_answer_colour_themselves",
+                   "\n" + eighty_a + std::string(81, 'b') + "y" + std::string(8, 'c') + "\n", eighty_a, 1},
+        title_case{"carriage_returns_of_a_crlf_console_dropped", "\r\nMy title\r\ny\r\n", "My title", 1},
+        // PostScript string escapes: a valid string everywhere.
+        title_case{"parentheses_escaped", "\nf(x) = (a) ) show\nn\n", "f\\(x\\) = \\(a\\) \\) show", 0},
+        title_case{"backslash_escaped", "\nC:\\dish\\\nn\n", "C:\\\\dish\\\\", 0},
+        title_case{"tab_and_delete_in_octal", "\na\tb\x7f\nn\n", "a\\011b\\177", 0},
+        title_case{"escape_character_in_octal", "\n\x1b[1m\nn\n", "\\033[1m", 0},
+        title_case{"other_bytes_as_typed", "\ncaf\xe9 %!\nn\n", "caf\xe9 %!", 0}),
+    case_name<title_case>);
 
 // ----------------------------------------------------------------- polar plot
 
@@ -375,13 +302,25 @@ struct uniform_pattern : testing::Test {
     }
 };
 
-// Line indexes of the polar plot with no degree skipped.
-constexpr size_t circle_moveto(int circle) { return 5 + 364 * static_cast<size_t>(circle - 1); }
-constexpr size_t circle_point(int circle, int deg) {
-    return circle_moveto(circle) + 1 + static_cast<size_t>(deg);
+// Where the parts of the polar plot begin, found by their content: each dB
+// circle at its moveto after the circle's "newpath", the E-plane curve after
+// the "2 setlinewidth" that follows "%start polar plots", the H-plane curve
+// after the E-plane curve's stroke. A point index counts drawn points from
+// the curve's first line.
+size_t circle_moveto(const std::vector<std::string>& lines, int circle) {
+    size_t at = 0;
+    for (int k = 0; k < circle; ++k) at = index_of(lines, "newpath", k == 0 ? 0 : at + 1);
+    return at + 1;
 }
-constexpr size_t e_plane_point(int deg) { return 1485 + static_cast<size_t>(deg); }
-constexpr size_t h_plane_point(int deg) { return 1667 + static_cast<size_t>(deg); }
+size_t circle_point(const std::vector<std::string>& lines, int circle, int deg) {
+    return circle_moveto(lines, circle) + 1 + static_cast<size_t>(deg);
+}
+size_t e_plane_point(const std::vector<std::string>& lines, int deg) {
+    return index_of(lines, "2 setlinewidth", index_of(lines, "%start polar plots")) + 1 + static_cast<size_t>(deg);
+}
+size_t h_plane_point(const std::vector<std::string>& lines, int deg) {
+    return index_of(lines, "stroke", e_plane_point(lines, 0)) + 1 + static_cast<size_t>(deg);
+}
 
 using dplot = uniform_pattern;
 
@@ -392,10 +331,10 @@ TEST_F(dplot, full_patterns_write_1856_lines) {
                                                             "%start dB circles", "gsave",
                                                             "newpath"}));
     for (int circle = 1; circle <= 4; ++circle) {
-        EXPECT_EQ(lines.at(circle_moveto(circle) - 1), "newpath");
-        EXPECT_EQ(lines.at(circle_point(circle, 360) + 1), "stroke");
+        EXPECT_EQ(lines.at(circle_moveto(lines, circle) - 1), "newpath");
+        EXPECT_EQ(lines.at(circle_point(lines, circle, 360) + 1), "stroke");
     }
-    EXPECT_EQ(slice(lines, 1460, 25),
+    EXPECT_EQ(slice(lines, index_of(lines, "grestore"), 25),
               (std::vector<std::string>{
                   "grestore", "30 mm 0 mm moveto", "-30 mm 0 mm lineto", "stroke",
                   "/Helvetica-Bold findfont", "10 scalefont", "setfont", "-4 mm 25 mm moveto ",
@@ -404,9 +343,9 @@ TEST_F(dplot, full_patterns_write_1856_lines) {
                   " (0 dB) show ", "-27 mm 1 mm moveto ", " (-10 ) show ", "-19.5 mm 1 mm moveto ",
                   " (-20 ) show ", "-12 mm 1 mm moveto ", " (-30 ) show ", "%start polar plots",
                   "gsave", "2 setlinewidth"}));
-    EXPECT_EQ(lines.at(e_plane_point(180) + 1), "stroke");
-    EXPECT_EQ(lines.at(h_plane_point(180) + 1), "stroke");
-    EXPECT_EQ(slice(lines, 1849, 7),
+    EXPECT_EQ(lines.at(e_plane_point(lines, 180) + 1), "stroke");
+    EXPECT_EQ(lines.at(h_plane_point(lines, 180) + 1), "stroke");
+    EXPECT_EQ(slice(lines, lines.size() - 7, 7),
               (std::vector<std::string>{"grestore", "/Helvetica-Bold findfont", "12 scalefont",
                                         "setfont", "-75 mm -30 mm moveto ",
                                         " (KESTA 1997) show ", "grestore"}));
@@ -415,24 +354,24 @@ TEST_F(dplot, full_patterns_write_1856_lines) {
 TEST_F(dplot, circle_points_carry_single_precision_digits) {
     const std::vector<std::string> lines = lines_of(dplot_of(record));
     ASSERT_EQ(lines.size(), 1856u);
-    EXPECT_EQ(lines.at(circle_moveto(1)), "7.5 mm 0 mm moveto");
-    EXPECT_EQ(lines.at(circle_point(1, 0)), "7.5 mm 0 mm lineto");
-    EXPECT_EQ(lines.at(circle_point(1, 1)), "7.49886 mm 0.130893 mm lineto");
-    EXPECT_EQ(lines.at(circle_point(1, 90)), "-3.27835e-07 mm 7.5 mm lineto");
-    EXPECT_EQ(lines.at(circle_point(1, 360)), "7.5 mm 1.31134e-06 mm lineto");
-    EXPECT_EQ(lines.at(circle_moveto(4)), "30 mm 0 mm moveto");
-    EXPECT_EQ(lines.at(circle_point(4, 180)), "-30 mm -2.62268e-06 mm lineto");
+    EXPECT_EQ(lines.at(circle_moveto(lines, 1)), "7.5 mm 0 mm moveto");
+    EXPECT_EQ(lines.at(circle_point(lines, 1, 0)), "7.5 mm 0 mm lineto");
+    EXPECT_EQ(lines.at(circle_point(lines, 1, 1)), "7.49886 mm 0.130893 mm lineto");
+    EXPECT_EQ(lines.at(circle_point(lines, 1, 90)), "-3.27835e-07 mm 7.5 mm lineto");
+    EXPECT_EQ(lines.at(circle_point(lines, 1, 360)), "7.5 mm 1.31134e-06 mm lineto");
+    EXPECT_EQ(lines.at(circle_moveto(lines, 4)), "30 mm 0 mm moveto");
+    EXPECT_EQ(lines.at(circle_point(lines, 4, 180)), "-30 mm -2.62268e-06 mm lineto");
 }
 
 TEST_F(dplot, zero_dB_curves_run_on_the_outer_circle) {
     const std::vector<std::string> lines = lines_of(dplot_of(record));
     ASSERT_EQ(lines.size(), 1856u);
-    EXPECT_EQ(lines.at(e_plane_point(0)), "30 mm 0 mm moveto");
-    EXPECT_EQ(lines.at(h_plane_point(0)), "30 mm 0 mm moveto");
-    EXPECT_EQ(lines.at(e_plane_point(180)), "-30 mm -2.62268e-06 mm lineto");
+    EXPECT_EQ(lines.at(e_plane_point(lines, 0)), "30 mm 0 mm moveto");
+    EXPECT_EQ(lines.at(h_plane_point(lines, 0)), "30 mm 0 mm moveto");
+    EXPECT_EQ(lines.at(e_plane_point(lines, 180)), "-30 mm -2.62268e-06 mm lineto");
     // The H-plane is the mirror image: the same points with y negated.
-    EXPECT_EQ(lines.at(e_plane_point(1)), "29.9954 mm 0.523572 mm lineto");
-    EXPECT_EQ(lines.at(h_plane_point(1)), "29.9954 mm -0.523572 mm lineto");
+    EXPECT_EQ(lines.at(e_plane_point(lines, 1)), "29.9954 mm 0.523572 mm lineto");
+    EXPECT_EQ(lines.at(h_plane_point(lines, 1)), "29.9954 mm -0.523572 mm lineto");
 }
 
 struct level_case {
@@ -454,8 +393,8 @@ TEST_P(dplot_levels, power_ratio_sets_radius_at_0_75_mm_per_dB) {
     record.Hp[GetParam().deg] = GetParam().power;
     const std::vector<std::string> lines = lines_of(dplot_of(record));
     ASSERT_EQ(lines.size(), 1856u);
-    EXPECT_EQ(lines.at(e_plane_point(GetParam().deg)), GetParam().e_plane_line);
-    EXPECT_EQ(lines.at(h_plane_point(GetParam().deg)), GetParam().h_plane_line);
+    EXPECT_EQ(lines.at(e_plane_point(lines, GetParam().deg)), GetParam().e_plane_line);
+    EXPECT_EQ(lines.at(h_plane_point(lines, GetParam().deg)), GetParam().h_plane_line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -481,8 +420,8 @@ TEST_F(dplot, level_at_floor_is_skipped_without_gap) {
     fill(full.Hp, 1.0);
     const std::vector<std::string> full_lines = lines_of(dplot_of(full));
     // The path runs from 9 degrees straight on to 11.
-    EXPECT_EQ(lines.at(e_plane_point(9)), full_lines.at(e_plane_point(9)));
-    EXPECT_EQ(lines.at(e_plane_point(10)), full_lines.at(e_plane_point(11)));
+    EXPECT_EQ(lines.at(e_plane_point(lines, 9)), full_lines.at(e_plane_point(full_lines, 9)));
+    EXPECT_EQ(lines.at(e_plane_point(lines, 10)), full_lines.at(e_plane_point(full_lines, 11)));
 }
 
 TEST_F(dplot, curve_whose_axis_level_is_not_drawn_starts_with_moveto) {
@@ -490,21 +429,21 @@ TEST_F(dplot, curve_whose_axis_level_is_not_drawn_starts_with_moveto) {
     record.Ep[0] = 1e-5;
     const std::vector<std::string> lines = lines_of(dplot_of(record));
     ASSERT_EQ(lines.size(), 1855u);
-    std::string first = full_lines.at(e_plane_point(1));
+    std::string first = full_lines.at(e_plane_point(full_lines, 1));
     first.replace(first.find("lineto"), 6, "moveto");
-    EXPECT_EQ(lines.at(e_plane_point(0)), first);
-    EXPECT_EQ(lines.at(e_plane_point(1)), full_lines.at(e_plane_point(2)));
+    EXPECT_EQ(lines.at(e_plane_point(lines, 0)), first);
+    EXPECT_EQ(lines.at(e_plane_point(lines, 1)), full_lines.at(e_plane_point(full_lines, 2)));
     // The H-plane curve is unchanged.
-    EXPECT_EQ(lines.at(h_plane_point(0) - 1), "30 mm 0 mm moveto");
+    EXPECT_EQ(lines.at(h_plane_point(lines, 0)), "30 mm 0 mm moveto");
 }
 
 TEST_F(dplot, curve_with_no_drawn_point_writes_only_its_stroke) {
     fill(record.Ep, 0.0);
     const std::vector<std::string> lines = lines_of(dplot_of(record));
     ASSERT_EQ(lines.size(), 1856u - 181u);
-    EXPECT_EQ(lines.at(e_plane_point(0) - 1), "2 setlinewidth");
-    EXPECT_EQ(lines.at(e_plane_point(0)), "stroke");
-    EXPECT_EQ(lines.at(e_plane_point(1)), "30 mm 0 mm moveto");
+    EXPECT_EQ(lines.at(e_plane_point(lines, 0) - 1), "2 setlinewidth");
+    EXPECT_EQ(lines.at(e_plane_point(lines, 0)), "stroke");
+    EXPECT_EQ(lines.at(h_plane_point(lines, 0)), "30 mm 0 mm moveto");
 }
 
 TEST_F(dplot, appends_to_the_header) {
@@ -513,33 +452,6 @@ TEST_F(dplot, appends_to_the_header) {
     record.dplot(path.c_str());
     const std::string eps = read_file(path);
     EXPECT_EQ(eps.substr(0, 13), "header\ngsave\n");
-}
-
-TEST_F(dplot, reopen_failure_stops_with_message) {
-    temp_dir dir;
-    const std::string path = dir.file("missing/out.eps");
-    EXPECT_EQ(stop_message_of([&] { record.dplot(path.c_str()); }), "Cannot open output file. \n");
-}
-
-TEST_F(dplot, reopen_failure_names_the_output_not_its_temporary_file) {
-    temp_dir dir;
-    const std::string name = dir.file("horn.eps");
-    output_file page(name);
-    ASSERT_TRUE(page.begin());
-    // A folder where the temporary file was: the append cannot open it.
-    std::filesystem::remove(page.write_path());
-    std::filesystem::create_directory(page.write_path());
-    std::ostringstream errors;
-    std::streambuf* const old_errors = std::cerr.rdbuf(errors.rdbuf());
-    const std::string message = stop_message_of([&] { record.dplot(page.write_path().c_str()); });
-    std::cerr.rdbuf(old_errors);
-    EXPECT_EQ(message, "Cannot open output file. \n");
-    EXPECT_EQ(errors.str(), "Output file " + name + ": Is a directory. \n");
-    std::filesystem::remove(page.write_path());
-}
-
-TEST_F(dplot, write_failure_stops_with_message) {
-    EXPECT_EQ(stop_message_of([&] { record.dplot("/dev/full"); }), "Cannot write output file. \n");
 }
 
 // ----------------------------------------------------------- efficiency graph
@@ -598,7 +510,7 @@ TEST(eplot, frame_and_f_over_D_grid) {
                   "/Helvetica-Bold findfont", "10 scalefont", "setfont", "1 setlinewidth",
                   "9.333 mm 0 mm moveto", "9.333 mm 125 mm lineto stroke",
                   "7.333 mm -4 mm moveto", " (0.3) show "}));
-    EXPECT_EQ(slice(lines, 39, 8),
+    EXPECT_EQ(slice(lines, index_of(lines, "121.3 mm 0 mm moveto"), 8),
               (std::vector<std::string>{"121.3 mm 0 mm moveto", "121.3 mm 125 mm lineto stroke",
                                         "119.3 mm -4 mm moveto", " (0.9) show ",
                                         "-2 mm -4 mm moveto", " (0.25) show ",
@@ -608,17 +520,17 @@ TEST(eplot, frame_and_f_over_D_grid) {
 TEST(eplot, percent_and_dB_scales) {
     talvorin record = graph_record(0.5, 1, 1, 1);
     const std::vector<std::string> lines = lines_of(eplot_of(record));
-    EXPECT_EQ(slice(lines, 47, 5),
+    EXPECT_EQ(slice(lines, index_of(lines, "0 mm 12.5 mm moveto") - 1, 5),
               (std::vector<std::string>{"1 setlinewidth", "0 mm 12.5 mm moveto",
                                         "140 mm 12.5 mm lineto stroke", "-6 mm 11.5 mm moveto",
                                         " (10) show "}));
-    EXPECT_EQ(slice(lines, 82, 10),
+    EXPECT_EQ(slice(lines, index_of(lines, "-6 mm 111.5 mm moveto"), 10),
               (std::vector<std::string>{"-6 mm 111.5 mm moveto", " (90) show ", "1 setlinewidth",
                                         "140 mm 99.29 mm moveto", "141 mm 99.29 mm lineto stroke",
                                         "142 mm 98.29 mm moveto", " (1 dB) show ",
                                         "140 mm 78.87 mm moveto", "141 mm 78.87 mm lineto stroke",
                                         "142 mm 77.87 mm moveto"}));
-    EXPECT_EQ(slice(lines, 113, 6),
+    EXPECT_EQ(slice(lines, index_of(lines, "140 mm 19.81 mm moveto"), 6),
               (std::vector<std::string>{"140 mm 19.81 mm moveto", "141 mm 19.81 mm lineto stroke",
                                         "142 mm 18.81 mm moveto", " (8 dB) show ", "grestore",
                                         "%start efficiency curve"}));
@@ -765,16 +677,71 @@ TEST(eplot, opens_as_many_gsave_as_grestore) {
     EXPECT_EQ(depth, 0);
 }
 
-TEST(eplot, reopen_failure_stops_with_message) {
-    temp_dir dir;
+// ------------------------------------------------------- output file failures
+
+// Each stage of the page stops the run with one message when its file
+// cannot be opened (its folder does not exist) or not written (a full
+// device). The header opens the file before it asks its questions, so an
+// open failure is all it writes; a write failure comes after the questions.
+struct file_failure_case {
+    const char* name;
+    void (talvorin::*stage)(const char*);
+    bool full_device;  // /dev/full; else a file in a missing folder
+    const char* message;
+};
+void PrintTo(const file_failure_case& c, std::ostream* os) { *os << c.name; }
+
+class page_stage_failure : public testing::TestWithParam<file_failure_case> {};
+
+TEST_P(page_stage_failure, stops_with_one_message) {
+    const file_failure_case& c = GetParam();
+    if (c.full_device && !file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+    // Results that every stage can draw.
     talvorin record = graph_record(0.5, 1, 1, 1);
-    const std::string path = dir.file("missing/out.eps");
-    EXPECT_EQ(stop_message_of([&] { record.eplot(path.c_str()); }), "Cannot open output file. \n");
+    fill(record.Ep, 1.0);
+    fill(record.Hp, 1.0);
+    temp_dir dir;
+    const std::string path = c.full_device ? std::string("/dev/full") : dir.file("missing/out.eps");
+    const std::string console = stop_message_of([&] { (record.*c.stage)(path.c_str()); });
+    if (c.full_device && c.stage == &talvorin::PSfileheader)
+        EXPECT_TRUE(ends_with(console, c.message)) << console;
+    else
+        EXPECT_EQ(console, c.message);
 }
 
-TEST(eplot, write_failure_stops_with_message) {
-    talvorin record = graph_record(0.5, 1, 1, 1);
-    EXPECT_EQ(stop_message_of([&] { record.eplot("/dev/full"); }), "Cannot write output file. \n");
+INSTANTIATE_TEST_SUITE_P(
+    stages, page_stage_failure,
+    testing::Values(
+        file_failure_case{"header_open", &talvorin::PSfileheader, false, "Cannot open output file. \n"},
+        file_failure_case{"header_write", &talvorin::PSfileheader, true, "Cannot write output file. \n"},
+        file_failure_case{"polar_plot_reopen", &talvorin::dplot, false, "Cannot open output file. \n"},
+        file_failure_case{"polar_plot_write", &talvorin::dplot, true, "Cannot write output file. \n"},
+        file_failure_case{"efficiency_graph_reopen", &talvorin::eplot, false, "Cannot open output file. \n"},
+        file_failure_case{"efficiency_graph_write", &talvorin::eplot, true, "Cannot write output file. \n"}),
+    case_name<file_failure_case>);
+
+// The stages write a temporary file beside the output; when the appending
+// stages cannot reopen it, the message names the output the user gave.
+TEST(page_stage_failure, reopen_names_the_output_not_its_temporary_file) {
+    for (void (talvorin::*stage)(const char*) : {&talvorin::dplot, &talvorin::eplot}) {
+        talvorin record = graph_record(0.5, 1, 1, 1);
+        temp_dir dir;
+        const std::string name = dir.file("horn.eps");
+        output_file page(name);
+        ASSERT_TRUE(page.begin());
+        // A folder where the temporary file was: the append cannot open it.
+        std::filesystem::remove(page.write_path());
+        std::filesystem::create_directory(page.write_path());
+        std::string errors;
+        {
+            output_capture error_stream(std::cerr);
+            EXPECT_EQ(stop_message_of([&] { (record.*stage)(page.write_path().c_str()); }),
+                      "Cannot open output file. \n");
+            errors = error_stream.text();
+        }
+        EXPECT_EQ(errors, "Output file " + name + ": Is a directory. \n");
+        std::filesystem::remove(page.write_path());
+    }
 }
 
 }  // namespace

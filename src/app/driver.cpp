@@ -6,13 +6,15 @@
 #include <sstream>
 #include <string>
 
+#include "numeric/resample.h"
 #include "output/output_file.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
 #include "writers/page_writers.h"
 
+// The one version of the program is the CMake project version.
 #ifndef TALVORIN_VERSION
-#define TALVORIN_VERSION "1.0"
+#error "TALVORIN_VERSION must be defined by the build, from the CMake project version"
 #endif
 
 namespace {
@@ -48,27 +50,6 @@ std::string ask_name(const char* prompt) {
     std::cout << prompt;
     std::cin >> name;
     return name;
-}
-
-// Ends the run if the pattern just resampled from fname (Ep after the first
-// file, Hp after the second) holds a value the page cannot show: not a
-// number (the spline of points too close together for double precision) or
-// a ratio above max_drawn_ratio (a spline overshooting far above the
-// maximum). Negative values have been dealt with by interpolate.
-void check_resampled(const talvorin& record, const std::string& fname) {
-    const double* pattern = (record.npatt == 1) ? record.Ep : record.Hp;
-    for (int deg = 0; deg < max_ang; ++deg) {
-        const double ratio = pattern[deg];
-        if (ratio <= max_drawn_ratio) continue;
-        std::ostringstream msg;
-        if (std::isnan(ratio))
-            msg << "Pattern of input file " << fname << " cannot be resampled at " << deg
-                << " degrees. \n";
-        else
-            msg << "Pattern of input file " << fname << " too far above the maximum to draw at " << deg
-                << " degrees. \n";
-        stop_run(std::cerr, msg.str());
-    }
 }
 
 // Checks, reads, fits and resamples one pattern file: into Ep for the first

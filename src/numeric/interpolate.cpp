@@ -1,8 +1,10 @@
 // Resampling of the current pattern on the whole-degree grid.
 #include <cmath>
 #include <iostream>
+#include <sstream>
 #include <string>
 
+#include "numeric/resample.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
 
@@ -27,5 +29,21 @@ void talvorin::interpolate() {
             Ep[i] = amplitude;
         else
             Hp[i] = amplitude;
+    }
+}
+
+void check_resampled(const talvorin& record, const std::string& fname) {
+    const double* pattern = (record.npatt == 1) ? record.Ep : record.Hp;
+    for (int deg = 0; deg < max_ang; ++deg) {
+        const double ratio = pattern[deg];
+        if (ratio <= max_drawn_ratio) continue;
+        std::ostringstream msg;
+        if (std::isnan(ratio))
+            msg << "Pattern of input file " << fname << " cannot be resampled at " << deg
+                << " degrees. \n";
+        else
+            msg << "Pattern of input file " << fname << " too far above the maximum to draw at " << deg
+                << " degrees. \n";
+        stop_run(std::cerr, msg.str());
     }
 }

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -134,6 +133,14 @@ std::string expected(const std::string& name) {
     return read_file(path);
 }
 
+std::string uniform_feed0_table() {
+    const std::string run = expected("table_uniform_feed0.txt");
+    const std::size_t begin = run.find("\n\n  Half");
+    const std::size_t end = run.find("\n Title line for output graph: ");
+    if (begin == std::string::npos || end == std::string::npos || end < begin) return "no table in the expected run";
+    return run.substr(begin, end - begin);
+}
+
 std::string first_difference(const std::string& actual, const std::string& wanted) {
     if (actual == wanted) return "";
     std::istringstream a(actual), w(wanted);
@@ -149,31 +156,4 @@ std::string first_difference(const std::string& actual, const std::string& wante
             return m.str();
         }
     }
-}
-
-command_result run_command(const std::string& command) {
-    command_result result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        result.output.append(buffer, got);
-    const int wstatus = pclose(pipe);
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    return result;
-}
-
-bool have_program(const std::string& name) {
-    return run_command("command -v " + shell_word(name)).status == 0;
-}
-
-std::string shell_word(const std::string& text) {
-    std::string word = "'";
-    for (const char c : text) {
-        if (c == '\'')
-            word += "'\\''";
-        else
-            word += c;
-    }
-    return word + "'";
 }

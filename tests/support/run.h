@@ -39,22 +39,12 @@ bool file_exists(const std::string& path);
 // The bundled example file or expected-output file, as full path / contents.
 std::string source_path(const std::string& relative);
 std::string expected(const std::string& name);  // contents of tests/expected/<name>
+// The table of a uniform feed (0 dB from 0 to 180 degrees in both planes) on
+// a dish of 10 wavelengths with no blockage, from its blank lines to its
+// last row: the part of the whole run tests/expected/table_uniform_feed0.txt
+// between the last file's echo and the page's first question.
+std::string uniform_feed0_table();
 
 // Names the first line where two texts differ, with both lines, or "" when
 // they are equal: for readable failures on long outputs.
 std::string first_difference(const std::string& actual, const std::string& wanted);
-
-// What a shell command printed, standard output and error together, and its
-// exit status (-1 when it did not exit normally).
-struct command_result {
-    std::string output;
-    int status = -1;
-};
-command_result run_command(const std::string& command);
-
-// True when the program name is on PATH.
-bool have_program(const std::string& name);
-
-// The text as one shell word: in single quotes, any single quote closed,
-// escaped and reopened.
-std::string shell_word(const std::string& text);
