@@ -15,12 +15,17 @@ namespace {
 // outer (0 dB) circle in mm.
 constexpr int circles = 4;
 constexpr float polar_radius = 30;
+// The same, widened: the plots compute in double with these float values.
+constexpr double polar_radius_d = polar_radius;
 
 // Efficiency graph: the frame, 140 mm for f/D 0.25 to 1.0 and 125 mm for
 // 0 to 100 %, and mm per unit of f/D.
 constexpr float graph_width = 140;
 constexpr float graph_height = 125;
 constexpr float f_over_d_scale = graph_width * 4 / 3;
+constexpr double graph_width_d = graph_width;
+constexpr double graph_height_d = graph_height;
+constexpr double f_over_d_scale_d = f_over_d_scale;
 
 // The single-precision parts of the complex number of modulus m_mm and
 // argument ang_rad, the trigonometry done in double.
@@ -58,8 +63,8 @@ section polar_plot(const talvorin& record) {
         const double xj = j;
         path circle;
         circle.points.reserve(362);
-        circle.points.push_back({polar_radius * xj / xcircles, 0});
-        const float m = to_single(polar_radius * xj / xcircles);
+        circle.points.push_back({polar_radius_d * xj / xcircles, 0});
+        const float m = to_single(polar_radius_d * xj / xcircles);
         for (int deg = 0; deg <= 360; ++deg) circle.points.push_back(polar_point(m, to_single(deg / crad)));
         plot.paths.push_back(std::move(circle));
     }
@@ -82,7 +87,7 @@ section polar_plot(const talvorin& record) {
             // The double log10 of the float m, held in float (not log10f).
             m = to_single(std::log10(static_cast<double>(m)));
             // m * radius in float, then divided in double.
-            m = to_single(m * polar_radius / xcircles);
+            m = to_single(static_cast<double>(m * polar_radius) / xcircles);
             curve.points.push_back(polar_point(m, ang));
         }
         plot.paths.push_back(std::move(curve));
@@ -130,7 +135,7 @@ section efficiency_graph(const talvorin& record) {
     const line_style thin{};
     // f/D grid 0.3 to 0.9, labels 2 mm left of the line, 4 mm below the frame.
     for (int j = 3; j <= 9; ++j) {
-        const float x = to_single((j - 2.5) * 0.1 * f_over_d_scale);
+        const float x = to_single((j - 2.5) * 0.1 * f_over_d_scale_d);
         graph.paths.push_back(line(thin, {x, 0}, {x, graph_height}));
         graph.labels.push_back(
             text_at(x - 2, -4, font::helvetica_bold, 10, "0." + std::to_string(j)));
@@ -140,7 +145,7 @@ section efficiency_graph(const talvorin& record) {
     graph.labels.push_back(text_at(graph_width - 2, -3, font::helvetica_bold, 10, "1.0"));
     // Percent grid every 10 %, labels 6 mm left of the frame, 1 mm below.
     for (int j = 1; j <= 9; ++j) {
-        const float y = to_single(j * 0.1 * graph_height);
+        const float y = to_single(j * 0.1 * graph_height_d);
         graph.paths.push_back(line(thin, {0, y}, {graph_width, y}));
         graph.labels.push_back(
             text_at(-6, y - 1, font::helvetica_bold, 10, std::to_string(10 * j)));
@@ -148,7 +153,7 @@ section efficiency_graph(const talvorin& record) {
     // dB scale: 1 mm ticks outside the right edge at the power ratio
     // 10^(-j/10) of 100 %, labels 2 mm right of the frame.
     for (int j = 1; j <= 8; ++j) {
-        const float y = to_single(std::pow(10.0, -0.1 * j) * graph_height);
+        const float y = to_single(std::pow(10.0, -0.1 * j) * graph_height_d);
         graph.paths.push_back(line(thin, {graph_width, y}, {graph_width + 1, y}));
         graph.labels.push_back(
             text_at(graph_width + 2, y - 1, font::helvetica_bold, 10, std::to_string(j) + " dB"));
@@ -179,7 +184,7 @@ section efficiency_graph(const talvorin& record) {
         curve.style = style;
         auto at_angle = [&](int a) {
             const double value = is_efficiency ? values[a] : 1 - values[a];
-            return point{(record.f_over_D[a] - 0.25) * f_over_d_scale, value * graph_height};
+            return point{(record.f_over_D[a] - 0.25) * f_over_d_scale_d, value * graph_height_d};
         };
         // The curve starts at 90 degrees and its list of angles does too.
         curve.points.push_back(at_angle(90));
@@ -189,20 +194,20 @@ section efficiency_graph(const talvorin& record) {
         graph.paths.push_back(std::move(curve));
 
         // Legend: a short sample of the line, then its label in its colour.
-        const double sample_y = look.sample_y * graph_height;
-        graph.paths.push_back(line(style, {look.sample_x1 * f_over_d_scale, sample_y},
-                                   {look.sample_x2 * f_over_d_scale, sample_y}));
-        label legend = text_at(look.label_x * f_over_d_scale, look.label_y * graph_height,
+        const double sample_y = look.sample_y * graph_height_d;
+        graph.paths.push_back(line(style, {look.sample_x1 * f_over_d_scale_d, sample_y},
+                                   {look.sample_x2 * f_over_d_scale_d, sample_y}));
+        label legend = text_at(look.label_x * f_over_d_scale_d, look.label_y * graph_height_d,
                                font::times_bold, 12, look.label);
         legend.ink = style.ink;
         graph.labels.push_back(legend);
         if (is_efficiency) {
             // Heading of the loss legends, then the warning under the top row.
-            label losses = text_at(0.47 * f_over_d_scale, 0.94 * graph_height, font::times_bold, 12,
+            label losses = text_at(0.47 * f_over_d_scale_d, 0.94 * graph_height_d, font::times_bold, 12,
                                    "AFTER LOSSES:");
             losses.ink = style.ink;
             graph.labels.push_back(losses);
-            label warning = text_at(0.09 * f_over_d_scale, 0.86 * graph_height,
+            label warning = text_at(0.09 * f_over_d_scale_d, 0.86 * graph_height_d,
                                     font::times_bold_italic, 12, "REAL WORLD at least 15% lower");
             warning.ink = style.ink;
             graph.labels.push_back(warning);
