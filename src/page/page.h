@@ -107,8 +107,9 @@ inline constexpr int graph_percent_lines = 8;    // 9
 inline constexpr int graph_db_ticks = 17;        // 8
 inline constexpr int graph_curves = 25;          // curve c at 25 + 2c, its sample after it
 
-// The heading, origin the page's corner: the title centred at the top and
-// the two diameters in wavelengths.
+// The heading, origin the page's corner. Its labels, in this order: the
+// title centred at the top, the dish diameter and the feed diameter in
+// wavelengths (3 significant digits, then a Symbol lambda).
 section heading(const std::string& title, double refl_dia, double feed_dia);
 
 // The whole page: the heading, the polar plot and the graph.

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "page/page.h"
 #include "text/page_text.h"
 #include "writers/page_file.h"
 #include "writers/page_writers.h"
@@ -64,7 +65,8 @@ void talvorin::PSfileheader(const char* ofname) {
     std::ofstream file;
     open_page_file(file, ofname, std::ios::trunc);
 
-    const std::string title = ps_string_body(ask_page_questions(*this));
+    const page::section heading = page::heading(ask_page_questions(*this), refl_dia, feed_dia);
+    const std::string title = ps_string_body(heading.labels[0].runs[0].text);
     file << "%!PS-Adobe-3.0 EPSF-3.0" << "\n";
     file << "%! PostScript \n";
     file << "%%BoundingBox: 60 60 550 715" << "\n";
@@ -90,16 +92,14 @@ void talvorin::PSfileheader(const char* ofname) {
     file << "12 scalefont\n";
     file << "setfont\n";
     file << "  5.5 in 6.7 in  moveto \n";
-    file.precision(3);
-    file << " (Dish diameter = " << refl_dia << ") show" << "\n";
+    file << " (" << heading.labels[1].runs[0].text << ") show" << "\n";
     // The letter l in the Symbol font is a lambda: diameters in wavelengths.
     file << "/Symbol findfont 12 scalefont setfont ( l) show " << "\n";
     file << "/Times-Bold findfont\n";
     file << "12 scalefont\n";
     file << "setfont\n";
     file << "  5.5 in 6.5 in  moveto \n";
-    file.precision(3);
-    file << " (Feed diameter = " << feed_dia << ") show" << "\n";
+    file << " (" << heading.labels[2].runs[0].text << ") show" << "\n";
     file << "/Symbol findfont 12 scalefont setfont ( l) show " << "\n";
 
     close_page_file(file);
