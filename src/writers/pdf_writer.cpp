@@ -2,7 +2,6 @@
 // puts it on Letter, text in the four standard fonts (not embedded; every
 // viewer has them or metric-compatible ones), uncompressed so that the file
 // is plain text.
-#include <array>
 #include <string>
 #include <vector>
 
@@ -98,60 +97,72 @@ void put_label(std::string& out, page::point origin, const page::label& label) {
     out += "ET\n";
 }
 
-std::string content_of(const page::drawing& drawing) {
-    std::string content;
-    content.reserve(200000);
+// Appends the content stream's drawing operators: the lines, then the text.
+void put_content(std::string& out, const page::drawing& drawing) {
     for (const page::section& section : drawing.sections)
-        for (const page::path& path : section.paths) put_path(content, section.origin, path);
+        for (const page::path& path : section.paths) put_path(out, section.origin, path);
     for (const page::section& section : drawing.sections)
-        for (const page::label& label : section.labels) put_label(content, section.origin, label);
-    return content;
+        for (const page::label& label : section.labels) put_label(out, section.origin, label);
 }
 
 }  // namespace
 
 std::string pdf_page(const page::drawing& drawing) {
-    const std::string content = content_of(drawing);
-
-    // The objects in order, numbered from 1: catalogue, page tree, page,
-    // content, the four fonts in the order of page::font, information.
-    std::vector<std::string> objects;
-    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-    objects.push_back("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    objects.push_back(
+    // One buffer for the whole file, the content written straight into it;
+    // its length follows as an object of its own, so nothing is copied.
+    std::string file;
+    file.reserve(64 * 1024);
+    file += "%PDF-1.4\n";
+    // The objects, numbered from 1: catalogue, page tree, page, content, the
+    // four fonts in the order of page::font, information, content length.
+    constexpr int object_count = 10;
+    std::size_t offsets[object_count + 1] = {};
+    auto begin_object = [&](int number) {
+        offsets[number] = file.size();
+        file += std::to_string(number) + " 0 obj\n";
+    };
+    begin_object(1);
+    file += "<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+    begin_object(2);
+    file += "<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n";
+    begin_object(3);
+    file +=
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792]\n"
         "   /Resources << /Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R >> "
         "/ProcSet [/PDF /Text] >>\n"
-        "   /Contents 4 0 R >>");
-    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-                      "\nendstream");
+        "   /Contents 4 0 R >>\nendobj\n";
+    begin_object(4);
+    file += "<< /Length 10 0 R >>\nstream\n";
+    const std::size_t content_start = file.size();
+    put_content(file, drawing);
+    const std::size_t content_length = file.size() - content_start;
+    file += "\nendstream\nendobj\n";
+    int number = 5;
     for (const page::font face : {page::font::times_bold, page::font::times_bold_italic,
                                   page::font::helvetica_bold, page::font::symbol}) {
-        std::string font = "<< /Type /Font /Subtype /Type1 /BaseFont /";
-        font += page::postscript_name(face);
+        begin_object(number++);
+        file += "<< /Type /Font /Subtype /Type1 /BaseFont /";
+        file += page::postscript_name(face);
         // Symbol keeps its built-in encoding, in which l is a lambda.
-        if (face != page::font::symbol) font += " /Encoding /WinAnsiEncoding";
-        objects.push_back(font + " >>");
+        if (face != page::font::symbol) file += " /Encoding /WinAnsiEncoding";
+        file += " >>\nendobj\n";
     }
-    objects.push_back("<< /Title " + pdf_text_string(drawing.title) +
-                      " /Creator (TALVORIN by KESTA) /Producer (TALVORIN) >>");
+    begin_object(9);
+    file += "<< /Title " + pdf_text_string(drawing.title) +
+            " /Creator (TALVORIN by KESTA) /Producer (TALVORIN) >>\nendobj\n";
+    begin_object(10);
+    file += std::to_string(content_length) + "\nendobj\n";
 
-    std::string file = "%PDF-1.4\n";
-    file.reserve(content.size() + 4096);
-    std::vector<std::size_t> offsets;
-    for (std::size_t k = 0; k < objects.size(); ++k) {
-        offsets.push_back(file.size());
-        file += std::to_string(k + 1) + " 0 obj\n" + objects[k] + "\nendobj\n";
-    }
     const std::size_t xref_offset = file.size();
-    file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n";
+    file += "xref\n0 " + std::to_string(object_count + 1) + "\n";
     // Each entry exactly 20 bytes: ten digits of offset, five of generation.
     file += "0000000000 65535 f \n";
-    for (const std::size_t offset : offsets) {
-        std::string digits = std::to_string(offset);
-        file += std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
+    for (int k = 1; k <= object_count; ++k) {
+        const std::string digits = std::to_string(offsets[k]);
+        file.append(10 - digits.size(), '0');
+        file += digits + " 00000 n \n";
     }
-    file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+    file += "trailer\n<< /Size " + std::to_string(object_count + 1) +
             " /Root 1 0 R /Info 9 0 R >>\nstartxref\n" + std::to_string(xref_offset) + "\n%%EOF\n";
     return file;
 }
