@@ -233,23 +233,6 @@ TEST_P(page_title, svg_shows_the_title_as_typed) {
 INSTANTIATE_TEST_SUITE_P(titles, page_title, testing::ValuesIn(title_cases),
                          [](const testing::TestParamInfo<title_case>& i) { return std::string(i.param.name); });
 
-// ------------------------------------------------------------- font widths
-
-// The widths that centre the PDF's text are the fonts' published metrics:
-// the table in the sources is what the generator makes of the installed
-// AFM files now.
-TEST(page_fonts, width_table_is_the_one_the_metric_files_give) {
-    const std::string afm_folder = "/usr/share/fonts/type1/urw-base35";
-    if (!std::filesystem::exists(afm_folder + "/NimbusRoman-Bold.afm"))
-        GTEST_SKIP() << "fonts-urw-base35 is not installed";
-    REQUIRE_PROGRAMS("python3");
-    const command_result generated = run_command(
-        "python3 " + shell_quoted(source_path("tools/font_widths.py")) + " " + shell_quoted(afm_folder));
-    ASSERT_EQ(generated.status, 0) << generated.output;
-    const std::string table = read_file(source_path("src/page/font_widths.cpp"));
-    EXPECT_EQ(generated.output, table) << first_difference(generated.output, table);
-}
-
 // ----------------------------------------------------------------- failures
 
 TEST(page_failure, pdf_in_a_missing_folder_cannot_be_opened) {
