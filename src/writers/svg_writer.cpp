@@ -118,7 +118,7 @@ std::string svg_page(const page::drawing& drawing) {
     const double width = box[2] - box[0];
     const double height = box[3] - box[1];
     std::string file;
-    file.reserve(200000);
+    file.reserve(64 * 1024);
     file += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     file += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
     put_number(file, width);
@@ -135,7 +135,7 @@ std::string svg_page(const page::drawing& drawing) {
     // Blanks in the text count, as in the EPS's strings.
     file += "\" xml:space=\"preserve\">\n";
     file += "<title>" + xml_text_of(drawing.title) + "</title>\n";
-    file += "<desc>Written by TALVORIN by KESTA</desc>\n";
+    file += "<desc>TALVORIN by KESTA</desc>\n";
     // Line joins and ends as PostScript draws them by default.
     file += "<g fill=\"none\" stroke-linecap=\"butt\" stroke-linejoin=\"miter\" stroke-miterlimit=\"10\">\n";
     for (const page::section& section : drawing.sections)
