@@ -10,20 +10,18 @@
 // go to a scratch directory that is removed at exit. A stage that ends the
 // run with a fatal message marks its benchmark as failed instead.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <streambuf>
 #include <string>
-#include <system_error>
 
 #include "app/driver.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
 #include "support/capture.h"
+#include "support/files.h"
+#include "support/stops.h"
 #include "writers/page_writers.h"
 
 namespace {
@@ -38,39 +36,9 @@ const char header_answers[] = "\nSmall pyramidal horn, 10 wavelength dish\ny\n";
 // What a whole run reads: the two diameters, then the header's answers.
 const char run_answers[] = "10\n1\nSmall pyramidal horn, 10 wavelength dish\ny\n";
 
-// Standard output and error dropped while the object lives.
-class quiet_console {
-public:
-    quiet_console() : out_(std::cout, &sink_), err_(std::cerr, &sink_) {}
-
-private:
-    null_buffer sink_;
-    stream_redirect out_;
-    stream_redirect err_;
-};
-
-// A scratch directory for the EPS files, removed at exit.
-class scratch_dir {
-public:
-    scratch_dir()
-        : path_(std::filesystem::temp_directory_path() /
-                ("talvorin_bench_" + std::to_string(getpid()))) {
-        std::filesystem::create_directories(path_);
-    }
-    ~scratch_dir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    scratch_dir(const scratch_dir&) = delete;
-    scratch_dir& operator=(const scratch_dir&) = delete;
-    std::string file(const char* name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-const scratch_dir& scratch() {
-    static const scratch_dir dir;
+// The scratch directory of the EPS files, removed at exit.
+const temp_dir& scratch() {
+    static const temp_dir dir;
     return dir;
 }
 
@@ -81,16 +49,14 @@ void truncate_file(const std::string& name) { std::ofstream file(name, std::ios:
 // ending the process. Returns false after such a failure.
 template <typename Body>
 bool guarded(benchmark::State& state, Body body) {
-    const stop_handler previous = set_stop_handler(throw_run_stopped);
-    bool ok = true;
+    stops_throw throwing;
     try {
         body();
     } catch (const run_stopped&) {
         state.SkipWithError("a stage ended the run with a fatal message");
-        ok = false;
+        return false;
     }
-    set_stop_handler(previous);
-    return ok;
+    return true;
 }
 
 // Both planes read, resampled and combined: the record as the integration

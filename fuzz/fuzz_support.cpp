@@ -1,35 +1,15 @@
 #include "fuzz_support.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 
-const std::string& scratch_dir() {
-    // Never destroyed, so that the exit handler below can still read it.
-    static const std::string* const path = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "talvorin-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) violation("cannot make the scratch folder");
-        return new std::string(pattern);
-    }();
-    // libFuzzer ends the process with exit(); an abort keeps the folder.
-    static const int cleanup = std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(*path, ec);
-    });
-    static_cast<void>(cleanup);
-    return *path;
-}
+#include "record/stop.h"
 
-void write_bytes(const std::string& path, std::string_view bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) violation("cannot write " + path);
+const temp_dir& scratch() {
+    // libFuzzer ends the process with exit(), which removes it.
+    static const temp_dir dir;
+    return dir;
 }
 
 console_redirect::console_redirect(std::istream& input, std::ostream& out, std::ostream& err)
@@ -41,6 +21,11 @@ std::ostream& null_stream() {
     static null_buffer buffer;
     static std::ostream stream(&buffer);
     return stream;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    set_stop_handler(throw_run_stopped);
+    return 0;
 }
 
 void violation(std::string_view what) {

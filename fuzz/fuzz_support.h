@@ -1,5 +1,6 @@
 // What both fuzz targets need: a scratch folder, the console streams put
-// aside for one in-process run, and a way to fail loudly.
+// aside for one in-process run, and a way to fail loudly. Both install, at
+// start-up, the stop handler that turns a fatal stop into run_stopped.
 #pragma once
 
 #include <iosfwd>
@@ -7,13 +8,12 @@
 #include <string_view>
 
 #include "support/capture.h"
+#include "support/files.h"
 
 // A folder made once per fuzzing process under the system's temporary
-// folder; the targets write their pattern files and pages there.
-const std::string& scratch_dir();
-
-// Writes bytes to path, replacing the file; aborts if that fails.
-void write_bytes(const std::string& path, std::string_view bytes);
+// folder, removed when the process exits (an abort keeps it); the targets
+// write their pattern files and pages there.
+const temp_dir& scratch();
 
 // For the lifetime of the object std::cin reads input and std::cout and
 // std::cerr write into out and err; then the buffers, states and number

@@ -34,14 +34,9 @@ void check_pattern(const talvorin& record) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    set_stop_handler(throw_run_stopped);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = scratch_dir() + "/pattern.txt";
-    write_bytes(path, std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string path =
+        scratch().write("pattern.txt", std::string_view(reinterpret_cast<const char*>(data), size));
 
     static talvorin record;
     record = talvorin();

@@ -30,10 +30,6 @@ namespace {
 
 constexpr char separator = '\x1e';
 
-bool has_non_number(std::string_view text) {
-    return text.find("inf") != std::string_view::npos || text.find("nan") != std::string_view::npos;
-}
-
 // Prompts that a data echo line may follow on the same console line.
 const char* const prompts[] = {
     "Enter feed (or feed support, if larger) diameter in wavelengths: ",
@@ -109,11 +105,6 @@ void check_folder(const std::string& dir, bool page_written) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    set_stop_handler(throw_run_stopped);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t first = input.find(separator);
@@ -125,10 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view answers =
         (second == std::string_view::npos) ? std::string_view() : input.substr(second + 1);
 
-    const std::string dir = scratch_dir();
-    std::string e_name = dir + "/E.txt", h_name = dir + "/H.txt", out_name = dir + "/out.eps";
-    write_bytes(e_name, e_file);
-    write_bytes(h_name, h_file);
+    const std::string dir = scratch().path();
+    std::string e_name = scratch().write("E.txt", e_file), h_name = scratch().write("H.txt", h_file);
+    std::string out_name = scratch().file("out.eps");
     std::error_code ec;
     std::filesystem::remove(out_name, ec);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -56,7 +57,7 @@ TEST_F(integrate_pattern_test, prints_headings_then_every_fifth_half_angle) {
     EXPECT_EQ(lines[2], "  Half   f/D       Edge     --------EFFICIENCIES-------------");
     EXPECT_EQ(lines[3], " Angle            Illum     TOTAL    Illum     Spillover  Blockage");
     EXPECT_EQ(lines[4], "");
-    for (int row = 0; row < 15; ++row)
+    for (std::size_t row = 0; row < 15; ++row)
         EXPECT_EQ(lines[5 + row].substr(0, 6), "  " + std::to_string(20 + 5 * row) + "  ") << "row " << row;
     EXPECT_EQ(table().back(), '\n');
 }

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "support/dialogue.h"
 #include "support/names.h"
 #include "support/run.h"
+#include "support/sequence.h"
 #include "support/text.h"
 
 namespace {
@@ -99,10 +99,9 @@ const std::string too_few = "Fewer than two data points in input file E.txt. \n"
 // line; no Ctrl-Z, which would end the file).
 std::string binary_bytes(std::size_t count) {
     std::string s;
-    std::uint32_t state = 12345;
+    fixed_sequence sequence(12345);
     while (s.size() < count) {
-        state = state * 1103515245u + 12345u;
-        const unsigned byte = (state >> 16) & 0xff;
+        const unsigned byte = (sequence.next() >> 16) & 0xff;
         if ((byte < 32 && byte != 26) || byte >= 128) s += static_cast<char>(byte);
     }
     return s;
@@ -120,10 +119,6 @@ void make_directory(const std::string& dir) { std::filesystem::create_directory(
 void make_unreadable(const std::string& dir) { chmod((dir + "/E.txt").c_str(), 0); }
 
 bool is_root() { return geteuid() == 0; }
-
-bool has_non_number(const std::string& text) {
-    return text.find("inf") != std::string::npos || text.find("nan") != std::string::npos;
-}
 
 class bad_input : public ::testing::TestWithParam<bad_case> {};
 

@@ -25,8 +25,6 @@ const std::string uniform_file = "uniform feed\n0 0\n180 0\n";
 const std::string uniform_echo_first = "uniform feed\n0: 0.000000\t0.00\t1.0000\n1: 180.0000\t0.00\t1.0000\n";
 const std::string uniform_echo_later = "uniform feed\n0: 0.0000\t0.00\t1.0000\n1: 180.0000\t0.00\t1.0000\n";
 
-std::string uniform_table() { return uniform_feed0_table(); }
-
 struct files_fixture : ::testing::Test {
     temp_dir dir;
     void SetUp() override {
@@ -69,7 +67,7 @@ TEST_P(command_line_names, are_not_asked_for_again) {
 }
 
 const std::string after_e = uniform_echo_first;
-const std::string after_h = uniform_echo_later + uniform_table();
+const std::string after_h = uniform_echo_later + uniform_feed0_table();
 const std::string tail = document_questions + closing;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,7 +99,7 @@ TEST_F(dialogue, long_names_are_taken_whole) {
     run_result r = run({}, "10\n0\n" + long_name + "\nH.txt\nout.eps\nt\nn\n");
     expect_output(r,
                   dialogue_start + e_prompt + uniform_echo_first + h_prompt + uniform_echo_later +
-                      uniform_table() + out_prompt + document_questions + closing,
+                      uniform_feed0_table() + out_prompt + document_questions + closing,
                   "0 files specified \n", 0);
 }
 

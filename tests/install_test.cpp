@@ -94,4 +94,33 @@ TEST_F(installed, program_tells_the_version_of_the_build) {
     EXPECT_EQ(read_file(out), run_talvorin({"--version"}, "").out);
 }
 
+// talvorin-nec beside talvorin, with its manual page and the NEC-2
+// examples; the installed converter turns the installed nec2c output into
+// the installed pattern files.
+TEST_F(installed, places_talvorin_nec_its_manual_and_the_nec_examples) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(path("bin/talvorin-nec")));
+    EXPECT_EQ(read_file(path("share/man/man1/talvorin-nec.1")), read_file(source_path("doc/talvorin-nec.1")));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(source_path("examples/nec"))) {
+        const std::string name = "examples/nec/" + entry.path().filename().string();
+        EXPECT_EQ(read_file(path("share/doc/talvorin/" + name)), read_file(source_path(name))) << name;
+        ++files;
+    }
+    EXPECT_GE(files, 10);
+
+    temp_dir work;
+    const std::string nec_out = work.file("dipole_reflector.out");
+    std::filesystem::copy_file(path("share/doc/talvorin/examples/nec/dipole_reflector.out"), nec_out);
+    const std::string log = work.file("log");
+    EXPECT_EQ(shell("cd " + shell_quoted(work.path()) + " && " + shell_quoted(path("bin/talvorin-nec")) +
+                    " dipole_reflector.out dipole_reflector_E.txt dipole_reflector_H.txt >" + shell_quoted(log) +
+                    " 2>&1"),
+              0)
+        << read_file(log);
+    for (const char* plane : {"_E.txt", "_H.txt"}) {
+        const std::string name = std::string("dipole_reflector") + plane;
+        EXPECT_EQ(read_file(work.file(name)), read_file(path("share/doc/talvorin/examples/nec/" + name))) << name;
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-// The manual page doc/talvorin.1: it formats without a warning, and its
-// DIAGNOSTICS cover every message the program's sources can print.
+// The manual pages doc/talvorin.1 and doc/talvorin-nec.1: each formats
+// without a warning, and its DIAGNOSTICS cover every message its program's
+// sources can print.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,19 +11,22 @@
 #include <vector>
 
 #include "support/command.h"
+#include "support/names.h"
 #include "support/run.h"
 #include "support/text.h"
 
 namespace {
 
 const std::string manual = source_path("doc/talvorin.1");
+const std::string nec_manual = source_path("doc/talvorin-nec.1");
 
 struct linter {
-    const char* program;
+    const char* program;  // the program that lints
     const char* command;  // followed by the manual's path
+    const char* page;     // doc/<page>
 };
 
-void PrintTo(const linter& tool, std::ostream* os) { *os << tool.command; }
+void PrintTo(const linter& tool, std::ostream* os) { *os << tool.command << " doc/" << tool.page; }
 
 class manual_lint : public testing::TestWithParam<linter> {};
 
@@ -31,24 +35,27 @@ class manual_lint : public testing::TestWithParam<linter> {};
 TEST_P(manual_lint, formats_without_warnings) {
     const linter tool = GetParam();
     if (!have_program(tool.program)) GTEST_SKIP() << tool.program << " is not installed";
-    const command_result r = run_command(std::string(tool.command) + " '" + manual + "'");
+    const command_result r =
+        run_command(std::string(tool.command) + " " + shell_quoted(source_path(std::string("doc/") + tool.page)));
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "");
 }
 
 std::string linter_name(const testing::TestParamInfo<linter>& param) {
-    return param.param.program;
+    return std::string(param.param.program) + (std::string(param.param.page) == "talvorin.1" ? "" : "_nec");
 }
 
 INSTANTIATE_TEST_SUITE_P(manual, manual_lint,
-                         testing::Values(linter{"groff", "groff -man -ww -z"},
-                                         linter{"mandoc", "mandoc -T lint"}),
+                         testing::Values(linter{"groff", "groff -man -ww -z", "talvorin.1"},
+                                         linter{"mandoc", "mandoc -T lint", "talvorin.1"},
+                                         linter{"groff", "groff -man -ww -z", "talvorin-nec.1"},
+                                         linter{"mandoc", "mandoc -T lint", "talvorin-nec.1"}),
                          linter_name);
 
 // The manual's source as plain words: font changes dropped, escaped hyphens
 // and backslashes made plain, every line end a blank.
-std::string manual_words() {
-    std::string text = read_file(manual);
+std::string manual_words(const std::string& page) {
+    std::string text = read_file(page);
     text = std::regex_replace(text, std::regex(R"(\\f[BIRP])"), "");
     text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
     text = std::regex_replace(text, std::regex(R"(\\e)"), "\\");
@@ -103,14 +110,22 @@ std::vector<statement> statements_of(const std::string& source) {
 // reader's refuse, which calls it), writes to the standard error, or
 // composes a message (msg <<). Each is reduced to its words: the blanks,
 // line ends and final full stops around it are not what a reader looks up.
-std::set<std::string> message_texts() {
-    const std::regex message_code(R"(stop_run\s*\(|refuse\s*\(|std::cerr|msg\s*<<)");
+// talvorin-nec's sources (src/nec and its entry point) when nec, else the
+// others; fail and warn are talvorin-nec's ways to an error and a warning.
+bool is_nec_source(const std::filesystem::path& path) {
+    return path.parent_path().filename() == "nec" || path.filename() == "nec_main.cpp";
+}
+
+std::set<std::string> message_texts(bool nec) {
+    const std::regex message_code(
+        R"(stop_run\s*\(|refuse\s*\(|std::cerr|msg\s*<<|(?:^|[^.>\w])(?:fail|warn)\s*\()");
     const std::regex letter("[A-Za-z]");
     const std::regex surrounding(R"(^[\s.]+|[\s.]+$)");
     std::set<std::string> texts;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(source_path("src"))) {
         const std::string ext = entry.path().extension().string();
         if (ext != ".cpp" && ext != ".h") continue;
+        if (is_nec_source(entry.path()) != nec) continue;
         for (const statement& st : statements_of(read_file(entry.path().string()))) {
             if (!std::regex_search(st.code, message_code)) continue;
             for (const std::string& literal : st.literals) {
@@ -136,12 +151,70 @@ TEST(manual, title_line_names_the_project_version) {
 }
 
 TEST(manual, diagnostics_name_every_message_of_the_program) {
-    const std::set<std::string> texts = message_texts();
-    ASSERT_FALSE(texts.empty()) << "no messages found under " << source_path("src");
-    const std::string words = manual_words();
-    for (const std::string& text : texts)
-        EXPECT_NE(words.find(text), std::string::npos) << "the manual page does not mention \""
-                                                       << text << "\"";
+    for (const bool nec : {false, true}) {
+        const std::set<std::string> texts = message_texts(nec);
+        ASSERT_FALSE(texts.empty()) << "no messages found under " << source_path("src");
+        const std::string page = nec ? nec_manual : manual;
+        const std::string words = manual_words(page);
+        for (const std::string& text : texts)
+            EXPECT_NE(words.find(text), std::string::npos) << page << " does not mention \"" << text << "\"";
+    }
+}
+
+// The options that the help text lists: the first word of each name on the
+// lines that begin with two blanks and a dash ("  --dish D ...",
+// "  -h, --help ...").
+std::set<std::string> help_options() {
+    std::set<std::string> options;
+    const std::string help = run_talvorin({"--help"}, "").out;
+    // The names and their value words, up to the two blanks before the text.
+    const std::regex option_line(R"(^  (-(?:[^ ]| [^ ])*))");
+    const std::regex name(R"(-[-A-Za-z]+)");
+    std::size_t start = 0;
+    while (start < help.size()) {
+        const std::size_t end = help.find('\n', start);
+        const std::string line = help.substr(start, end - start);
+        std::smatch names;
+        if (std::regex_search(line, names, option_line)) {
+            const std::string listed = names[1];
+            for (std::sregex_iterator it(listed.begin(), listed.end(), name), last; it != last; ++it)
+                options.insert(it->str());
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return options;
+}
+
+// The tags of the entries under OPTIONS (the line after each .TP), as
+// plain words.
+std::vector<std::string> manual_option_tags() {
+    const std::string text = read_file(manual);
+    const std::size_t begin = text.find("\n.SH OPTIONS\n");
+    const std::size_t end = text.find("\n.SH ", begin + 1);
+    std::vector<std::string> tags;
+    if (begin == std::string::npos) return tags;
+    const std::string section = text.substr(begin, end - begin);
+    for (std::size_t at = section.find("\n.TP\n"); at != std::string::npos; at = section.find("\n.TP\n", at + 1)) {
+        const std::size_t tag_start = at + 5;
+        const std::string tag = section.substr(tag_start, section.find('\n', tag_start) - tag_start);
+        tags.push_back(std::regex_replace(tag, std::regex(R"(\\-)"), "-"));
+    }
+    return tags;
+}
+
+TEST(manual, documents_every_option_of_the_help) {
+    const std::set<std::string> options = help_options();
+    // The help text's own list, as the usage line names them.
+    EXPECT_EQ(options, (std::set<std::string>{"--dish", "--feed", "--title", "--colour", "--color", "--mono",
+                                              "--csv", "--quiet", "-h", "--help", "--version"}));
+    const std::vector<std::string> tags = manual_option_tags();
+    for (const std::string& option : options) {
+        bool found = false;
+        for (const std::string& tag : tags)
+            if (std::regex_search(tag, std::regex("(^|[ \"])" + option + "($|[ \",])"))) found = true;
+        EXPECT_TRUE(found) << "no entry for " << option << " under OPTIONS in the manual page";
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <iostream>
 #include <memory>
@@ -322,7 +323,7 @@ TEST(average_power_to_voltage, exact_for_whole_decibel_steps) {
 // page's limit is named, and only in the plane just resampled.
 struct resampled_case {
     const char* name;
-    int npatt;
+    std::int16_t npatt;
     int deg;
     double ratio;
     const char* message;  // as a regular expression; "" for no stop

@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +23,11 @@
 
 #include "output/output_file.h"
 #include "record/stop.h"
+#include "support/dialogue.h"
+#include "support/names.h"
 #include "support/run.h"
+#include "support/stops.h"
+#include "support/text.h"
 
 namespace {
 
@@ -33,137 +35,12 @@ const std::string uniform_pattern = "0 0\n180 0\n";
 // The answers of the run whose page is tests/expected/eps_uniform.eps.
 const std::string diameters = "10\n0\n";
 const std::string page_answers = diameters + "Uniform feed (reference)\nn\n";
-const std::string title_prompt = "\n Title line for output graph: ";
-const std::string colour_prompt = "\n Plot in color (Y or N)? ";
-const std::string closing_message = "\n\n Use Ghostscript to view or print output file.\n";
 const std::string old_bytes = "%!PS-Adobe-3.0 EPSF-3.0\n% the page of an earlier run\n";
-
-bool ends_with(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// The names in a folder, to show that nothing was left in it.
-std::set<std::string> entries(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 unsigned permission_bits(const std::string& path) {
     struct stat status;
     if (stat(path.c_str(), &status) != 0) return 0;
     return status.st_mode & 07777;
-}
-
-// How a child run is set up beyond its arguments, and what it did.
-struct child_setup {
-    std::string cwd;
-    std::string input;            // written to its standard input
-    bool keep_input_open = false; // true: no end of input, the run waits for more
-    // When stdout shows `prompt`, `at_prompt` acts (send a signal, close its
-    // standard output).
-    std::string prompt;
-    int signal_at_prompt = 0;
-    bool close_stdout_at_prompt = false;
-    long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; -1: none
-    int umask_bits = 022;
-    int extra_fd = -1;          // a pipe's write end, passed on under its own number
-};
-
-struct child_result {
-    std::string out;
-    std::string err;
-    int status = -1;    // exit status; -1 when ended by a signal
-    int signal = 0;     // the signal that ended it
-};
-
-child_result run_child(const std::vector<std::string>& args, const child_setup& setup) {
-    int in_pipe[2], out_pipe[2], err_pipe[2];
-    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe");
-    signal(SIGPIPE, SIG_IGN);
-    std::vector<std::string> store{TALVORIN_EXE};
-    store.insert(store.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : store) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork");
-    if (pid == 0) {
-        dup2(in_pipe[0], 0);
-        dup2(out_pipe[1], 1);
-        dup2(err_pipe[1], 2);
-        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
-        // A shell starts a program with the default actions.
-        signal(SIGPIPE, SIG_DFL);
-        umask(static_cast<mode_t>(setup.umask_bits));
-        if (setup.file_size_limit >= 0) {
-            // Writes past the limit fail with EFBIG instead of killing.
-            signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{static_cast<rlim_t>(setup.file_size_limit),
-                               static_cast<rlim_t>(setup.file_size_limit)};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        if (!setup.cwd.empty() && chdir(setup.cwd.c_str()) != 0) _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(in_pipe[0]);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-    // All of the input fits the pipe's buffer.
-    if (write(in_pipe[1], setup.input.data(), setup.input.size()) != static_cast<ssize_t>(setup.input.size()))
-        throw std::runtime_error("input");
-    if (!setup.keep_input_open) close(in_pipe[1]);
-
-    child_result result;
-    bool acted = setup.prompt.empty();
-    bool out_open = true, err_open = true;
-    char buffer[65536];
-    while (out_open || err_open) {
-        pollfd fds[2];
-        nfds_t count = 0;
-        int out_index = -1, err_index = -1;
-        if (out_open) { fds[count] = {out_pipe[0], POLLIN, 0}; out_index = static_cast<int>(count++); }
-        if (err_open) { fds[count] = {err_pipe[0], POLLIN, 0}; err_index = static_cast<int>(count++); }
-        if (poll(fds, count, 10000) <= 0) {
-            if (errno == EINTR) continue;
-            kill(pid, SIGKILL);  // a run that hangs fails the test, not the suite
-            break;
-        }
-        for (auto [index, fd, text, open] : {std::tuple{out_index, out_pipe[0], &result.out, &out_open},
-                                             std::tuple{err_index, err_pipe[0], &result.err, &err_open}}) {
-            if (index < 0 || !(fds[index].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            const ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n > 0) text->append(buffer, static_cast<std::size_t>(n));
-            else { close(fd); *open = false; }
-        }
-        if (!acted && ends_with(result.out, setup.prompt)) {
-            acted = true;
-            if (setup.signal_at_prompt != 0) kill(pid, setup.signal_at_prompt);
-            if (setup.close_stdout_at_prompt) {
-                close(out_pipe[0]);
-                out_open = false;
-                // The answers the run waits for; its next prompt meets the
-                // closed pipe.
-                static const char answers[] = "T\nn\n";
-                if (write(in_pipe[1], answers, sizeof answers - 1) < 0) {}
-            }
-        }
-    }
-    if (setup.keep_input_open) close(in_pipe[1]);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-    if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
-    return result;
-}
-
-// Names a case of a table by its name field.
-template <typename Case>
-std::string case_name(const ::testing::TestParamInfo<Case>& param_info) {
-    return param_info.param.name;
 }
 
 // A folder with the two pattern files of the uniform feed.
@@ -173,10 +50,15 @@ struct pattern_folder : ::testing::Test {
         dir.write("e.pat", uniform_pattern);
         dir.write("h.pat", uniform_pattern);
     }
-    child_setup setup(const std::string& input) const {
-        child_setup s;
+    // A run in the folder as a shell starts it, with the usual umask; one
+    // that stops writing for 10 s has hung.
+    run_setup setup(const std::string& input) const {
+        run_setup s;
         s.cwd = dir.path();
         s.input = input;
+        s.umask_bits = 022;
+        s.default_sigpipe = true;
+        s.silence_limit_ms = 10000;
         return s;
     }
     std::set<std::string> folder_with(std::set<std::string> more) const {
@@ -205,15 +87,15 @@ class interrupted_run : public pattern_folder, public ::testing::WithParamInterf
 TEST_P(interrupted_run, keeps_the_old_file_and_leaves_nothing) {
     const interruption_case& c = GetParam();
     dir.write("out.eps", old_bytes);
-    child_setup s = setup(c.answers);
+    run_setup s = setup(c.answers);
     s.keep_input_open = true;
     s.prompt = c.prompt;
     s.signal_at_prompt = c.signal_sent;
     s.close_stdout_at_prompt = c.close_stdout;
-    const child_result r = run_child({"e.pat", "h.pat", "out.eps"}, s);
+    const run_result r = run_talvorin({"e.pat", "h.pat", "out.eps"}, s);
     EXPECT_EQ(r.signal, c.ending_signal) << "status " << r.status << "\n" << r.err;
     EXPECT_EQ(read_file(dir.file("out.eps")), old_bytes);
-    EXPECT_EQ(entries(dir.path()), folder_with({"out.eps"}));
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({"out.eps"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -262,7 +144,7 @@ TEST_F(pattern_folder, kill_seen_from_a_shell_is_status_143) {
     EXPECT_TRUE(ends_with(read_file(dir.file("console")), title_prompt + "status 143\n"))
         << read_file(dir.file("console"));
     EXPECT_EQ(read_file(dir.file("out.eps")), old_bytes);
-    EXPECT_EQ(entries(dir.path()), folder_with({"out.eps", "pid", "console"}));
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({"out.eps", "pid", "console"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -270,23 +152,23 @@ TEST_F(pattern_folder, kill_seen_from_a_shell_is_status_143) {
 
 TEST_F(pattern_folder, write_failing_part_way_keeps_the_old_file) {
     dir.write("out.eps", old_bytes);
-    child_setup s = setup(page_answers);
+    run_setup s = setup(page_answers);
     // The header fits, the polar plot does not.
     s.file_size_limit = 4096;
-    const child_result r = run_child({"e.pat", "h.pat", "out.eps"}, s);
+    const run_result r = run_talvorin({"e.pat", "h.pat", "out.eps"}, s);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(ends_with(r.out, colour_prompt + "Cannot write output file. \n")) << r.out;
     EXPECT_EQ(r.out.find("Use Ghostscript"), std::string::npos);
     EXPECT_EQ(read_file(dir.file("out.eps")), old_bytes);
-    EXPECT_EQ(entries(dir.path()), folder_with({"out.eps"}));
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({"out.eps"}));
 }
 
 TEST_F(pattern_folder, output_that_cannot_be_made_is_refused_before_the_title) {
-    const child_result r = run_child({"e.pat", "h.pat", "missing/out.eps"}, setup(page_answers));
+    const run_result r = run_talvorin({"e.pat", "h.pat", "missing/out.eps"}, setup(page_answers));
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(ends_with(r.out, "Cannot open output file. \n")) << r.out;
     EXPECT_EQ(r.out.find("Title line"), std::string::npos);
-    EXPECT_EQ(entries(dir.path()), folder_with({}));
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({}));
 }
 
 // ---------------------------------------------------------------------------
@@ -317,11 +199,11 @@ TEST_P(replaced_output, holds_the_whole_page_with_the_mode_kept) {
         ASSERT_EQ(symlink("page.eps", dir.file(c.output_name).c_str()), 0);
         wanted_entries.insert(c.output_name);
     }
-    child_setup s = setup(page_answers);
+    run_setup s = setup(page_answers);
     s.umask_bits = c.umask_bits;
-    const child_result r = run_child({"e.pat", "h.pat", c.output_name}, s);
+    const run_result r = run_talvorin({"e.pat", "h.pat", c.output_name}, s);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(ends_with(r.out, closing_message));
+    EXPECT_TRUE(ends_with(r.out, closing));
     const std::string page = read_file(dir.file("page.eps"));
     const std::string wanted = expected("eps_uniform.eps");
     EXPECT_EQ(page, wanted) << first_difference(page, wanted);
@@ -330,7 +212,7 @@ TEST_P(replaced_output, holds_the_whole_page_with_the_mode_kept) {
         EXPECT_TRUE(std::filesystem::is_symlink(dir.file(c.output_name)));
         EXPECT_EQ(std::filesystem::read_symlink(dir.file(c.output_name)).string(), "page.eps");
     }
-    EXPECT_EQ(entries(dir.path()), wanted_entries);
+    EXPECT_EQ(folder_entries(dir.path()), wanted_entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -347,20 +229,30 @@ INSTANTIATE_TEST_SUITE_P(
 // Names that are not regular files are written directly.
 
 TEST_F(pattern_folder, page_to_standard_output_follows_the_dialogue) {
-    const child_result r = run_child({"e.pat", "h.pat", "/dev/stdout"}, setup(page_answers));
+    const run_result r = run_talvorin({"e.pat", "h.pat", "/dev/stdout"}, setup(page_answers));
     EXPECT_EQ(r.status, 0) << r.err;
     // The console up to the colour question, then the page, then the
     // closing message.
-    const std::string tail = colour_prompt + expected("eps_uniform.eps") + closing_message;
+    const std::string tail = colour_prompt + expected("eps_uniform.eps") + closing;
     EXPECT_TRUE(ends_with(r.out, tail)) << first_difference(r.out.substr(r.out.size() - std::min(r.out.size(), tail.size())), tail);
-    EXPECT_EQ(entries(dir.path()), folder_with({}));
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({}));
 }
 
 TEST_F(pattern_folder, page_to_dev_null_is_written_and_gone) {
-    const child_result r = run_child({"e.pat", "h.pat", "/dev/null"}, setup(page_answers));
+    const run_result r = run_talvorin({"e.pat", "h.pat", "/dev/null"}, setup(page_answers));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(ends_with(r.out, colour_prompt + closing_message));
-    EXPECT_EQ(entries(dir.path()), folder_with({}));
+    EXPECT_TRUE(ends_with(r.out, colour_prompt + closing));
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({}));
+}
+
+// All that arrives on fd until its end; fd is closed after.
+std::string read_to_end(int fd) {
+    std::string bytes;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    return bytes;
 }
 
 // Reads all that arrives on fd until its end, in its own thread; the run
@@ -368,13 +260,7 @@ TEST_F(pattern_folder, page_to_dev_null_is_written_and_gone) {
 struct pipe_reader {
     std::string bytes;
     std::thread thread;
-    explicit pipe_reader(int fd)
-        : thread([this, fd] {
-              char buffer[65536];
-              ssize_t n;
-              while ((n = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
-              close(fd);
-          }) {}
+    explicit pipe_reader(int fd) : thread([this, fd] { bytes = read_to_end(fd); }) {}
     std::string wait() {
         thread.join();
         return bytes;
@@ -389,13 +275,13 @@ TEST_F(pattern_folder, page_to_a_pipe_given_as_dev_fd) {
     // hands it on.
     const std::string name = "/dev/fd/" + std::to_string(page_pipe[1]);
     pipe_reader reader(page_pipe[0]);
-    const child_result r = run_child({"e.pat", "h.pat", name}, setup(page_answers));
+    const run_result r = run_talvorin({"e.pat", "h.pat", name}, setup(page_answers));
     close(page_pipe[1]);
     const std::string page = reader.wait();
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string wanted = expected("eps_uniform.eps");
     EXPECT_EQ(page, wanted) << first_difference(page, wanted);
-    EXPECT_EQ(entries(dir.path()), folder_with({}));
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({}));
 }
 
 TEST_F(pattern_folder, named_fifo_gets_the_whole_page_in_one_stream) {
@@ -409,18 +295,14 @@ TEST_F(pattern_folder, named_fifo_gets_the_whole_page_in_one_stream) {
     std::string page;
     std::thread reader([&page, fifo] {
         const int fd = open(fifo.c_str(), O_RDONLY);
-        if (fd < 0) return;
-        char buffer[65536];
-        ssize_t n;
-        while ((n = read(fd, buffer, sizeof buffer)) > 0) page.append(buffer, static_cast<std::size_t>(n));
-        close(fd);
+        if (fd >= 0) page = read_to_end(fd);
     });
-    const child_result r = run_child({"e.pat", "h.pat", "page.fifo"}, setup(page_answers));
+    const run_result r = run_talvorin({"e.pat", "h.pat", "page.fifo"}, setup(page_answers));
     reader.join();
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string wanted = expected("eps_uniform.eps");
     EXPECT_EQ(page, wanted) << first_difference(page, wanted);
-    EXPECT_EQ(entries(dir.path()), folder_with({"page.fifo"}));
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({"page.fifo"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -440,14 +322,14 @@ class input_as_output : public pattern_folder, public ::testing::WithParamInterf
 TEST_P(input_as_output, is_refused_before_anything_is_written) {
     const same_file_case& c = GetParam();
     ASSERT_EQ(symlink("e.pat", dir.file("e.link").c_str()), 0);
-    const child_result r = run_child({"e.pat", "h.pat", c.output_name}, setup(page_answers));
+    const run_result r = run_talvorin({"e.pat", "h.pat", c.output_name}, setup(page_answers));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, std::string("3 files specified \nOutput file ") + c.output_name +
                          " is one of the input files; give another name. \n");
     // The table is out, the page's questions are not asked.
     EXPECT_TRUE(ends_with(r.out, uniform_feed0_table())) << r.out;
     EXPECT_EQ(read_file(dir.file(c.input_hit)), uniform_pattern);
-    EXPECT_EQ(entries(dir.path()), folder_with({"e.link"}));
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({"e.link"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -461,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(pattern_folder, same_pattern_for_both_planes_is_still_read) {
     // The refusal is about the output only: one file may serve both planes.
-    const child_result r = run_child({"e.pat", "e.pat", "out.eps"}, setup(page_answers));
+    const run_result r = run_talvorin({"e.pat", "e.pat", "out.eps"}, setup(page_answers));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(dir.file("out.eps")), expected("eps_uniform.eps"));
 }
@@ -486,7 +368,7 @@ TEST(output_file, begin_makes_a_hidden_temporary_beside_the_name) {
     EXPECT_EQ(read_file(dir.file("page.eps")), old_bytes);  // not yet
     ASSERT_TRUE(page.commit()) << page.reason();
     EXPECT_EQ(read_file(dir.file("page.eps")), "new");
-    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"page.eps"});
+    EXPECT_EQ(folder_entries(dir.path()), std::set<std::string>{"page.eps"});
 }
 
 TEST(output_file, two_outputs_of_one_name_get_two_temporaries) {
@@ -495,7 +377,7 @@ TEST(output_file, two_outputs_of_one_name_get_two_temporaries) {
     ASSERT_TRUE(first.begin());
     ASSERT_TRUE(second.begin());
     EXPECT_NE(first.write_path(), second.write_path());
-    EXPECT_EQ(entries(dir.path()).size(), 2u);
+    EXPECT_EQ(folder_entries(dir.path()).size(), 2u);
 }
 
 TEST(output_file, failure_to_begin_tells_why) {
@@ -517,11 +399,12 @@ TEST(output_file, fatal_stop_and_destruction_remove_the_temporary) {
     {
         output_file page(dir.file("page.eps"));
         ASSERT_TRUE(page.begin());
-        const stop_handler previous = set_stop_handler(throw_run_stopped);
-        std::ostringstream console;
-        EXPECT_THROW(stop_run(console, "stop\n"), run_stopped);
-        set_stop_handler(previous);
-        EXPECT_EQ(entries(dir.path()), std::set<std::string>{"page.eps"});
+        {
+            stops_throw throwing;
+            std::ostringstream console;
+            EXPECT_THROW(stop_run(console, "stop\n"), run_stopped);
+        }
+        EXPECT_EQ(folder_entries(dir.path()), std::set<std::string>{"page.eps"});
         EXPECT_TRUE(page.commit());  // nothing left to move
         EXPECT_EQ(read_file(dir.file("page.eps")), old_bytes);
     }
@@ -529,7 +412,7 @@ TEST(output_file, fatal_stop_and_destruction_remove_the_temporary) {
         output_file page(dir.file("page.eps"));
         ASSERT_TRUE(page.begin());
     }
-    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"page.eps"});
+    EXPECT_EQ(folder_entries(dir.path()), std::set<std::string>{"page.eps"});
     EXPECT_EQ(read_file(dir.file("page.eps")), old_bytes);
 }
 

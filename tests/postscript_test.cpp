@@ -19,6 +19,8 @@
 #include "support/capture.h"
 #include "support/names.h"
 #include "support/run.h"
+#include "support/sequence.h"
+#include "support/stops.h"
 #include "support/text.h"
 
 namespace {
@@ -29,18 +31,6 @@ std::string text_of(const T& object) {
     os << object;
     return os.str();
 }
-
-// While it lives, a fatal stop throws run_stopped after writing its message.
-class stops_throw {
-public:
-    stops_throw() : previous_(set_stop_handler(throw_run_stopped)) {}
-    ~stops_throw() { set_stop_handler(previous_); }
-    stops_throw(const stops_throw&) = delete;
-    stops_throw& operator=(const stops_throw&) = delete;
-
-private:
-    stop_handler previous_;
-};
 
 // Runs a stage that is expected to stop the run; gives its console output.
 std::string stop_message_of(const std::function<void()>& stage) {
@@ -749,18 +739,14 @@ TEST(page_stage_failure, reopen_names_the_output_not_its_temporary_file) {
 // The primitives format their numbers themselves when the stream is in its
 // default state; they must write exactly what the stream would have written.
 TEST(ps_primitives_format, matches_the_streams_own_conversion) {
-    std::uint32_t state = 12345;
-    auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return state;
-    };
+    fixed_sequence sequence(12345);
     for (int precision : {1, 3, 4, 6, 9}) {
         for (int k = 0; k < 20000; ++k) {
             // Mix float-rounded and full doubles over many magnitudes and both signs.
-            const double mantissa = (next() / 4294967296.0) * 2.0 - 1.0;
-            const int exponent = static_cast<int>(next() % 24) - 12;
+            const double mantissa = sequence.signed_fraction();
+            const int exponent = static_cast<int>(sequence.next() % 24) - 12;
             double v = mantissa * std::pow(10.0, exponent);
-            if (k % 2) v = static_cast<float>(v);
+            if (k % 2) v = static_cast<double>(static_cast<float>(v));
             if (k % 97 == 0) v = std::round(v * 1000.0);
             std::ostringstream fast, plain;
             fast.precision(precision);

@@ -12,6 +12,7 @@
 
 #include "text/number_text.h"
 #include "record/talvorin.h"
+#include "support/sequence.h"
 
 TEST(record, constants_size_the_record) {
     EXPECT_EQ(max_ang, 181);
@@ -54,18 +55,14 @@ TEST(record, construction_zeroes_every_field) {
 // The console's number facet must write what the classic locale writes, in
 // every state the program uses and in the ones it hands back to the base.
 TEST(number_text, console_facet_writes_what_the_classic_locale_writes) {
-    std::uint32_t state = 987654321;
-    auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return state;
-    };
+    fixed_sequence sequence(987654321);
     std::vector<double> values = {0.0, -0.0, 1.0, -3.0, 0.5, 0.125, 2.5, 1e-300, 1e300,
                                   std::numeric_limits<double>::infinity(),
                                   -std::numeric_limits<double>::infinity(),
                                   std::numeric_limits<double>::quiet_NaN(), 9.9999995, 0.00049999};
     for (int k = 0; k < 4000; ++k) {
-        const double mantissa = (next() / 4294967296.0) * 2.0 - 1.0;
-        values.push_back(mantissa * std::pow(10.0, static_cast<int>(next() % 30) - 15));
+        const double mantissa = sequence.signed_fraction();
+        values.push_back(mantissa * std::pow(10.0, static_cast<int>(sequence.next() % 30) - 15));
     }
     struct format_state {
         std::ios::fmtflags flags;

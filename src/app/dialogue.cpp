@@ -8,10 +8,11 @@
 #include <string>
 #include <system_error>
 
-#include "text/number_text.h"
+#include "record/answers.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
 #include "text/decimal.h"
+#include "text/number_text.h"
 
 void talvorin::banner(std::ostream& os) {
     os << "\n\n\n\n";
@@ -56,20 +57,32 @@ void talvorin::indata() {
     std::cout << "Angle increments are arbitrary, but should be monotonic." << nl;
     std::cout << "dB are dB below pattern maximum." << nl << nl << nl;
 
-    // Each diameter is the next word and must be a whole number: a word that
-    // is not (10,5 with a decimal comma, a file name) ends the run rather
-    // than leave a diameter of 0 and answer the next question.
+    // Each diameter is given before the run and taken as it is, or is the
+    // next word and must be a whole number: a word that is not (10,5 with a
+    // decimal comma, a file name) ends the run rather than leave a diameter
+    // of 0 and answer the next question.
+    const given_answers& given = run_answers();
     std::string word;
-    if (!ask_word("Enter dish diameter in wavelengths: ", word, true))
-        stop_run(std::cerr, "No dish diameter given: the input ended. \n");
-    if (!parse_decimal_word(word, refl_dia))
-        stop_run(std::cerr, "Cannot read the dish diameter from \"" + word +
-                                "\": give a number of wavelengths, such as 10.5. \n");
-    if (!ask_word("\nEnter feed (or feed support, if larger) diameter in wavelengths: ", word, false))
-        stop_run(std::cerr, "No feed diameter given: the input ended. \n");
-    if (!parse_decimal_word(word, feed_dia))
-        stop_run(std::cerr, "Cannot read the feed diameter from \"" + word +
-                                "\": give a number of wavelengths, such as 1.2. \n");
+    if (given.dish_dia) {
+        refl_dia = *given.dish_dia;
+    } else {
+        if (!ask_word("Enter dish diameter in wavelengths: ", word, true))
+            stop_run(std::cerr, "No dish diameter given: the input ended. \n");
+        if (!parse_decimal_word(word, refl_dia))
+            stop_run(std::cerr, "Cannot read the dish diameter from \"" + word +
+                                    "\": give a number of wavelengths, such as 10.5. \n");
+    }
+    if (given.feed_dia) {
+        feed_dia = *given.feed_dia;
+    } else {
+        // The first word of the input when the dish diameter was given.
+        if (!ask_word("\nEnter feed (or feed support, if larger) diameter in wavelengths: ", word,
+                      given.dish_dia.has_value()))
+            stop_run(std::cerr, "No feed diameter given: the input ended. \n");
+        if (!parse_decimal_word(word, feed_dia))
+            stop_run(std::cerr, "Cannot read the feed diameter from \"" + word +
+                                    "\": give a number of wavelengths, such as 1.2. \n");
+    }
 
     // Diameters that are taken as given but cannot be what was meant.
     if (refl_dia <= 0.0)
@@ -85,8 +98,7 @@ void talvorin::indata() {
 
 void talvorin::getfname(const char* fname) {
     if (fname[0] == '\0') {
-        std::cout << "Cannot open input file. \n";
-        std::cout.flush();
+        console_message_stream() << "Cannot open input file. \n" << std::flush;
         stop_run(std::cerr, "No input file name given: the input ended. \n");
     }
     // A directory opens for reading on this system but holds no text; it is
@@ -103,7 +115,6 @@ void talvorin::getfname(const char* fname) {
     }
     // A C library that does not say why still gets a reason.
     if (error == 0) error = EIO;
-    std::cout << "Cannot open input file. \n";
-    std::cout.flush();
+    console_message_stream() << "Cannot open input file. \n" << std::flush;
     stop_run(std::cerr, "Input file " + std::string(fname) + ": " + std::strerror(error) + ". \n");
 }

@@ -1,13 +1,21 @@
 #include "app/driver.h"
 
 #include <cmath>
-#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <system_error>
+#include <vector>
 
+#include "app/options.h"
 #include "numeric/resample.h"
 #include "output/output_file.h"
+#include "output/results_csv.h"
+#include "record/answers.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
 #include "writers/page_writers.h"
@@ -21,6 +29,7 @@ namespace {
 
 const char usage_text[] =
     "Usage: talvorin [E-plane-file [H-plane-file [output.eps]]]\n"
+    "       talvorin [options] [--] [E-plane-file [H-plane-file [output.eps]]]\n"
     "       talvorin --help | --version\n"
     "\n"
     "Estimates how well a feed illuminates a prime-focus parabolic dish from\n"
@@ -34,6 +43,21 @@ const char usage_text[] =
     "both in wavelengths; any missing file names; a title line for the page;\n"
     "colour or monochrome (Y or N). Answers are read as words from standard\n"
     "input, the title as a whole line, so a script can pipe them in.\n"
+    "\n"
+    "Options answer the questions instead; a question answered is not asked.\n"
+    "Options may come before or between the file names; \"--\" ends them.\n"
+    "  --dish D       dish diameter in wavelengths\n"
+    "  --feed F       feed (or feed support) diameter in wavelengths\n"
+    "  --title TEXT   title line of the page (at most 80 characters kept)\n"
+    "  --colour, --color\n"
+    "                 efficiency graph in colour\n"
+    "  --mono         efficiency graph in black\n"
+    "  --csv FILE     also write every half-angle from 20 to 90 degrees to FILE\n"
+    "                 as comma-separated values\n"
+    "  --quiet        only the table on standard output\n"
+    "  -h, --help     this text\n"
+    "  --version      the program's name and version\n"
+    "Each value may also follow its option after '=', as in --dish=10.\n"
     "\n"
     "Pattern files: lines that begin with a digit hold an angle in degrees off\n"
     "the feed axis and a level in dB below the pattern maximum, separated by\n"
@@ -62,35 +86,146 @@ void take_pattern(talvorin& record, const std::string& fname) {
     check_resampled(record, fname);
 }
 
+// The standard output of a quiet run: everything written to std::cout is
+// dropped, except while the gate is open for the table. Writes pass to the
+// real buffer unchanged, so a failure of the standard output still marks
+// std::cout bad. Restores std::cout and the messages of stop_run when it
+// goes; a run that stops never returns, and std::cout keeps the gate,
+// which lives on the stack of the ending process.
+class quiet_console : public std::streambuf {
+public:
+    explicit quiet_console(bool quiet) {
+        if (!quiet) return;
+        real_ = std::cout.rdbuf(this);
+        set_console_message_stream(&std::cerr);
+    }
+    ~quiet_console() override {
+        if (real_ == nullptr) return;
+        std::cout.flush();
+        std::cout.rdbuf(real_);
+        set_console_message_stream(nullptr);
+    }
+    quiet_console(const quiet_console&) = delete;
+    quiet_console& operator=(const quiet_console&) = delete;
+
+    void show(bool open) { open_ = open; }
+
+private:
+    int_type overflow(int_type c) override {
+        if (!open_ || traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        return real_->sputc(traits_type::to_char_type(c));
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        return open_ ? real_->sputn(s, n) : n;
+    }
+    int sync() override { return real_->pubsync(); }
+
+    std::streambuf* real_ = nullptr;
+    bool open_ = false;
+};
+
+// The one comma-separated file of a run, when --csv names one. It is
+// written once the results exist, before the page, to a temporary file that
+// replaces the named file only when the run has succeeded.
+class csv_output {
+public:
+    explicit csv_output(const std::optional<std::string>& name) {
+        if (name) file_.emplace(*name);
+    }
+
+    // Refuses a name that is one of the run's other files, then writes.
+    void write(const talvorin& record, const std::string& e_name, const std::string& h_name,
+               const std::string& ofname) {
+        if (!file_) return;
+        const std::string& name = file_->name();
+        if (names_one_file(name, e_name) || names_one_file(name, h_name))
+            stop_run(std::cerr, "CSV file " + name + " is one of the input files; give another name. \n");
+        if (names_one_file(name, ofname))
+            stop_run(std::cerr, "CSV file " + name + " is the output file; give another name. \n");
+        std::ofstream out;
+        if (!file_->begin() || !file_->open(out, std::ios::trunc))
+            stop_run(std::cerr, "Cannot open CSV file " + name + ": " + file_->reason() + ". \n");
+        write_results_csv(record, out);
+        out.close();
+        if (out.fail()) stop_run(std::cerr, "Cannot write CSV file " + name + ". \n");
+    }
+
+    void commit() {
+        if (file_ && !file_->commit())
+            stop_run(std::cerr, "Cannot write CSV file " + file_->name() + ": " + file_->reason() + ". \n");
+    }
+
+private:
+    // True when both names lead to the same file: the same existing file,
+    // or, for a file still to be made, the same path once made absolute.
+    static bool names_one_file(const std::string& first, const std::string& second) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        if (fs::equivalent(first, second, ec) && !ec) return true;
+        const fs::path a = fs::weakly_canonical(fs::absolute(first, ec), ec);
+        if (ec) return false;
+        const fs::path b = fs::weakly_canonical(fs::absolute(second, ec), ec);
+        return !ec && a == b;
+    }
+
+    std::optional<output_file> file_;
+};
+
+// Sets the answers given on the command line for the run's questions, and
+// clears them again when the run returns.
+struct answers_of_run {
+    explicit answers_of_run(const given_answers& answers) { set_run_answers(answers); }
+    ~answers_of_run() { set_run_answers(given_answers{}); }
+    answers_of_run(const answers_of_run&) = delete;
+    answers_of_run& operator=(const answers_of_run&) = delete;
+};
+
 }  // namespace
 
 int talvorin_main(int argc, char* argv[]) {
-    if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+    // Options are checked before anything is written: a usage error leaves
+    // one line on the standard error and status 2.
+    command_line cl;
+    const std::string usage_error = parse_command_line(argc, argv, cl);
+    if (!usage_error.empty()) {
+        std::cerr << usage_error;
+        return 2;
+    }
+    if (cl.help) {
         std::cout << usage_text;
         std::cout.flush();
         return 0;
     }
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    if (cl.version) {
         std::cout << "talvorin " TALVORIN_VERSION "\n";
         std::cout.flush();
         return 0;
     }
 
-    // One write: the error stream is unbuffered.
-    std::cerr << std::to_string(argc - 1) + " files specified \n";
+    // One write: the error stream is unbuffered. Only file names count.
+    const std::vector<std::string>& files = cl.files;
+    std::cerr << std::to_string(files.size()) + " files specified \n";
+
+    // When every diameter and file name is given, nothing has been read from
+    // the standard input before the title and colour questions.
+    given_answers answers = cl.answers;
+    answers.answer_line_pending = !answers.dish_dia || !answers.feed_dia || files.size() < 3;
+    const answers_of_run given(answers);
+    quiet_console console(cl.quiet);
 
     talvorin record;  // the one record of the run, all zero
 
     record.banner(std::cout);
     record.indata();
 
-    // Arguments not yet used; element 1, 2 and 3 name the E-plane file, the
-    // H-plane file and the output file, and what is missing is asked for.
-    int args = argc - 1;
-    auto next_name = [&args, argv](int index, const char* prompt) {
+    // File names not yet used; the first, second and third name the E-plane
+    // file, the H-plane file and the output file, and what is missing is
+    // asked for.
+    std::size_t args = files.size();
+    auto next_name = [&args, &files](std::size_t index, const char* prompt) {
         if (args > 0) {
             --args;
-            return std::string(argv[index]);
+            return files[index - 1];
         }
         return ask_name(prompt);
     };
@@ -104,18 +239,23 @@ int talvorin_main(int argc, char* argv[]) {
     take_pattern(record, fname);
 
     record.average_power_to_voltage();
+    console.show(true);
     record.integrate_pattern();
+    console.show(false);
 
     const std::string ofname = next_name(3, "\nOutput file (should be .EPS ): ");
     // Writing the page over a pattern file would destroy it.
     if (is_same_file(ofname, e_name) || is_same_file(ofname, fname))
         stop_run(std::cerr, "Output file " + ofname + " is one of the input files; give another name. \n");
+    // The results file is complete before the page is begun; both replace
+    // their names only once the page is complete too.
+    csv_output csv(cl.csv_name);
+    csv.write(record, e_name, fname, ofname);
     // The stages write a temporary file beside ofname (or ofname itself when
     // it is a device or a pipe); it replaces ofname only once complete.
     output_file page(ofname);
     if (!page.begin()) {
-        std::cout << "Cannot open output file. \n";
-        std::cout.flush();
+        console_message_stream() << "Cannot open output file. \n" << std::flush;
         if (ofname.empty()) stop_run(std::cerr, "No output file name given: the input ended. \n");
         stop_run(std::cerr, "Output file " + ofname + ": " + page.reason() + ". \n");
     }
@@ -129,6 +269,7 @@ int talvorin_main(int argc, char* argv[]) {
         write_page_file(record, page.write_path().c_str(), format);
     }
     if (!page.commit()) stop_run(std::cout, "Cannot write output file. \n");
+    csv.commit();
 
     std::cout << viewing_hint(format) << nl;
     std::cout.flush();

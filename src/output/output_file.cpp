@@ -443,7 +443,7 @@ void install_output_signal_handlers() {
         struct sigaction action = {};
         action.sa_handler = remove_pending_and_die;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);  // an unsigned mask in some C libraries
         sigaction(sig, &action, nullptr);
     }
 #endif

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "page/page.h"
+#include "record/answers.h"
 #include "text/page_text.h"
 #include "writers/page_file.h"
 #include "writers/page_writers.h"
@@ -44,14 +45,28 @@ bool ask_colour() {
     return color != std::char_traits<char>::eof() && std::toupper(color) == 'Y';
 }
 
+// Copies a title given before the run into title (LINESIZE bytes): its
+// first 80 characters, as the question keeps of a typed line.
+void take_title(const std::string& given, char* title) {
+    const std::size_t length = std::min(given.size(), static_cast<std::size_t>(LINESIZE - 1));
+    given.copy(title, length);
+    title[length] = '\0';
+}
+
 }  // namespace
 
 std::string ask_page_questions(talvorin& record) {
-    // The line end of the previous answer (a file name or a diameter).
-    std::cin.ignore(LINESIZE, '\n');
+    // A question whose answer was given before the run is not asked.
+    const given_answers& given = run_answers();
+    // The line end of the previous answer (a file name or a diameter), when
+    // one was read and a question here is still to read.
+    if (given.answer_line_pending && (!given.title || !given.colour)) std::cin.ignore(LINESIZE, '\n');
     char title[LINESIZE];
-    ask_title(title);
-    if (ask_colour()) record.colorplot = 1;
+    if (given.title)
+        take_title(*given.title, title);
+    else
+        ask_title(title);
+    if (given.colour ? *given.colour : ask_colour()) record.colorplot = 1;
     return title;
 }
 

@@ -10,8 +10,7 @@
 
 void open_page_file(std::ofstream& file, const char* ofname, std::ios::openmode mode) {
     if (ofname[0] == '\0') {
-        std::cout << "Cannot open output file. \n";
-        std::cout.flush();
+        console_message_stream() << "Cannot open output file. \n" << std::flush;
         stop_run(std::cerr, "No output file name given: the input ended. \n");
     }
     errno = 0;
@@ -19,8 +18,7 @@ void open_page_file(std::ofstream& file, const char* ofname, std::ios::openmode 
     if (file.is_open()) return;
     // The file streams open through the C library, which says why in errno.
     const int error = (errno != 0) ? errno : EIO;
-    std::cout << "Cannot open output file. \n";
-    std::cout.flush();
+    console_message_stream() << "Cannot open output file. \n" << std::flush;
     stop_run(std::cerr, "Output file " + output_name_of(ofname) + ": " + std::strerror(error) + ". \n");
 }
 

@@ -81,3 +81,15 @@ protected:
     int_type overflow(int_type c) override { return traits_type::not_eof(c); }
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
+
+// Standard output and error dropped while the object lives (the formatting
+// is still done).
+class quiet_console {
+public:
+    quiet_console() : out_(std::cout, &sink_), err_(std::cerr, &sink_) {}
+
+private:
+    null_buffer sink_;
+    stream_redirect out_;
+    stream_redirect err_;
+};

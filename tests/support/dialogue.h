@@ -33,13 +33,19 @@ inline const std::string up_to_dish_prompt = banner_text + explanation;
 inline const std::string dialogue_start =
     up_to_dish_prompt + "\nEnter feed (or feed support, if larger) diameter in wavelengths: ";
 
+// The questions one by one, each as the run prints it.
+inline const std::string dish_prompt = "Enter dish diameter in wavelengths: ";
+inline const std::string feed_prompt = "\nEnter feed (or feed support, if larger) diameter in wavelengths: ";
+inline const std::string title_prompt = "\n Title line for output graph: ";
+inline const std::string colour_prompt = "\n Plot in color (Y or N)? ";
+
 // The questions for names the command line leaves out.
 inline const std::string e_prompt = "Input file for E-plane pattern: ";
 inline const std::string h_prompt = "\n\nInput file for H-plane pattern: ";
 inline const std::string out_prompt = "\nOutput file (should be .EPS ): ";
 
 // The page's two questions, and the last line of a run that succeeds.
-inline const std::string document_questions = "\n Title line for output graph: \n Plot in color (Y or N)? ";
+inline const std::string document_questions = title_prompt + colour_prompt;
 inline const std::string closing = "\n\n Use Ghostscript to view or print output file.\n";
 
 // Messages of a name that is no usable file.

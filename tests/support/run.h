@@ -1,40 +1,61 @@
 // Runs the real talvorin executable and captures all it does.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
+
+#include "support/files.h"  // temp_dir, read_file, file_exists: most tests of runs need them
 
 struct run_result {
     std::string out;  // standard output
     std::string err;  // standard error
     int status = -1;  // exit status; -1 when the process did not exit normally
+    int signal = 0;   // the signal that ended it; 0 when it exited
 };
+
+// How a run is set up beyond its arguments.
+struct run_setup {
+    std::string program;            // the executable; empty: talvorin
+    std::string cwd;                // working directory; empty: the test's own
+    std::string input;              // written to its standard input
+    bool keep_input_open = false;   // true: no end of input after it, the run waits for more
+    // Once standard output ends with prompt, the test acts: sends
+    // signal_at_prompt (0: none) and, with close_stdout_at_prompt, stops
+    // reading standard output and answers the page's two questions, so that
+    // the run's next prompt meets the closed pipe.
+    std::string prompt;
+    int signal_at_prompt = 0;
+    bool close_stdout_at_prompt = false;
+    long file_size_limit = -1;      // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; -1: none
+    int umask_bits = -1;            // the run's umask; -1: the test's own
+    // true: SIGPIPE at its default action, as a shell starts a program;
+    // false: ignored, as the test process has it, so a lost console is a
+    // failed write.
+    bool default_sigpipe = false;
+    // A run that writes nothing for this long is killed and fails its test
+    // instead of hanging the suite.
+    int silence_limit_ms = 60000;
+};
+
+// Runs the executable (talvorin unless setup names another) with args
+// (argv[1..]) as setup says; a descriptor
+// the test has open (such as a pipe's write end) is passed on under its
+// own number.
+run_result run_talvorin(const std::vector<std::string>& args, const run_setup& setup);
 
 // Runs the executable with args (argv[1..]) in the working directory cwd
 // (empty: the test's current directory), feeding stdin_text on standard
 // input (then end of file).
 run_result run_talvorin(const std::vector<std::string>& args, const std::string& stdin_text,
                         const std::string& cwd = "");
+// The same for the executable at path exe.
+run_result run_program(const std::string& exe, const std::vector<std::string>& args,
+                       const std::string& stdin_text, const std::string& cwd = "");
 
-// A fresh empty directory under the system's temporary directory, removed
-// with its contents when the object goes.
-class temp_dir {
-public:
-    temp_dir();
-    ~temp_dir();
-    temp_dir(const temp_dir&) = delete;
-    temp_dir& operator=(const temp_dir&) = delete;
-    const std::string& path() const { return path_; }
-    // Writes content to a file name inside the directory; returns its full path.
-    std::string write(const std::string& name, const std::string& content) const;
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-std::string read_file(const std::string& path);
-bool file_exists(const std::string& path);
+// The names in a folder (not its subfolders' contents), to show what a run
+// left there.
+std::set<std::string> folder_entries(const std::string& folder);
 
 // The bundled example file or expected-output file, as full path / contents.
 std::string source_path(const std::string& relative);

@@ -65,6 +65,12 @@ inline std::string points(int count) {
     return text;
 }
 
+// True when text shows a number that is not one: "inf" or "nan", as the
+// standard library writes an infinity or a NaN.
+inline bool has_non_number(std::string_view text) {
+    return text.find("inf") != std::string_view::npos || text.find("nan") != std::string_view::npos;
+}
+
 // piece written times times over.
 inline std::string repeated(const std::string& piece, int times) {
     std::string text;

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 r"""Builds an expected EPS page of a whole talvorin run, independently of the
-program: the pattern chain (dB to power ratio, cubic spline with chord end
-slopes, whole-degree resampling, mean-power voltage), the efficiency
-integration and the three drawing stages, written from the drawing rules.
+program: the pattern chain and the efficiency integration of feedcheck.py,
+then the three drawing stages (document header, polar plot, efficiency
+graph), written here from the drawing rules.
 
-Single precision is modelled by rounding through struct ('f'); the
-elementary functions are the C library's, as in the program, and %g
-formatting is correctly rounded in both.
+The plots hold angles, radii and coordinates in single precision, which is
+modelled by rounding through struct ('f'); the elementary functions are the
+C library's, as in the program, and %g formatting is correctly rounded in
+both.
 
 Usage: make_eps_expected.py E_FILE H_FILE REFL_DIA FEED_DIA TITLE COLOUR > out.eps
 COLOUR is the raw answer line (only its first character counts).
@@ -22,8 +23,7 @@ import math
 import struct
 import sys
 
-CRAD = 57.29577951  # degrees per radian, the program's own constant
-MAX_ANG = 181
+from feedcheck import CRAD, analyse, arguments
 
 
 def f32(v):
@@ -32,116 +32,6 @@ def f32(v):
 
 def g(v, prec):
     return '%.*g' % (prec, v)
-
-
-# ---- pattern chain -------------------------------------------------------
-
-def read_pattern(path):
-    ang, ratio = [], []
-    with open(path, 'rb') as f:
-        data = f.read().replace(b'\r', b'')
-    for line in data.split(b'\n'):
-        if line[:1].isdigit():
-            words = line.split()
-            a, db = float(words[0]), float(words[1])
-            ang.append(a)
-            ratio.append(10.0 ** (-0.1 * db))
-    return ang, ratio
-
-
-def spline(x, y):
-    n = len(x) - 1
-    yp1 = (y[1] - y[0]) / (x[1] - x[0])
-    ypn = (y[n] - y[n - 1]) / (x[n] - x[n - 1])
-    y2 = [0.0] * (n + 1)
-    u = [0.0] * (n + 1)
-    if yp1 > 9.9e29:
-        y2[0] = u[0] = 0.0
-    else:
-        y2[0] = -0.5
-        u[0] = (3.0 / (x[1] - x[0])) * ((y[1] - y[0]) / (x[1] - x[0]) - yp1)
-    for i in range(1, n):
-        sig = (x[i] - x[i - 1]) / (x[i + 1] - x[i - 1])
-        p = sig * y2[i - 1] + 2.0
-        y2[i] = (sig - 1.0) / p
-        u[i] = (y[i + 1] - y[i]) / (x[i + 1] - x[i]) - (y[i] - y[i - 1]) / (x[i] - x[i - 1])
-        u[i] = (6.0 * u[i] / (x[i + 1] - x[i - 1]) - sig * u[i - 1]) / p
-    if ypn > 9.9e29:
-        qn = un = 0.0
-    else:
-        qn = 0.5
-        un = (3.0 / (x[n] - x[n - 1])) * (ypn - (y[n] - y[n - 1]) / (x[n] - x[n - 1]))
-    y2[n] = (un - qn * u[n - 1]) / (qn * y2[n - 1] + 1.0)
-    for k in range(n - 1, -1, -1):
-        y2[k] = y2[k] * y2[k + 1] + u[k]
-    return y2
-
-
-def splint(xa, ya, y2a, x):
-    klo, khi = 0, len(xa) - 1
-    while khi - klo > 1:
-        k = (khi + klo) >> 1
-        if xa[k] > x:
-            khi = k
-        else:
-            klo = k
-    h = xa[khi] - xa[klo]
-    a = (xa[khi] - x) / h
-    b = (x - xa[klo]) / h
-    return (a * ya[klo] + b * ya[khi]
-            + (((a * a) * a - a) * y2a[klo] + ((b * b) * b - b) * y2a[khi]) * (h * h) / 6.0)
-
-
-def resample(path):
-    ang, ratio = read_pattern(path)
-    y2 = spline(ang, ratio)
-    out = []
-    for i in range(MAX_ANG):
-        v = splint(ang, ratio, y2, float(i))
-        if v < 0.0:
-            if abs(v) < 0.1:
-                v = 1e-06
-            else:
-                sys.exit('bogus interpolation at %d' % i)
-        out.append(v)
-    return out
-
-
-def integrate(vfeed, refl_dia, feed_dia):
-    in1 = [0.0] * MAX_ANG
-    in2 = [0.0] * MAX_ANG
-    denom = 0.0
-    for i in range(1, MAX_ANG):
-        u = (vfeed[i - 1] + vfeed[i]) * 0.5
-        theta = (i - 0.5) / CRAD
-        in1[i] = math.tan(0.5 * theta) * u
-        in2[i] = math.sin(theta) * (u * u)
-        denom = denom + in2[i]
-    denom = denom / CRAD
-    res = {k: [0.0] * MAX_ANG for k in ('fd', 'eff', 'illum', 'spill', 'block')}
-    for ang in range(20, 91):
-        tmp = math.tan(ang / (2.0 * CRAD))
-        fd = 1.0 / (4.0 * tmp)
-        block_angle = math.atan2(feed_dia, refl_dia * 2.0 * fd)
-        block_deg = int(block_angle * CRAD)
-        num = deni = numb = 0.0
-        for i in range(1, ang + 1):
-            num = num + in1[i]
-            deni = deni + in2[i]
-            if i > block_deg:
-                numb = numb + in1[i]
-        num, deni, numb = num / CRAD, deni / CRAD, numb / CRAD
-        K = 2.0 / (tmp * tmp)
-        unblocked = ((K * num) * num) / denom
-        illum = ((K * num) * num) / deni
-        spill = unblocked / illum
-        eff = ((K * numb) * numb) / denom
-        res['fd'][ang] = fd
-        res['illum'][ang] = illum
-        res['spill'][ang] = spill
-        res['eff'][ang] = eff
-        res['block'][ang] = eff / (illum * spill)
-    return res
 
 
 # ---- drawing -------------------------------------------------------------
@@ -317,14 +207,9 @@ def eplot(res, colour):
 
 
 def main():
-    e_file, h_file, refl, feed, title, colour = sys.argv[1:7]
+    e_file, h_file, refl, feed, title, colour = arguments(6, __doc__)
     refl_dia, feed_dia = float(refl), float(feed)
-    ep, hp = resample(e_file), resample(h_file)
-    vfeed = []
-    for i in range(MAX_ANG):
-        tmpwr = math.log10((ep[i] + hp[i]) * 0.5) * -10.0
-        vfeed.append(10.0 ** (-0.05 * tmpwr))
-    res = integrate(vfeed, refl_dia, feed_dia)
+    ep, hp, res = analyse(e_file, h_file, refl_dia, feed_dia)
     colour_on = colour[:1].upper() == 'Y'
     sys.stdout.buffer.write((header(title[:80], refl_dia, feed_dia) + dplot(ep, hp)
                              + eplot(res, colour_on)).encode('latin-1'))

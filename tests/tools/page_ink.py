@@ -6,7 +6,8 @@ Command line
         Renders IN (.eps with Ghostscript, .pdf with pdftoppm, first page,
         .svg with headless Chromium; .ppm and .png are read as they are) and
         writes it as a binary PPM (P6).
-    page_ink.py compare A B [--tol PX] [--min-share S] [--dpi N]
+    page_ink.py compare A B [--tol PX] [--min-share S] [--size-tol F] [--dpi N]
+                          [--diff OUT.ppm]
         Renders both (at the same resolution), finds their ink, crops each to
         the bounding box of its ink, scales B's box onto A's, and prints one
         line
@@ -14,7 +15,15 @@ Command line
         a_in_b is the share of A's ink pixels that have B ink within PX
         pixels (a square of side 2 PX + 1 around them), b_in_a the other way
         round. The last word is "same" when both shares are at least S,
-        "different" otherwise.
+        "different" otherwise. Cropping and scaling make the comparison
+        blind to the page's size; with --size-tol the line also shows
+            size=1.0000x0.9989
+        the width and height of B's ink box over A's, and both must be
+        within F of 1 for "same" (0.01 suits two pages rendered here at one
+        resolution; boxes differ by a pixel or so between renderers).
+        --diff writes A's ink box with the ink of both, to see what failed:
+        red is A's ink with no B ink near, blue B's with no A ink near,
+        light grey the matched ink of either.
     page_ink.py colours FILE [--dpi N] [--counts]
         Prints, on one line and in this order, which of red, green, blue,
         pink and black appear as ink ("none" when none does); --counts
@@ -27,24 +36,33 @@ What the thresholds mean
     Ink is a pixel whose darkest channel is below INK_BELOW (192 of 255):
     black, grey and every saturated colour, including pink (255 128 128),
     but not the faint fringe of anti-aliasing.
-    --tol (default TOL = 2 pixels at the default 100 dpi, about 0.5 mm)
-    absorbs what differs between two renderers of one drawing: anti-aliased
-    or not, rounding of line ends and widths, hinting of glyphs.
+    --tol (default TOL = 2 pixels, 0.5 mm at the default 100 dpi) absorbs
+    what differs between two renderers of one drawing: anti-aliased or not,
+    rounding of line ends and widths, hinting of glyphs. It is in pixels:
+    at a higher --dpi it forgives less on the page.
     --min-share (default MIN_SHARE = 0.995): at most 0.5 % of either
-    page's ink may be without counterpart. Two renderers of one page agree
-    to better than 0.1 %; the thinnest curve of a TALVORIN page (the dashed
-    1-point blockage loss) is about 1 % of its ink, a legend moved by a few
-    millimetres or the curves of another feed several per cent.
+    page's ink may be without counterpart. On the horn example page at 100
+    to 300 dpi, Ghostscript, pdftoppm (of ps2pdf's PDF) and Chromium (of
+    pdftocairo's SVG) agree to 1.0000 with one another; below 100 dpi to
+    0.997 or better. The same page loses 1.2 to 4 % of its ink with any
+    one curve gone (the thin dashed blockage loss is the least), 1 to 6 %
+    with the four legends moved by 2 or 3 mm, 7 % or more with the curves
+    of another feed. Not caught: a single legend moved by a few mm (0.2 %:
+    moved text mostly lands on text), a wrong colour (use colours), a
+    page drawn at the wrong scale (use --size-tol).
     A colour counts as present when at least MIN_COLOUR_PIXELS (40) pixels
-    of it, at the default 150 dpi of this check, lie inside a run of that
-    colour: the pixel and its four neighbours all within COLOUR_SLACK (56)
-    of the colour in each channel. Anti-aliasing puts a one-pixel fringe of
-    light red (pink-like) around red lines and of grey around black ones;
-    the neighbour rule keeps such fringes from counting.
+    of it lie inside a run of that colour: the pixel and its four
+    neighbours all within COLOUR_SLACK (56) of the colour in each channel.
+    Anti-aliasing puts a one-pixel fringe of light red (pink-like) around
+    red lines and of grey around black ones; the neighbour rule keeps such
+    fringes from counting. It needs the 1-point curves several pixels wide:
+    keep the default 150 dpi of this check or more.
 
-Importable: render(path, out=None, dpi=100) -> Image, compare(a, b, ...) ->
-(a_in_b, b_in_a), colours(path_or_image, ...) -> list of names,
-colour_counts(...) -> dict. Python 3 standard library only.
+Importable: render(path, out=None, dpi=100) -> Image, compare(a, b, tol,
+dpi) -> (a_in_b, b_in_a), measure(a, b, tol, dpi, diff) -> Measure (the
+shares and the box size ratios), colours(path_or_image, dpi) -> list of
+names, colour_counts(...) -> dict; a and b are paths or Images; failures
+raise PageError. Python 3 standard library only.
 """
 
 import argparse
@@ -53,6 +71,7 @@ import operator
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -268,16 +287,24 @@ def _run(command, what):
     tool = command[0]
     if shutil.which(tool) is None:
         raise PageError("%s: %s is not installed" % (what, tool))
+    # A session of its own, so that a renderer that hangs goes with all the
+    # processes it started (Chromium starts several).
+    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, start_new_session=True)
     try:
-        done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, timeout=RENDER_TIMEOUT)
+        stdout, stderr = process.communicate(timeout=RENDER_TIMEOUT)
     except subprocess.TimeoutExpired:
-        raise PageError("%s: %s took longer than %d s" % (what, tool, RENDER_TIMEOUT))
-    if done.returncode != 0:
-        message = (done.stderr or done.stdout).decode("utf-8", "replace").strip()
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        process.communicate()
+        raise PageError("%s: %s took longer than %g s" % (what, Path(tool).name, RENDER_TIMEOUT))
+    if process.returncode != 0:
+        message = (stderr or stdout).decode("utf-8", "replace").strip()
         message = message.splitlines()[-1] if message else "no message"
-        raise PageError("%s: %s failed with status %d: %s" % (what, tool, done.returncode, message))
-    return done
+        raise PageError("%s: %s failed with status %d: %s"
+                        % (what, Path(tool).name, process.returncode, message))
 
 
 def _read_output(path, what, reader):
@@ -389,7 +416,7 @@ def render(path, out=None, dpi=DPI):
                   source, prefix], path)
             image = _read_output(prefix + ".ppm", path, _read_ppm)
         elif kind == "svg":
-            image = _render_svg(source, dpi, work)
+            image = _render_svg(path, dpi, work)
         elif kind == "ppm":
             image = _read_output(source, path, _read_ppm)
         else:
@@ -408,26 +435,29 @@ def _image(source, dpi):
 def _channel_test(image, tests):
     """Bit rows (int per row, column 0 the highest bit) of the pixels whose
     channels all pass: tests holds one set of accepted values per channel."""
-    n = image.width * image.height
     combined = -1
     for c, accepted in enumerate(tests):
         table = bytes(1 if v in accepted else 0 for v in range(256))
         combined &= int.from_bytes(image.data[c::3].translate(table), "big")
-    flags = combined.to_bytes(n, "big").translate(bytes.maketrans(b"\x00\x01", b"01"))
+    return _bit_rows(combined, image)
+
+
+def _bit_rows(flags, image):
+    """The rows of image's size out of flags, one byte 0 or 1 per pixel
+    (the first pixel the highest byte), as ints of one bit per pixel."""
+    text = flags.to_bytes(image.width * image.height, "big").translate(
+        bytes.maketrans(b"\x00\x01", b"01"))
     w = image.width
-    return [int(flags[y * w:(y + 1) * w], 2) for y in range(image.height)]
+    return [int(text[y * w:(y + 1) * w], 2) for y in range(image.height)]
 
 
 def ink_rows(image):
     """Bit rows of the ink: any channel below INK_BELOW."""
-    n = image.width * image.height
     table = bytes(1 if v < INK_BELOW else 0 for v in range(256))
     combined = 0
     for c in range(3):
         combined |= int.from_bytes(image.data[c::3].translate(table), "big")
-    flags = combined.to_bytes(n, "big").translate(bytes.maketrans(b"\x00\x01", b"01"))
-    w = image.width
-    return [int(flags[y * w:(y + 1) * w], 2) for y in range(image.height)]
+    return _bit_rows(combined, image)
 
 
 def _box(rows, width):
@@ -494,10 +524,23 @@ def _covered_share(rows, near):
     return hit / total
 
 
+# Shares as compare() gives them, and the size of b's ink box over a's.
+Measure = namedtuple("Measure", "a_in_b b_in_a width_ratio height_ratio")
+
+
 def compare(a, b, tol=TOL, dpi=DPI):
     """(a_in_b, b_in_a): the share of a's ink with b's ink within tol pixels
     and the other way round, after both are cropped to their ink and b's box
     is scaled onto a's. a and b are paths or Images."""
+    m = measure(a, b, tol, dpi)
+    return m.a_in_b, m.b_in_a
+
+
+def measure(a, b, tol=TOL, dpi=DPI, diff=None):
+    """compare()'s shares and the width and height of b's ink box divided
+    by a's. With diff a path, writes there (PPM) a's ink box with the ink
+    of both: DIFF_A where only a has ink (nothing of b within tol), DIFF_B
+    where only b has, DIFF_BOTH elsewhere on either's ink."""
     images = [_image(a, dpi), _image(b, dpi)]
     rows, boxes = [], []
     for source, image in zip((a, b), images):
@@ -512,8 +555,32 @@ def compare(a, b, tol=TOL, dpi=DPI):
     out_h = boxes[0][3] - boxes[0][1] + 1
     ra = _crop_scale(rows[0], images[0].width, boxes[0], out_w, out_h)
     rb = _crop_scale(rows[1], images[1].width, boxes[1], out_w, out_h)
-    return (_covered_share(ra, _dilate(rb, out_w, tol)),
-            _covered_share(rb, _dilate(ra, out_w, tol)))
+    b_w = boxes[1][2] - boxes[1][0] + 1
+    b_h = boxes[1][3] - boxes[1][1] + 1
+    near_b = _dilate(rb, out_w, tol)
+    near_a = _dilate(ra, out_w, tol)
+    if diff is not None:
+        write_ppm(_difference(ra, rb, near_a, near_b, out_w), diff)
+    return Measure(_covered_share(ra, near_b), _covered_share(rb, near_a),
+                   b_w / out_w, b_h / out_h)
+
+
+DIFF_A = b"\xff\x00\x00"     # red: a's ink without b's
+DIFF_B = b"\x00\x00\xff"     # blue: b's ink without a's
+DIFF_BOTH = b"\xc0\xc0\xc0"  # light grey: ink matched
+
+
+def _difference(ra, rb, near_a, near_b, width):
+    mask = (1 << width) - 1
+    palette = {"0": b"\xff\xff\xff", "1": DIFF_BOTH, "2": DIFF_A, "3": DIFF_B}
+    data = bytearray()
+    for a, b, na, nb in zip(ra, rb, near_a, near_b):
+        only_a = a & ~nb & mask
+        only_b = b & ~na & mask
+        codes = [format(v, "0%db" % width) for v in (a | b, only_a, only_b)]
+        for inked, in_a, in_b in zip(*codes):
+            data += palette["2" if in_a == "1" else "3" if in_b == "1" else inked]
+    return Image(width, len(ra), bytes(data))
 
 
 # ----------------------------------------------------------------- colours
@@ -552,29 +619,42 @@ def main(argv=None):
     p = sub.add_parser("render", help="render a page to a binary PPM")
     p.add_argument("input")
     p.add_argument("output")
-    p.add_argument("--dpi", type=int, default=DPI)
+    p.add_argument("--dpi", type=int, default=DPI, help="pixels per inch (default %(default)s)")
     p = sub.add_parser("compare", help="compare the ink of two pages")
     p.add_argument("a")
     p.add_argument("b")
-    p.add_argument("--tol", type=int, default=TOL)
-    p.add_argument("--min-share", type=float, default=MIN_SHARE)
-    p.add_argument("--dpi", type=int, default=DPI)
+    p.add_argument("--tol", type=int, default=TOL, metavar="PX",
+                   help="pixels ink may be off and still match (default %(default)s)")
+    p.add_argument("--min-share", type=float, default=MIN_SHARE, metavar="S",
+                   help="least share of each page's ink matched (default %(default)s)")
+    p.add_argument("--size-tol", type=float, default=None, metavar="F",
+                   help="also require the ink boxes' sizes to agree within this fraction")
+    p.add_argument("--diff", metavar="OUT.ppm", help="write a picture of the unmatched ink")
+    p.add_argument("--dpi", type=int, default=DPI, help="pixels per inch (default %(default)s)")
     p = sub.add_parser("colours", help="list the colours of a page's ink")
     p.add_argument("file")
-    p.add_argument("--dpi", type=int, default=COLOUR_DPI)
-    p.add_argument("--counts", action="store_true")
+    p.add_argument("--dpi", type=int, default=COLOUR_DPI, help="pixels per inch (default %(default)s)")
+    p.add_argument("--counts", action="store_true", help="print the pixel count of every colour")
     args = parser.parse_args(argv)
     if args.dpi < 1 or args.dpi > 2400:
         parser.error("--dpi must be 1 to 2400")
     if args.command == "compare" and args.tol < 0:
         parser.error("--tol must not be negative")
+    if args.command == "compare" and args.size_tol is not None and not args.size_tol >= 0:
+        parser.error("--size-tol must not be negative")
     try:
         if args.command == "render":
             render(args.input, args.output, args.dpi)
         elif args.command == "compare":
-            a_in_b, b_in_a = compare(args.a, args.b, args.tol, args.dpi)
-            same = a_in_b >= args.min_share and b_in_a >= args.min_share
-            print("a_in_b=%.5f b_in_a=%.5f %s" % (a_in_b, b_in_a, "same" if same else "different"))
+            m = measure(args.a, args.b, args.tol, args.dpi, args.diff)
+            same = m.a_in_b >= args.min_share and m.b_in_a >= args.min_share
+            size = ""
+            if args.size_tol is not None:
+                size = " size=%.4fx%.4f" % (m.width_ratio, m.height_ratio)
+                same = (same and abs(m.width_ratio - 1) <= args.size_tol
+                        and abs(m.height_ratio - 1) <= args.size_tol)
+            print("a_in_b=%.5f b_in_a=%.5f%s %s"
+                  % (m.a_in_b, m.b_in_a, size, "same" if same else "different"))
             return 0 if same else 1
         else:
             if args.counts:

@@ -31,6 +31,7 @@ if __name__ == "__main__" and "--talvorin" in sys.argv:
     del sys.argv[_i:_i + 2]
 
 sys.path.insert(0, str(HERE))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 import page_ink  # noqa: E402
 
 
@@ -183,8 +184,10 @@ class RenderScale(unittest.TestCase):
     @need("chromium")
     def test_svg_in_every_unit(self):
         with tempfile.TemporaryDirectory() as work:
+            folder = Path(work) / "a folder & 'its' #name"  # made into a file: URL
+            folder.mkdir()
             for name, text in SQUARE_SVGS.items():
-                svg = Path(work) / (name + ".svg")
+                svg = folder / (name + ".svg")
                 svg.write_text(text)
                 for dpi in (100, 200):
                     with self.subTest(svg=name, dpi=dpi):
@@ -264,6 +267,23 @@ class CompareKnownAnswers(unittest.TestCase):
                 self.assertEqual(stdout.split()[2:], ["same" if same else "different"])
                 self.assertEqual(stderr, "")
 
+    def test_diff_picture_shows_unmatched_ink(self):
+        with tempfile.TemporaryDirectory() as work:
+            pa, pb, out = Path(work) / "a.ppm", Path(work) / "b.ppm", Path(work) / "diff.ppm"
+            page_ink.write_ppm(picture(FRAME | line(20) | {(20, 50)}), pa)
+            page_ink.write_ppm(picture(FRAME | line(20) | SPUR), pb)
+            status, _, _ = tool("compare", pa, pb, "--diff", out)
+            self.assertEqual(status, 1)
+            diff = page_ink.render(out)
+            self.assertEqual((diff.width, diff.height), (W, H))
+            wanted = {(x, y): b"\xc0\xc0\xc0" for x, y in FRAME | line(20)}
+            wanted.update({(x, y): b"\x00\x00\xff" for x, y in SPUR})
+            wanted[(20, 50)] = b"\xff\x00\x00"
+            for y in range(H):
+                for x in range(W):
+                    got = diff.data[3 * (y * W + x):3 * (y * W + x) + 3]
+                    self.assertEqual(got, wanted.get((x, y), b"\xff\xff\xff"), (x, y))
+
     def test_min_share_decides(self):
         b = picture(FRAME | line(20) | SPUR)  # b_in_a is 396 / 406
         for min_share, status in (("0.975", 0), ("0.976", 1)):
@@ -281,12 +301,73 @@ class CompareKnownAnswers(unittest.TestCase):
                 status, stdout, _ = self.run_compare(first, second, "--tol", "0")
                 self.assertEqual((status, shares(stdout)), (0, (1.0, 1.0)))
 
+    def test_size_tol_tells_the_sizes_apart(self):
+        a = picture(FRAME | line(20))
+        cases = [("same size", a, "size=1.0000x1.0000", 0),
+                 ("three times the size", picture(FRAME | line(20), factor=3),
+                  "size=3.0000x3.0000", 1)]
+        for name, b, size, status in cases:
+            with self.subTest(name):
+                got_status, stdout, _ = self.run_compare(a, b, "--size-tol", "0.01")
+                self.assertEqual(stdout.split()[2], size)
+                self.assertEqual(got_status, status, stdout)
+
+    def test_thin_lines_survive_scaling_down(self):
+        # 1 px lines on a picture three times as large, placed where picking
+        # every third pixel would miss them.
+        big = ({(x, 0) for x in range(3 * W)} | {(x, 3 * H - 1) for x in range(3 * W)}
+               | {(0, y) for y in range(3 * H)} | {(3 * W - 1, y) for y in range(3 * H)}
+               | {(x, 61) for x in range(30, 270)} | {(151, y) for y in range(91, 120)})
+        status, stdout, _ = self.run_compare(picture(FRAME | line(20) | SPUR),
+                                             picture(big, 3 * W, 3 * H), "--tol", "0")
+        self.assertEqual((status, shares(stdout)), (0, (1.0, 1.0)))
+
     def test_margins_do_not_matter(self):
         # Ink compared within its bounding box: the same drawing moved on a
         # larger sheet.
         moved = picture({(x + 30, y + 7) for x, y in FRAME | line(20)}, W + 50, H + 20)
         status, stdout, _ = self.run_compare(picture(FRAME | line(20)), moved, "--tol", "0")
         self.assertEqual((status, shares(stdout)), (0, (1.0, 1.0)))
+
+
+def coloured(width, height, patches):
+    """A white picture with rectangles (x, y, w, h, rgb) painted in order."""
+    data = bytearray(b"\xff" * (3 * width * height))
+    for x0, y0, w, h, rgb in patches:
+        for y in range(y0, y0 + h):
+            for x in range(x0, x0 + w):
+                data[3 * (y * width + x):3 * (y * width + x) + 3] = bytes(rgb)
+    return page_ink.Image(width, height, bytes(data))
+
+
+RED, GREEN, BLUE, PINK, BLACK = (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 128, 128), (0, 0, 0)
+
+
+class ColourClasses(unittest.TestCase):
+    def test_patches(self):
+        def fringed(rgb, light):
+            # A 4 px wide line with a 1 px fringe of a lighter shade each side.
+            return [(10, 9, 80, 1, light), (10, 14, 80, 1, light), (10, 10, 80, 4, rgb)]
+
+        cases = [
+            ("one of each", [(5 * i, 5, 5, 30, c) for i, c in
+                             enumerate((RED, GREEN, BLUE, PINK, BLACK))], "red green blue pink black"),
+            ("red, pink-like fringe", fringed(RED, (255, 128, 128)), "red"),
+            ("black, grey fringe", fringed(BLACK, (60, 60, 60)), "black"),
+            ("a speck is not a colour", [(40, 20, 5, 5, BLUE)], "none"),
+            ("a small patch is", [(40, 20, 10, 10, BLUE)], "blue"),
+            ("orange, grey, cyan are none of them", [(0, 0, 30, 30, (255, 165, 0)),
+                                                     (30, 0, 30, 30, (128, 128, 128)),
+                                                     (60, 0, 30, 30, (0, 255, 255))], "none"),
+            ("near colours count", [(0, 0, 20, 20, (230, 30, 40)), (20, 0, 20, 20, (240, 150, 110))],
+             "red pink"),
+        ]
+        with tempfile.TemporaryDirectory() as work:
+            for name, patches, wanted in cases:
+                with self.subTest(name):
+                    path = Path(work) / "patches.ppm"
+                    page_ink.write_ppm(coloured(100, 40, patches), path)
+                    self.assertEqual(tool("colours", path), (0, wanted + "\n", ""))
 
 
 # ------------------------------------------------- real TALVORIN pages
@@ -389,6 +470,24 @@ class TalvorinPages(unittest.TestCase):
         self.assert_compare(self.horn, svg, True)
         self.assert_compare(svg, self.horn_pdf, True)
 
+    @need("pdftocairo", "chromium")
+    def test_svg_drawn_at_the_wrong_scale_differs_in_size_only(self):
+        # Without its viewBox the SVG's drawing keeps 1 unit per CSS pixel
+        # while its size stays in points: the drawing is 3/4 of the page.
+        svg = to_svg(self.horn_pdf)
+        text = svg.read_text()
+        self.assertEqual(text.count(' viewBox="0 0 490 655"'), 1)
+        small = self.dir / "no_viewbox.svg"
+        small.write_text(text.replace(' viewBox="0 0 490 655"', ""))
+        self.assert_compare(self.horn, small, True)
+        status, stdout, _ = tool("compare", self.horn, small, "--size-tol", "0.01")
+        self.assertEqual(status, 1, stdout)
+        width, height = (float(v) for v in stdout.split()[2][len("size="):].split("x"))
+        self.assertAlmostEqual(width, 0.75, delta=0.01)
+        self.assertAlmostEqual(height, 0.75, delta=0.01)
+        status, stdout, _ = tool("compare", self.horn, svg, "--size-tol", "0.01")
+        self.assertEqual(status, 0, stdout)
+
     def test_another_feed_differs(self):
         for feed in ("cos2", "cos4", "cos6", "waveguide"):
             with self.subTest(feed=feed):
@@ -457,17 +556,54 @@ class Errors(unittest.TestCase):
                  "%s: PPM shorter than its 10x10 pixels" % short),
                 (["compare", inked], 2, None),
                 (["compare", inked, inked, "--tol", "-1"], 2, None),
+                (["compare", inked, inked, "--size-tol", "-0.1"], 2, None),
                 (["paint", inked], 2, None),
             ]
-            for args, status, message in cases:
-                with self.subTest(args=args[:1] + [Path(a).name for a in args[1:2]]):
-                    got_status, stdout, stderr = tool(*args)
-                    self.assertEqual(got_status, status)
-                    self.assertEqual(stdout, "")
-                    if message is not None:
-                        self.assertEqual(stderr, "page_ink.py: %s\n" % message)
-                    else:
-                        self.assertIn("usage:", stderr)
+            self.check(cases)
+
+    @need("gs", "pdftoppm")
+    def test_renderer_failures(self):
+        with tempfile.TemporaryDirectory() as work:
+            def write(name, text):
+                path = Path(work) / name
+                path.write_text(text)
+                return path
+
+            broken_eps = write("broken.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n"
+                                             "no_such_operator\n")
+            blank_eps = write("blank.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n"
+                                           "showpage\n")
+            broken_pdf = write("broken.pdf", "%PDF-1.4\nnot a PDF body\n")
+            not_svg = write("page.svg", "<?xml version='1.0'?>\n<html><body/></html>\n")
+            sizeless = write("sizeless.svg", "<svg xmlns='http://www.w3.org/2000/svg' "
+                                             "width='50%'><rect width='5' height='5'/></svg>")
+            self.check([
+                (["render", broken_eps, Path(work) / "o.ppm"], 3,
+                 "%s: gs failed with status 1: " % broken_eps),
+                (["compare", blank_eps, blank_eps], 3, "%s: no ink on the page" % blank_eps),
+                (["colours", broken_pdf], 3, "%s: pdftoppm failed with status " % broken_pdf),
+                (["colours", not_svg], 3, "%s: no <svg> element" % not_svg),
+                (["colours", sizeless], 3,
+                 "%s: the <svg> element has no absolute width" % sizeless),
+            ], prefix=True)
+
+    def check(self, cases, prefix=False):
+        """Runs each case (arguments, status, start of the one-line message
+        or None for a usage error)."""
+        for args, status, message in cases:
+            with self.subTest(args=args[:1] + [Path(a).name for a in args[1:2]]):
+                got_status, stdout, stderr = tool(*args)
+                self.assertEqual(got_status, status)
+                self.assertEqual(stdout, "")
+                if message is None:
+                    self.assertIn("usage:", stderr)
+                    continue
+                self.assertEqual(stderr.count("\n"), 1, stderr)
+                self.assertTrue(stderr.endswith("\n"))
+                if prefix:
+                    self.assertTrue(stderr.startswith("page_ink.py: " + message), stderr)
+                else:
+                    self.assertEqual(stderr, "page_ink.py: %s\n" % message)
 
 
 if __name__ == "__main__":

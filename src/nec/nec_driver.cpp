@@ -1,0 +1,295 @@
+#include "nec/nec_driver.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "nec/nec_cuts.h"
+#include "nec/nec_output.h"
+#include "output/output_file.h"
+#include "record/stop.h"
+#include "text/decimal.h"
+
+namespace {
+
+const char program[] = "talvorin-nec";
+
+const char usage_text[] =
+    "Usage: talvorin-nec [options] NEC-output E-plane-file H-plane-file\n"
+    "       talvorin-nec --help | --version\n"
+    "Writes the E-plane and H-plane pattern files of TALVORIN from the\n"
+    "radiation-pattern table of a NEC-2 output file (nec2c -i feed.nec -o feed.out).\n"
+    "The feed must look along +z or -z; the cuts are the rows at phi 0/180 and 90/270.\n"
+    "\n"
+    "Options:\n"
+    "  --frequency MHZ  take the table at this frequency (within 0.1 %)\n"
+    "  --floor DB       deepest level written, dB below the maximum (default 60)\n"
+    "  --e-plane PHI    0 or 90: the plane that is the E-plane (default: from the fields)\n"
+    "  --help           show this text\n"
+    "  --version        show the version\n"
+    "See the manual page talvorin-nec(1).\n";
+
+// Largest floor: TALVORIN reads levels down to 340 dB below the maximum
+// (power ratio 1e-34).
+constexpr double max_floor_db = 340.0;
+
+// What the command line asks for.
+struct nec_request {
+    double frequency_mhz = 0.0;
+    bool has_frequency = false;
+    cut_choice choice;
+    std::vector<std::string> names;  // NEC output, E-plane file, H-plane file
+};
+
+// Ends the run with a usage error: one line, status 2.
+int usage_error(const std::string& what) {
+    std::cerr << std::string(program) + ": " + what + ". Try 'talvorin-nec --help'.\n";
+    std::cerr.flush();
+    return 2;
+}
+
+// Ends the run with one error line about file.
+[[noreturn]] void fail(const std::string& file, const std::string& what) {
+    discard_pending_outputs();
+    stop_run(std::cerr, std::string(program) + ": " + file + ": " + what + "\n");
+}
+
+// One line on the standard error, in the form of talvorin's own warnings:
+// the run goes on and writes what it would write without it.
+void warn(const std::string& file, const std::string& what) {
+    std::cerr << "Warning: " + file + ": " + what + ". \n";
+}
+
+// Reads the value of a numeric option into value. "" when it is good,
+// otherwise the usage error's text.
+std::string option_number(const std::string& option, const std::string& text, double& value) {
+    if (!parse_decimal_word(text, value)) return "option '" + option + "' needs a number, not '" + text + "'";
+    return "";
+}
+
+// Parses argv into request; "" when good, else the usage error's text.
+// "--help" and "--version" are handled by the caller before.
+std::string parse_arguments(int argc, char* argv[], nec_request& request) {
+    bool options_done = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (options_done || arg.size() < 2 || arg[0] != '-') {
+            request.names.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_done = true;
+            continue;
+        }
+        std::string option = arg;
+        std::string value;
+        bool has_value = false;
+        const std::size_t equals = arg.find('=');
+        if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+            option = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+            has_value = true;
+        }
+        if (option != "--frequency" && option != "--floor" && option != "--e-plane")
+            return "unknown option '" + option + "'";
+        if (!has_value) {
+            if (i + 1 >= argc) return "option '" + option + "' needs a value";
+            value = argv[++i];
+        }
+        double number = 0.0;
+        const std::string bad = option_number(option, value, number);
+        if (!bad.empty()) return bad;
+        if (option == "--frequency") {
+            if (!(number > 0.0))
+                return "option '--frequency' needs a frequency above 0 MHz, not '" + value + "'";
+            request.frequency_mhz = number;
+            request.has_frequency = true;
+        } else if (option == "--floor") {
+            if (!(number > 0.0 && number <= max_floor_db))
+                return "option '--floor' needs a level above 0 and at most 340 dB, not '" + value + "'";
+            request.choice.floor_db = number;
+        } else {
+            if (number != 0.0 && number != 90.0)
+                return "option '--e-plane' needs 0 or 90, not '" + value + "'";
+            request.choice.e_plane_phi = number == 0.0 ? 0 : 90;
+        }
+    }
+    if (request.names.size() != 3)
+        return "needs 3 file names (NEC output, E-plane file, H-plane file), not " +
+               std::to_string(request.names.size());
+    return "";
+}
+
+// "144, 432 and 1296 MHz"
+std::string frequency_list(const std::vector<nec_table>& tables) {
+    std::string list;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (i > 0) list += (i + 1 == tables.size()) ? " and " : ", ";
+        list += tables[i].has_frequency ? general_text(tables[i].frequency_mhz) : "an unknown frequency";
+    }
+    return list + " MHz";
+}
+
+// The table the request names, or the end of the run.
+const nec_table& choose_table(const std::string& file, const std::vector<nec_table>& tables,
+                              const nec_request& request) {
+    if (tables.empty()) fail(file, "no radiation pattern table (RADIATION PATTERNS and its rows)");
+    if (request.has_frequency) {
+        for (const nec_table& table : tables)
+            if (table.has_frequency &&
+                std::fabs(table.frequency_mhz - request.frequency_mhz) <= 0.001 * request.frequency_mhz)
+                return table;
+        fail(file, "no radiation pattern table at " + general_text(request.frequency_mhz) +
+                       " MHz; its tables are at " + frequency_list(tables));
+    }
+    if (tables.size() > 1)
+        fail(file, std::to_string(tables.size()) + " radiation pattern tables, at " + frequency_list(tables) +
+                       "; choose one with --frequency");
+    if (!tables.front().has_frequency)
+        fail(file, "no FREQUENCY line before the radiation pattern table at line " +
+                       std::to_string(tables.front().title_line));
+    return tables.front();
+}
+
+// The same file: by identity where both exist, else by their full names.
+bool same_file(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec)) {
+        const bool equivalent = std::filesystem::equivalent(a, b, ec);
+        if (!ec) return equivalent;
+    }
+    const auto full_a = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
+    const auto full_b = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
+    return full_a == full_b;
+}
+
+// The first line of a pattern file: what it is and where it comes from. At
+// most 80 characters, since TALVORIN reads lines 80 characters at a time and
+// the rest would make a line of its own; a long NEC file name keeps its end.
+std::string title_line(const char* plane, const nec_cut& cut, const nec_table& table, bool minus_z,
+                       const std::string& file) {
+    std::string head = std::string(plane) + " at phi " + std::to_string(cut.phi_deg) + " and " +
+                       std::to_string(cut.phi_deg + 180) + ", " + general_text(table.frequency_mhz) +
+                       " MHz, axis " + (minus_z ? "-z" : "+z") + ", from ";
+    std::string name;
+    for (char c : file) name += (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : c;
+    constexpr std::size_t line_limit = 80;
+    if (head.size() + name.size() > line_limit) {
+        const std::size_t keep = line_limit > head.size() + 3 ? line_limit - head.size() - 3 : 0;
+        name = "..." + name.substr(name.size() - keep);
+    }
+    return head + name + "\n";
+}
+
+// The whole text of one pattern file.
+std::string pattern_text(const std::string& title, const nec_cut& cut) {
+    std::string text = title;
+    char line[64];
+    for (const cut_point& point : cut.points) {
+        std::snprintf(line, sizeof line, "%g %.2f\n", point.angle_deg, point.level_db);
+        text += line;
+    }
+    return text;
+}
+
+// Writes text through output; "" when it is written, else the reason.
+std::string write_whole(output_file& output, const std::string& text) {
+    std::ofstream file;
+    if (!output.open(file, std::ios::trunc)) return output.reason();
+    errno = 0;
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.close();
+    if (!file.fail()) return "";
+    // The file streams write through the C library, which says why in errno.
+    return std::strerror(errno != 0 ? errno : EIO);
+}
+
+std::string angle_span(const nec_cut& cut) {
+    return general_text(cut.points.front().angle_deg) + " to " + general_text(cut.points.back().angle_deg);
+}
+
+}  // namespace
+
+int talvorin_nec_main(int argc, char* argv[]) {
+    if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+        std::cout << usage_text;
+        std::cout.flush();
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "talvorin-nec " TALVORIN_VERSION "\n";
+        std::cout.flush();
+        return 0;
+    }
+    nec_request request;
+    const std::string bad = parse_arguments(argc, argv, request);
+    if (!bad.empty()) return usage_error(bad);
+    const std::string& nec_name = request.names[0];
+    const std::string& e_name = request.names[1];
+    const std::string& h_name = request.names[2];
+
+    // Outputs that would overwrite the input or each other.
+    for (const std::string* name : {&e_name, &h_name})
+        if (same_file(*name, nec_name)) fail(*name, "is the NEC output file itself; name another output file");
+    if (same_file(e_name, h_name)) fail(h_name, "is named for both the E-plane and the H-plane file");
+
+    // The tables.
+    std::error_code ec;
+    if (std::filesystem::is_directory(nec_name, ec)) fail(nec_name, "is a folder, not a NEC output file");
+    std::ifstream in(nec_name, std::ios::binary);
+    if (!in.is_open()) fail(nec_name, std::string("cannot open: ") + std::strerror(errno));
+    bool read_failed = false;
+    const std::vector<nec_table> tables = read_nec_tables(in, read_failed);
+    if (read_failed) fail(nec_name, "cannot read the file to its end");
+    in.close();
+    const nec_table& table = choose_table(nec_name, tables, request);
+
+    nec_cuts cuts;
+    const std::string wrong = make_cuts(table, request.choice, cuts);
+    if (!wrong.empty()) fail(nec_name, wrong);
+
+    // Both files complete, or neither written.
+    const char* axis = cuts.looks_along_minus_z ? "-z" : "+z";
+    const std::string e_text =
+        pattern_text(title_line("E-plane", cuts.e_plane, table, cuts.looks_along_minus_z, nec_name), cuts.e_plane);
+    const std::string h_text =
+        pattern_text(title_line("H-plane", cuts.h_plane, table, cuts.looks_along_minus_z, nec_name), cuts.h_plane);
+    output_file e_out(e_name), h_out(h_name);
+    if (!e_out.begin()) fail(e_name, "cannot write: " + e_out.reason());
+    if (!h_out.begin()) fail(h_name, "cannot write: " + h_out.reason());
+    std::string why = write_whole(e_out, e_text);
+    if (!why.empty()) fail(e_name, "cannot write: " + why);
+    why = write_whole(h_out, h_text);
+    if (!why.empty()) fail(h_name, "cannot write: " + why);
+    if (!e_out.commit()) fail(e_name, "cannot write: " + e_out.reason());
+    if (!h_out.commit()) fail(h_name, "cannot write: " + h_out.reason());
+
+    for (const nec_cut* cut : {&cuts.e_plane, &cuts.h_plane})
+        if (cut->points.front().angle_deg > 0.0 || cut->points.back().angle_deg < 180.0)
+            warn(nec_name, std::string(cut == &cuts.e_plane ? "the E-plane" : "the H-plane") + " cut spans " +
+                               angle_span(*cut) +
+                               " degrees off the axis, not 0 to 180; talvorin extrapolates the rest, and the "
+                               "spillover depends on it");
+    if (cuts.mixed_polarization)
+        warn(nec_name, "on the axis |E(theta)| and |E(phi)| are within 3 dB of each other: the feed is "
+                       "circularly or slant polarized, and the E-plane file is only the cut at phi " +
+                           std::to_string(cuts.e_plane.phi_deg));
+
+    std::cout << nec_name << ": " << general_text(table.frequency_mhz) << " MHz, axis " << axis
+              << ", E-plane at phi " << cuts.e_plane.phi_deg << " and " << cuts.e_plane.phi_deg + 180 << " ("
+              << cuts.e_plane.points.size() << " angles), H-plane at phi " << cuts.h_plane.phi_deg << " and "
+              << cuts.h_plane.phi_deg + 180 << " (" << cuts.h_plane.points.size() << " angles)\n";
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << std::string(program) + ": cannot write to standard output\n";
+        return 1;
+    }
+    return 0;
+}

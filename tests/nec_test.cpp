@@ -1,0 +1,509 @@
+// Runs of the real talvorin-nec on small NEC-2 output files made by hand,
+// each shaped to show one rule of the conversion, and on the output of
+// nec2c itself. Expected levels are worked out from the rule: the level at
+// an angle is G_max - 10 log10 of the mean of 10^(G/10) over the rows of
+// both sides there, at most the floor.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/command.h"
+#include "support/names.h"
+#include "support/run.h"
+
+namespace {
+
+run_result run_nec(const std::vector<std::string>& args, const std::string& cwd) {
+    return run_program(TALVORIN_NEC_EXE, args, "", cwd);
+}
+
+// One row as nec2c writes it; e_theta and e_phi are the field magnitudes.
+std::string row(double theta, double phi, double total, double e_theta = 1.0, double e_phi = 0.0) {
+    char line[200];
+    std::snprintf(line, sizeof line, "%8.2f  %8.2f  %8.2f %8.2f %8.2f %11.4f %9.2f %-6s %11.4E %9.2f %11.4E %9.2f\n",
+                  theta, phi, total, -999.99, total, 0.0, 0.0, "LINEAR", e_theta, 0.0, e_phi, 0.0);
+    return line;
+}
+
+// The frequency block of nec2c, and of classic NEC-2.
+std::string nec2c_frequency(const char* mhz) {
+    return std::string("                               --------- FREQUENCY --------\n"
+                       "                                FREQUENCY : ") +
+           mhz + " MHz\n                                WAVELENGTH: 1.0000E+00 Mtr\n\n";
+}
+std::string classic_frequency(const char* mhz) {
+    return std::string("                                    FREQUENCY=  ") + mhz + " MHZ\n"
+                                                                                 "                                    WAVELENGTH=  1.4990E+00 METERS\n\n";
+}
+
+// The table title and column heads of nec2c, then the rows.
+std::string table(const std::string& rows) {
+    return "                             ---------- RADIATION PATTERNS -----------\n\n"
+           " ---- ANGLES -----     ----- POWER GAINS -----       ---- POLARIZATION ----   "
+           "---- E(THETA) ----    ----- E(PHI) ------\n"
+           "  THETA      PHI       VERTC    HORIZ    TOTAL       AXIAL      TILT  SENSE   "
+           "MAGNITUDE    PHASE    MAGNITUDE     PHASE\n"
+           " DEGREES   DEGREES        DB       DB       DB       RATIO   DEGREES            "
+           "VOLTS/M   DEGREES     VOLTS/M   DEGREES\n" +
+           rows + "\n\n";
+}
+
+const std::string nec_start = "                     __________________________________________\n"
+                              "                    |                                          |\n"
+                              "                    | NUMERICAL ELECTROMAGNETICS CODE (nec2c)  |\n"
+                              "                    |__________________________________________|\n\n";
+
+const std::string nec_end = "  TOTAL RUN TIME: 0 msec\n";
+
+// Both sides of each plane: at 45 degrees two rows of different power in
+// each plane, at 90 a row without power beside one with.
+const std::string both_sides =
+    nec_start + nec2c_frequency("1.0000E+02") +
+    table(row(0, 0, 10) + row(2.5, 0, 9.9) + row(45, 0, 7) + row(90, 0, 0) + row(180, 0, -999.99) +
+          row(45, 180, 1) + row(90, 180, -999.99) + row(0, 90, 10) + row(2.5, 90, 9.8) + row(45, 90, 4) +
+          row(90, 90, 4) + row(180, 90, 0) + row(45, 270, 4) + row(90, 270, -2)) +
+    nec_end;
+
+struct conversion_case {
+    const char* name;  // also what a failure prints
+    std::string nec;                  // the NEC output file, feed.out
+    std::vector<std::string> options;  // before the three names
+    std::string e_file, h_file, out, err;
+};
+
+void PrintTo(const conversion_case& c, std::ostream* os) { *os << c.name; }
+
+std::string summary(const char* mhz, const char* axis, int e_phi, int e_count, int h_count) {
+    const int h_phi = 90 - e_phi;
+    return std::string("feed.out: ") + mhz + " MHz, axis " + axis + ", E-plane at phi " +
+           std::to_string(e_phi) + " and " + std::to_string(e_phi + 180) + " (" + std::to_string(e_count) +
+           " angles), H-plane at phi " + std::to_string(h_phi) + " and " + std::to_string(h_phi + 180) + " (" +
+           std::to_string(h_count) + " angles)\n";
+}
+
+std::string title(const char* plane, int phi, const char* mhz, const char* axis) {
+    return std::string(plane) + " at phi " + std::to_string(phi) + " and " + std::to_string(phi + 180) + ", " +
+           mhz + " MHz, axis " + axis + ", from feed.out\n";
+}
+
+const std::vector<conversion_case>& conversion_cases() {
+    static const std::vector<conversion_case> cases = {
+        // 45: mean of 10^0.7 and 10^0.1 is 3.1354, 10 - 4.96295 dB = 5.04;
+        // 90: mean of 1 and nothing is 0.5, 10 + 3.0103 = 13.01; the
+        // H-plane at 90: mean of 10^0.4 and 10^-0.2 is 1.5714: 8.04.
+        {"both_sides_averaged", both_sides, {},
+         title("E-plane", 0, "100", "+z") + "0 0.00\n2.5 0.10\n45 5.04\n90 13.01\n180 60.00\n",
+         title("H-plane", 90, "100", "+z") + "0 0.00\n2.5 0.20\n45 6.00\n90 8.04\n180 10.00\n",
+         summary("100", "+z", 0, 5, 5), ""},
+        {"e_plane_option_takes_the_other_plane", both_sides, {"--e-plane", "90"},
+         title("E-plane", 90, "100", "+z") + "0 0.00\n2.5 0.20\n45 6.00\n90 8.04\n180 10.00\n",
+         title("H-plane", 0, "100", "+z") + "0 0.00\n2.5 0.10\n45 5.04\n90 13.01\n180 60.00\n",
+         summary("100", "+z", 90, 5, 5), ""},
+        {"floor_option_limits_levels", both_sides, {"--floor=12.5"},
+         title("E-plane", 0, "100", "+z") + "0 0.00\n2.5 0.10\n45 5.04\n90 12.50\n180 12.50\n",
+         title("H-plane", 90, "100", "+z") + "0 0.00\n2.5 0.20\n45 6.00\n90 8.04\n180 10.00\n",
+         summary("100", "+z", 0, 5, 5), ""},
+        // theta -90 at phi 0 is theta 90 at phi 180: averaged with theta 90;
+        // -180 and 180 are the same direction. 90: mean of 1 and 10^0.2.
+        {"theta_from_minus_180",
+         nec_start + nec2c_frequency("1.0000E+02") +
+             table(row(-180, 0, -3) + row(-90, 0, 0) + row(0, 0, 6) + row(90, 0, 2) + row(180, 0, -3) +
+                   row(-180, 90, -3) + row(-90, 90, 1) + row(0, 90, 6) + row(90, 90, 1) + row(180, 90, -3)) +
+             nec_end,
+         {}, title("E-plane", 0, "100", "+z") + "0 0.00\n90 4.89\n180 9.00\n",
+         title("H-plane", 90, "100", "+z") + "0 0.00\n90 5.00\n180 9.00\n", summary("100", "+z", 0, 3, 3), ""},
+        // theta 270 at phi 0 is theta 90 at phi 180. The maximum, 0.02 dBi,
+        // comes back from 10 log10(10^0.002) a hair above itself: 0, not -0.
+        {"theta_to_360_and_no_negative_zero",
+         nec_start + nec2c_frequency("1.0000E+02") +
+             table(row(0, 0, 0.02) + row(90, 0, 0.02) + row(180, 0, -9.98) + row(270, 0, 0.02) +
+                   row(0, 90, 0.02) + row(90, 90, 0.02) + row(180, 90, -9.98) + row(270, 90, 0.02)) +
+             nec_end,
+         {}, title("E-plane", 0, "100", "+z") + "0 0.00\n90 0.00\n180 10.00\n",
+         title("H-plane", 90, "100", "+z") + "0 0.00\n90 0.00\n180 10.00\n", summary("100", "+z", 0, 3, 3), ""},
+        // The beam at theta 180: angles off the axis are 180 - theta.
+        {"minus_z_axis",
+         nec_start + nec2c_frequency("1.0000E+02") +
+             table(row(0, 0, -10) + row(90, 0, -1) + row(135, 0, 2) + row(180, 0, 5) + row(0, 90, -10) +
+                   row(90, 90, -2) + row(135, 90, 3) + row(180, 90, 5)) +
+             nec_end,
+         {}, title("E-plane", 0, "100", "-z") + "0 0.00\n45 3.00\n90 6.00\n180 15.00\n",
+         title("H-plane", 90, "100", "-z") + "0 0.00\n45 2.00\n90 7.00\n180 15.00\n",
+         summary("100", "-z", 0, 4, 4), ""},
+        // The field at theta 0, phi 0 along phi: a dipole along y.
+        {"y_polarization",
+         nec_start + nec2c_frequency("1.0000E+02") +
+             table(row(0, 0, 5, 0.001, 1.0) + row(90, 0, 2, 0.001, 1.0) + row(180, 0, -1, 0.001, 1.0) +
+                   row(0, 90, 5, 1.0, 0.001) + row(90, 90, -5, 1.0, 0.001) + row(180, 90, -1, 1.0, 0.001)) +
+             nec_end,
+         {}, title("E-plane", 90, "100", "+z") + "0 0.00\n90 10.00\n180 6.00\n",
+         title("H-plane", 0, "100", "+z") + "0 0.00\n90 3.00\n180 6.00\n", summary("100", "+z", 90, 3, 3), ""},
+        // Two frequencies, the second in the classic form; 200.1 is within
+        // 0.1 % of 200.
+        {"several_frequencies_one_chosen",
+         nec_start + nec2c_frequency("1.0000E+02") +
+             table(row(0, 0, 1) + row(180, 0, 0) + row(0, 90, 1) + row(180, 90, 0)) +
+             classic_frequency("2.0000E+02") +
+             table(row(0, 0, 3) + row(180, 0, -5) + row(0, 90, 3) + row(180, 90, -4)) + nec_end,
+         {"--frequency", "200.1"}, title("E-plane", 0, "200", "+z") + "0 0.00\n180 8.00\n",
+         title("H-plane", 90, "200", "+z") + "0 0.00\n180 7.00\n", summary("200", "+z", 0, 2, 2), ""},
+        // Only theta 0 to 90, and the same field in theta and phi on the axis.
+        {"warnings_for_short_cuts_and_circular_polarization",
+         nec_start + nec2c_frequency("1.0000E+02") +
+             table(row(0, 0, 8, 0.5, 0.5) + row(90, 0, -2, 0.5, 0.5) + row(0, 90, 8, 0.5, 0.5) +
+                   row(45, 90, 5, 0.5, 0.5) + row(90, 90, -2, 0.5, 0.5)) +
+             nec_end,
+         {}, title("E-plane", 0, "100", "+z") + "0 0.00\n90 10.00\n",
+         title("H-plane", 90, "100", "+z") + "0 0.00\n45 3.00\n90 10.00\n", summary("100", "+z", 0, 2, 3),
+         "Warning: feed.out: the E-plane cut spans 0 to 90 degrees off the axis, not 0 to 180; "
+         "talvorin extrapolates the rest, and the spillover depends on it. \n"
+         "Warning: feed.out: the H-plane cut spans 0 to 90 degrees off the axis, not 0 to 180; "
+         "talvorin extrapolates the rest, and the spillover depends on it. \n"
+         "Warning: feed.out: on the axis |E(theta)| and |E(phi)| are within 3 dB of each other: "
+         "the feed is circularly or slant polarized, and the E-plane file is only the cut at phi 0. \n"},
+        // Rows of other phi are no part of either plane; a line that is not
+        // a row ends the table, and the numbers after it are not rows.
+        {"other_phi_and_lines_after_the_table",
+         nec_start + nec2c_frequency("1.0000E+02") +
+             table(row(0, 0, 4) + row(0, 45, 3) + row(180, 0, 1) + row(180, 45, 3) + row(0, 90, 4) +
+                   row(180, 90, 2)) +
+             row(90, 0, 100) + nec_end,
+         {}, title("E-plane", 0, "100", "+z") + "0 0.00\n180 3.00\n",
+         title("H-plane", 90, "100", "+z") + "0 0.00\n180 2.00\n", summary("100", "+z", 0, 2, 2), ""},
+    };
+    return cases;
+}
+
+class conversion : public testing::TestWithParam<conversion_case> {};
+
+TEST_P(conversion, writes_both_planes) {
+    const conversion_case& c = GetParam();
+    temp_dir dir;
+    dir.write("feed.out", c.nec);
+    std::vector<std::string> args = c.options;
+    for (const char* name : {"feed.out", "feed_E.txt", "feed_H.txt"}) args.push_back(name);
+    const run_result r = run_nec(args, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(read_file(dir.file("feed_E.txt")), c.e_file) << first_difference(read_file(dir.file("feed_E.txt")), c.e_file);
+    EXPECT_EQ(read_file(dir.file("feed_H.txt")), c.h_file) << first_difference(read_file(dir.file("feed_H.txt")), c.h_file);
+}
+
+INSTANTIATE_TEST_SUITE_P(talvorin_nec, conversion, testing::ValuesIn(conversion_cases()),
+                         case_name<conversion_case>);
+
+// A feed with one small table, for the errors that are not about the table.
+const std::string small_feed = nec_start + nec2c_frequency("1.4400E+02") +
+                               table(row(0, 0, 5) + row(180, 0, -5) + row(0, 90, 5) + row(180, 90, -5)) + nec_end;
+
+struct refusal_case {
+    const char* name;
+    std::string nec;  // written to feed.out unless empty
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+};
+
+void PrintTo(const refusal_case& c, std::ostream* os) { *os << c.name; }
+
+const std::string try_help = " Try 'talvorin-nec --help'.\n";
+
+const std::vector<refusal_case>& refusal_cases() {
+    static const std::vector<refusal_case> cases = {
+        {"no_table", nec_start + nec2c_frequency("1.4400E+02") + nec_end, {"feed.out", "e.txt", "h.txt"}, 1,
+         "talvorin-nec: feed.out: no radiation pattern table (RADIATION PATTERNS and its rows)\n"},
+        {"title_without_rows", nec_start + table("") + nec_end, {"feed.out", "e.txt", "h.txt"}, 1,
+         "talvorin-nec: feed.out: no radiation pattern table (RADIATION PATTERNS and its rows)\n"},
+        {"missing_file", "", {"missing.out", "e.txt", "h.txt"}, 1,
+         "talvorin-nec: missing.out: cannot open: No such file or directory\n"},
+        {"folder", "", {".", "e.txt", "h.txt"}, 1, "talvorin-nec: .: is a folder, not a NEC output file\n"},
+        {"frequency_not_in_file",
+         nec_start + nec2c_frequency("1.0000E+02") + table(row(0, 0, 1) + row(180, 0, 0) + row(0, 90, 1)) +
+             classic_frequency("2.0000E+02") + table(row(0, 0, 1) + row(180, 0, 0) + row(0, 90, 1)) + nec_end,
+         {"--frequency", "199.7", "feed.out", "e.txt", "h.txt"}, 1,
+         "talvorin-nec: feed.out: no radiation pattern table at 199.7 MHz; its tables are at 100 and 200 MHz\n"},
+        {"several_frequencies",
+         nec_start + nec2c_frequency("1.0000E+02") + table(row(0, 0, 1) + row(180, 0, 0)) +
+             nec2c_frequency("2.0000E+02") + table(row(0, 0, 1) + row(180, 0, 0)) +
+             nec2c_frequency("4.3200E+02") + table(row(0, 0, 1) + row(180, 0, 0)) + nec_end,
+         {"feed.out", "e.txt", "h.txt"}, 1,
+         "talvorin-nec: feed.out: 3 radiation pattern tables, at 100, 200 and 432 MHz; choose one with "
+         "--frequency\n"},
+        {"no_frequency_line", nec_start + table(row(0, 0, 1) + row(180, 0, 0) + row(0, 90, 1) + row(180, 90, 0)),
+         {"feed.out", "e.txt", "h.txt"}, 1,
+         "talvorin-nec: feed.out: no FREQUENCY line before the radiation pattern table at line 6\n"},
+        {"beam_not_along_z",
+         nec_start + nec2c_frequency("1.4400E+02") +
+             table(row(0, 0, -5) + row(90, 0, 5) + row(180, 0, -5) + row(0, 90, -5) + row(180, 90, -5)) + nec_end,
+         {"feed.out", "e.txt", "h.txt"}, 1,
+         "talvorin-nec: feed.out: the beam points at theta 90, phi 0, not along z; model the feed looking "
+         "along +z or -z\n"},
+        {"beam_not_along_z_from_minus_theta",
+         nec_start + nec2c_frequency("1.4400E+02") +
+             table(row(-60, 0, 5) + row(0, 0, -5) + row(180, 0, -5) + row(0, 90, -5) + row(180, 90, -5)) + nec_end,
+         {"feed.out", "e.txt", "h.txt"}, 1,
+         "talvorin-nec: feed.out: the beam points at theta -60, phi 0, not along z; model the feed looking "
+         "along +z or -z\n"},
+        {"no_h_plane",
+         nec_start + nec2c_frequency("1.4400E+02") +
+             table(row(0, 0, 5) + row(180, 0, -5) + row(0, 90, 5) + row(0, 270, 5)) + nec_end,
+         {"feed.out", "e.txt", "h.txt"}, 1,
+         "talvorin-nec: feed.out: the table has fewer than two angles off the axis at phi 90 and 270\n"},
+        {"no_power",
+         nec_start + nec2c_frequency("1.4400E+02") +
+             table(row(0, 0, -999.99) + row(180, 0, -999.99) + row(0, 90, -999.99) + row(180, 90, -999.99)) +
+             nec_end,
+         {"feed.out", "e.txt", "h.txt"}, 1,
+         "talvorin-nec: feed.out: the table holds no power (every total gain is -999 dB or lower)\n"},
+        {"e_file_is_the_input", small_feed, {"feed.out", "./feed.out", "h.txt"}, 1,
+         "talvorin-nec: ./feed.out: is the NEC output file itself; name another output file\n"},
+        {"h_file_is_the_input", small_feed, {"feed.out", "e.txt", "feed.out"}, 1,
+         "talvorin-nec: feed.out: is the NEC output file itself; name another output file\n"},
+        {"one_name_for_both", small_feed, {"feed.out", "p.txt", "./p.txt"}, 1,
+         "talvorin-nec: ./p.txt: is named for both the E-plane and the H-plane file\n"},
+        {"unwritable_h_file", small_feed, {"feed.out", "e.txt", "nofolder/h.txt"}, 1,
+         "talvorin-nec: nofolder/h.txt: cannot write: No such file or directory\n"},
+        // The old e.txt, named here as the H-plane file, stays as it was.
+        {"unwritable_e_file", small_feed, {"feed.out", "nofolder/e.txt", "e.txt"}, 1,
+         "talvorin-nec: nofolder/e.txt: cannot write: No such file or directory\n"},
+        // The H-plane file fails as it is written, after the E-plane file is
+        // complete in its temporary file: that is removed, e.txt stays.
+        {"h_file_fills_up", small_feed, {"feed.out", "e.txt", "/dev/full"}, 1,
+         "talvorin-nec: /dev/full: cannot write: No space left on device\n"},
+        {"unknown_option", small_feed, {"--flor", "20", "feed.out", "e.txt", "h.txt"}, 2,
+         "talvorin-nec: unknown option '--flor'." + try_help},
+        {"missing_value", small_feed, {"feed.out", "e.txt", "h.txt", "--frequency"}, 2,
+         "talvorin-nec: option '--frequency' needs a value." + try_help},
+        {"non_numeric_floor", small_feed, {"--floor", "abc", "feed.out", "e.txt", "h.txt"}, 2,
+         "talvorin-nec: option '--floor' needs a number, not 'abc'." + try_help},
+        {"comma_in_frequency", small_feed, {"--frequency=144,1", "feed.out", "e.txt", "h.txt"}, 2,
+         "talvorin-nec: option '--frequency' needs a number, not '144,1'." + try_help},
+        {"floor_not_above_0", small_feed, {"--floor", "0", "feed.out", "e.txt", "h.txt"}, 2,
+         "talvorin-nec: option '--floor' needs a level above 0 and at most 340 dB, not '0'." + try_help},
+        {"frequency_not_above_0", small_feed, {"--frequency", "-144", "feed.out", "e.txt", "h.txt"}, 2,
+         "talvorin-nec: option '--frequency' needs a frequency above 0 MHz, not '-144'." + try_help},
+        {"e_plane_45", small_feed, {"--e-plane", "45", "feed.out", "e.txt", "h.txt"}, 2,
+         "talvorin-nec: option '--e-plane' needs 0 or 90, not '45'." + try_help},
+        {"two_names", small_feed, {"feed.out", "e.txt"}, 2,
+         "talvorin-nec: needs 3 file names (NEC output, E-plane file, H-plane file), not 2." + try_help},
+        {"four_names", small_feed, {"feed.out", "e.txt", "h.txt", "x.txt"}, 2,
+         "talvorin-nec: needs 3 file names (NEC output, E-plane file, H-plane file), not 4." + try_help},
+        {"no_names", "", {}, 2,
+         "talvorin-nec: needs 3 file names (NEC output, E-plane file, H-plane file), not 0." + try_help},
+    };
+    return cases;
+}
+
+// The names in dir, sorted, with their contents.
+std::string folder_listing(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string listing;
+    for (const auto& name : names) listing += name + ": " + read_file(dir + "/" + name) + "\n";
+    return listing;
+}
+
+class refusal : public testing::TestWithParam<refusal_case> {};
+
+// Nothing is written or changed: an old E-plane file stays as it was.
+TEST_P(refusal, says_what_is_wrong_and_writes_nothing) {
+    const refusal_case& c = GetParam();
+    temp_dir dir;
+    if (!c.nec.empty()) dir.write("feed.out", c.nec);
+    dir.write("e.txt", "old E-plane file\n0 0\n180 10\n");
+    const std::string before = folder_listing(dir.path());
+    const run_result r = run_nec(c.args, dir.path());
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(folder_listing(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(talvorin_nec, refusal, testing::ValuesIn(refusal_cases()),
+                         case_name<refusal_case>);
+
+TEST(talvorin_nec, help_and_version) {
+    const run_result help = run_nec({"--help"}, "");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: talvorin-nec [options] NEC-output E-plane-file H-plane-file\n", 0), 0u)
+        << help.out;
+    EXPECT_NE(help.out.find("talvorin-nec(1)"), std::string::npos);
+    const run_result version = run_nec({"--version"}, "");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "talvorin-nec 1.0\n");
+    EXPECT_EQ(version.err, "");
+}
+
+// A long NEC file name keeps the title line within the 80 characters that
+// TALVORIN reads as one line: the name's end stays.
+TEST(talvorin_nec, long_file_name_keeps_the_title_on_one_line) {
+    temp_dir dir;
+    const std::string name = std::string(70, 'a') + "_feed.out";
+    dir.write(name, small_feed);
+    const run_result r = run_nec({name, "e.txt", "h.txt"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string head = "E-plane at phi 0 and 180, 144 MHz, axis +z, from ...";
+    const std::string wanted_title = head + name.substr(name.size() - (80 - head.size())) + "\n";
+    EXPECT_EQ(wanted_title.size(), 81u);
+    EXPECT_EQ(read_file(dir.file("e.txt")), wanted_title + "0 0.00\n180 10.00\n");
+}
+
+
+// Runs nec2c on deck (a file in dir) to out; its exit status.
+int run_nec2c(const temp_dir& dir, const std::string& deck, const std::string& out) {
+    return shell("cd " + shell_quoted(dir.path()) + " && nec2c -i " + shell_quoted(deck) + " -o " + shell_quoted(out) +
+                 " >nec2c.log 2>&1");
+}
+
+// A thin half-wave dipole along x at the origin, at 299.792458 MHz (a
+// wavelength of 1 m), the pattern every degree of theta at phi 0 and 90.
+// With a sinusoidal current the field in the plane of the wire, at angle
+// theta off the z axis and so 90 - theta from the wire, is
+// cos(pi/2 sin theta) / cos theta; across the wire it is the same
+// everywhere.
+TEST(talvorin_nec, half_wave_dipole_matches_the_sinusoidal_current_formula) {
+    ASSERT_TRUE(have_program("nec2c")) << "nec2c is not on PATH (Debian package nec2c)";
+    temp_dir dir;
+    dir.write("dipole.nec",
+              "CM half-wave dipole along x, radius 1e-5 wavelengths\nCE\n"
+              "GW 1 41 -0.25 0 0 0.25 0 0 0.00001\nGE 0\nEX 0 1 21 0 1 0\n"
+              "FR 0 1 0 0 299.792458 0\nRP 0 181 2 1000 0 0 1 90\nEN\n");
+    ASSERT_EQ(run_nec2c(dir, "dipole.nec", "dipole.out"), 0) << read_file(dir.file("nec2c.log"));
+    const run_result r = run_nec({"dipole.out", "E.txt", "H.txt"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "dipole.out: 299.79 MHz, axis +z, E-plane at phi 0 and 180 (181 angles), "
+                     "H-plane at phi 90 and 270 (181 angles)\n");
+
+    std::istringstream e(read_file(dir.file("E.txt")));
+    std::string line;
+    std::getline(e, line);
+    EXPECT_EQ(line, "E-plane at phi 0 and 180, 299.79 MHz, axis +z, from dipole.out");
+    int compared = 0;
+    double angle = 0.0, level = 0.0;
+    const double pi = 3.14159265358979323846;
+    while (e >> angle >> level) {
+        if (angle > 80.0) continue;
+        const double theta = angle * pi / 180.0;
+        const double field = std::cos(pi / 2 * std::sin(theta)) / std::cos(theta);
+        const double wanted = -10.0 * std::log10(field * field);
+        EXPECT_NEAR(level, wanted, 0.2) << "at " << angle << " degrees";
+        ++compared;
+    }
+    EXPECT_EQ(compared, 81);
+
+    std::istringstream h(read_file(dir.file("H.txt")));
+    std::getline(h, line);
+    EXPECT_EQ(line, "H-plane at phi 90 and 270, 299.79 MHz, axis +z, from dipole.out");
+    int flat = 0;
+    while (h >> angle >> level) {
+        EXPECT_EQ(level, 0.0) << "at " << angle << " degrees";
+        ++flat;
+    }
+    EXPECT_EQ(flat, 181);
+}
+
+struct bundled_deck {
+    const char* name;
+    const char* summary;
+    const char* err;
+};
+
+void PrintTo(const bundled_deck& c, std::ostream* os) { *os << c.name; }
+
+class bundled : public testing::TestWithParam<bundled_deck> {};
+
+// nec2c on each bundled deck, then talvorin-nec, then talvorin: each step
+// succeeds, and the output converts as the bundled output does.
+TEST_P(bundled, deck_runs_through_nec2c_talvorin_nec_and_talvorin) {
+    ASSERT_TRUE(have_program("nec2c")) << "nec2c is not on PATH (Debian package nec2c)";
+    const std::string name = GetParam().name;
+    temp_dir fresh, kept;
+    fresh.write(name + ".nec", read_file(source_path("examples/nec/" + name + ".nec")));
+    ASSERT_EQ(run_nec2c(fresh, name + ".nec", name + ".out"), 0) << read_file(fresh.file("nec2c.log"));
+    kept.write(name + ".out", read_file(source_path("examples/nec/" + name + ".out")));
+
+    const std::vector<std::string> args = {name + ".out", name + "_E.txt", name + "_H.txt"};
+    const run_result from_fresh = run_nec(args, fresh.path());
+    const run_result from_kept = run_nec(args, kept.path());
+    EXPECT_EQ(from_fresh.status, 0);
+    EXPECT_EQ(from_fresh.out, GetParam().summary);
+    EXPECT_EQ(from_fresh.err, GetParam().err);
+    EXPECT_EQ(from_kept.out, from_fresh.out);
+    for (const char* plane : {"_E.txt", "_H.txt"})
+        EXPECT_EQ(read_file(kept.file(name + plane)), read_file(fresh.file(name + plane))) << plane;
+
+    const run_result page =
+        run_talvorin({name + "_E.txt", name + "_H.txt", name + ".eps"}, "10\n0.6\nNEC-2 feed\nn\n", fresh.path());
+    EXPECT_EQ(page.status, 0) << page.err;
+    EXPECT_EQ(page.err, "3 files specified \n");
+    EXPECT_EQ(read_file(fresh.file(name + ".eps")).rfind("%!PS-Adobe-", 0), 0u);
+}
+
+const char crossed_warning[] =
+    "Warning: crossed_dipoles.out: on the axis |E(theta)| and |E(phi)| are within 3 dB of each "
+    "other: the feed is circularly or slant polarized, and the E-plane file is only the cut at phi 0. \n";
+
+INSTANTIATE_TEST_SUITE_P(
+    talvorin_nec, bundled,
+    testing::Values(bundled_deck{"dipole_reflector",
+                                 "dipole_reflector.out: 1296 MHz, axis +z, E-plane at phi 0 and 180 (37 angles), "
+                                 "H-plane at phi 90 and 270 (37 angles)\n",
+                                 ""},
+                    bundled_deck{"dipole_reflector_minus_z",
+                                 "dipole_reflector_minus_z.out: 1296 MHz, axis -z, E-plane at phi 0 and 180 (37 "
+                                 "angles), H-plane at phi 90 and 270 (37 angles)\n",
+                                 ""},
+                    bundled_deck{"crossed_dipoles",
+                                 "crossed_dipoles.out: 1296 MHz, axis +z, E-plane at phi 0 and 180 (37 angles), "
+                                 "H-plane at phi 90 and 270 (37 angles)\n",
+                                 crossed_warning}),
+    case_name<bundled_deck>);
+
+// The feed looking along -z is the +z feed mirrored in z = 0: the same
+// levels at the same angles off the axis.
+TEST(talvorin_nec, mirrored_feed_gives_the_same_cuts) {
+    temp_dir dir;
+    for (const char* name : {"dipole_reflector", "dipole_reflector_minus_z"}) {
+        dir.write(std::string(name) + ".out", read_file(source_path(std::string("examples/nec/") + name + ".out")));
+        ASSERT_EQ(run_nec({std::string(name) + ".out", std::string(name) + "_E.txt", std::string(name) + "_H.txt"},
+                          dir.path())
+                      .status,
+                  0);
+    }
+    auto levels = [&dir](const std::string& file) {
+        const std::string text = read_file(dir.file(file));
+        return text.substr(text.find('\n') + 1);
+    };
+    EXPECT_EQ(levels("dipole_reflector_E.txt"), levels("dipole_reflector_minus_z_E.txt"));
+    EXPECT_EQ(levels("dipole_reflector_H.txt"), levels("dipole_reflector_minus_z_H.txt"));
+    // The bundled pattern files are those of the bundled output.
+    EXPECT_EQ(read_file(dir.file("dipole_reflector_E.txt")), read_file(source_path("examples/nec/dipole_reflector_E.txt")));
+    EXPECT_EQ(read_file(dir.file("dipole_reflector_H.txt")), read_file(source_path("examples/nec/dipole_reflector_H.txt")));
+}
+
+// The bundled page is the one talvorin makes from the bundled pattern files
+// with the bundled answers.
+TEST(talvorin_nec, bundled_page_is_made_from_the_bundled_patterns) {
+    temp_dir dir;
+    for (const char* name : {"dipole_reflector_E.txt", "dipole_reflector_H.txt"})
+        dir.write(name, read_file(source_path(std::string("examples/nec/") + name)));
+    const run_result r = run_talvorin({"dipole_reflector_E.txt", "dipole_reflector_H.txt", "dipole_reflector.eps"},
+                                      read_file(source_path("examples/nec/dipole_reflector_answers.txt")),
+                                      dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(first_difference(read_file(dir.file("dipole_reflector.eps")),
+                               read_file(source_path("examples/nec/dipole_reflector.eps"))),
+              "");
+}
+
+}  // namespace
