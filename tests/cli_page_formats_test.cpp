@@ -233,6 +233,33 @@ TEST_P(page_title, svg_shows_the_title_as_typed) {
 INSTANTIATE_TEST_SUITE_P(titles, page_title, testing::ValuesIn(title_cases),
                          [](const testing::TestParamInfo<title_case>& i) { return std::string(i.param.name); });
 
+// ---------------------------------------------------------- given answers
+
+// Answers given as options reach the PDF and SVG as they reach the EPS: the
+// title and the colour, no question asked.
+TEST(page_options, title_and_colour_given_before_the_run) {
+    REQUIRE_PROGRAMS("pdftotext", "xmllint", "python3", "pdftoppm");
+    for (const std::string name : {"given.pdf", "given.svg"}) {
+        temp_dir dir;
+        const std::string page = dir.file(name);
+        const run_result result = run_talvorin(
+            {"--dish", "10", "--feed", "1", "--title", "Given & (typed) <no>", "--colour",
+             source_path("examples/horn_E.txt"), source_path("examples/horn_H.txt"), page},
+            "", dir.path());
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out.find("Title line for output graph"), std::string::npos) << result.out;
+        const std::string title =
+            ends_with(name, ".pdf")
+                ? run_command("pdftotext " + shell_quoted(page) + " -").output
+                : run_command("xmllint --xpath \"string(//*[local-name()='title'])\" " +
+                              shell_quoted(page)).output;
+        EXPECT_EQ(title.substr(0, title.find('\n')), "Given & (typed) <no>");
+        if (ends_with(name, ".pdf")) {
+            EXPECT_EQ(page_ink("colours " + shell_quoted(page)).output, "red green blue pink black\n");
+        }
+    }
+}
+
 // ----------------------------------------------------------------- failures
 
 TEST(page_failure, pdf_in_a_missing_folder_cannot_be_opened) {
