@@ -23,7 +23,6 @@ constexpr double polar_radius_d = polar_radius;
 constexpr float graph_width = 140;
 constexpr float graph_height = 125;
 constexpr float f_over_d_scale = graph_width * 4 / 3;
-constexpr double graph_width_d = graph_width;
 constexpr double graph_height_d = graph_height;
 constexpr double f_over_d_scale_d = f_over_d_scale;
 
