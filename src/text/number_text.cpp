@@ -222,3 +222,8 @@ char* write_decimals(char* out, double value, int decimals) {
     }
     return end;
 }
+
+void append_decimals(std::string& out, double value, int decimals) {
+    char digits[340];
+    out.append(digits, write_decimals(digits, value, decimals));
+}

@@ -38,3 +38,5 @@ const std::locale& fast_number_locale();
 // out must have room for 330 + decimals characters. A value that is not
 // finite is written as 0.
 char* write_decimals(char* out, double value, int decimals);
+// The same, appended to out.
+void append_decimals(std::string& out, double value, int decimals);

@@ -115,7 +115,12 @@ std::string xml_text_of(std::string_view bytes) {
     return text;
 }
 
-std::string ps_string_body(std::string_view text) {
+namespace {
+
+// text as the body of a PostScript or PDF string: backslash, parentheses
+// escaped with a backslash; control characters (and, with high_bytes_too,
+// bytes above 126) as three octal digits; everything else as it is.
+std::string octal_escaped(std::string_view text, bool high_bytes_too) {
     static const char octal_digits[] = "01234567";
     std::string body;
     for (const char ch : text) {
@@ -123,7 +128,7 @@ std::string ps_string_body(std::string_view text) {
         if (c == '\\' || c == '(' || c == ')') {
             body += '\\';
             body += static_cast<char>(c);
-        } else if (c < 32 || c == 127) {
+        } else if (c < 32 || c == 127 || (high_bytes_too && c > 126)) {
             body += '\\';
             body += octal_digits[(c >> 6) & 7];
             body += octal_digits[(c >> 3) & 7];
@@ -135,25 +140,11 @@ std::string ps_string_body(std::string_view text) {
     return body;
 }
 
-std::string pdf_string_body(std::string_view bytes) {
-    static const char octal_digits[] = "01234567";
-    std::string body;
-    for (const char ch : bytes) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '\\' || c == '(' || c == ')') {
-            body += '\\';
-            body += static_cast<char>(c);
-        } else if (c < 32 || c > 126) {
-            body += '\\';
-            body += octal_digits[(c >> 6) & 7];
-            body += octal_digits[(c >> 3) & 7];
-            body += octal_digits[c & 7];
-        } else {
-            body += static_cast<char>(c);
-        }
-    }
-    return body;
-}
+}  // namespace
+
+std::string ps_string_body(std::string_view text) { return octal_escaped(text, false); }
+
+std::string pdf_string_body(std::string_view bytes) { return octal_escaped(bytes, true); }
 
 std::string pdf_text_string(std::string_view bytes) {
     std::string hex = "<FEFF";

@@ -17,10 +17,7 @@ using page::points_per_mm;
 // digits of millimetres and than any printer.
 constexpr int decimals = 3;
 
-void put_number(std::string& out, double value) {
-    char digits[340];
-    out.append(digits, write_decimals(digits, value, decimals));
-}
+void put_number(std::string& out, double value) { append_decimals(out, value, decimals); }
 
 // "x y " in points of the position at_mm in a section with origin origin_mm.
 void put_point(std::string& out, page::point origin_mm, page::point at_mm) {

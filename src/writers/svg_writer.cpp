@@ -14,10 +14,7 @@ using page::points_per_mm;
 // Thousandths of a point, as the PDF.
 constexpr int decimals = 3;
 
-void put_number(std::string& out, double value) {
-    char digits[340];
-    out.append(digits, write_decimals(digits, value, decimals));
-}
+void put_number(std::string& out, double value) { append_decimals(out, value, decimals); }
 
 // x and y in the viewBox of the position at_mm in a section with origin
 // origin_mm: points from the page's left edge, and down from its top.
