@@ -40,10 +40,14 @@ eps_bytes=$(wc -c < "$scratch/talvorin.eps")
 echo "== whole run against the floor"
 echo "machine: $(nproc) CPUs, $(uname -sr), load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "EPS written by a run: $eps_bytes bytes; the floor writes as many"
-"$runner" -n "$runs" -w "$warmup" -i "$answers" -d "$scratch" \
-  --time-budget 1.3 --rss-budget 1.5 \
-  -- "$talvorin" "$e_plane" "$h_plane" talvorin.eps \
-  -- "$floor" "$e_plane" "$h_plane" floor.eps "$eps_bytes"
+# The PDF and SVG pages have the same budget against the same floor.
+for page in talvorin.eps talvorin.pdf talvorin.svg; do
+  echo "-- page $page"
+  "$runner" -n "$runs" -w "$warmup" -i "$answers" -d "$scratch" \
+    --time-budget 1.3 --rss-budget 1.5 \
+    -- "$talvorin" "$e_plane" "$h_plane" "$page" \
+    -- "$floor" "$e_plane" "$h_plane" floor.eps "$eps_bytes"
+done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo

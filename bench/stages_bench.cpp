@@ -1,7 +1,8 @@
 // Timings of the stages of a run, in process, on the bundled example
 // patterns: reading a pattern file, the spline and resampling, the
 // integration with its table, the document header, the polar plot, the
-// efficiency graph, and the whole run as the driver makes it.
+// efficiency graph, the PDF and SVG writers, and the whole run as the driver
+// makes it, for each page format.
 //
 // The console streams are redirected for every timed call: standard output
 // and error into a buffer that discards (the formatting is still done and
@@ -21,6 +22,7 @@
 #include "support/capture.h"
 #include "support/files.h"
 #include "support/stops.h"
+#include "writers/page_writers.h"
 
 namespace {
 
@@ -188,9 +190,24 @@ void BM_efficiency_graph(benchmark::State& state) {
 }
 BENCHMARK(BM_efficiency_graph)->ArgName("colour")->Arg(0)->Arg(1);
 
-// The whole run as the program makes it, less the process start and exit.
+// The page's description and its PDF and SVG text, in memory.
+void BM_page_writers(benchmark::State& state) {
+    talvorin record;
+    if (!prepare_results(state, record, true)) return;
+    const bool pdf = state.range(0) == 0;
+    for (auto _ : state) {
+        const page::drawing drawing = page::describe_page(record, "Small pyramidal horn");
+        const std::string text = pdf ? pdf_page(drawing) : svg_page(drawing);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_page_writers)->ArgName("svg")->Arg(0)->Arg(1);
+
+// The whole run as the program makes it, less the process start and exit;
+// the argument picks the page: 0 EPS, 1 PDF, 2 SVG.
 void BM_whole_run(benchmark::State& state) {
-    const std::string eps = scratch().file("run.eps");
+    static const char* const names[3] = {"run.eps", "run.pdf", "run.svg"};
+    const std::string eps = scratch().file(names[state.range(0)]);
     std::string args[] = {"talvorin", e_plane_file, h_plane_file, eps};
     char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), nullptr};
     guarded(state, [&] {
@@ -207,7 +224,7 @@ void BM_whole_run(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_whole_run);
+BENCHMARK(BM_whole_run)->ArgName("format")->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
 

@@ -5,13 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "postscript/PS.h"
+#include "output/output_file.h"
+#include "writers/PS.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
 #include "support/capture.h"
@@ -708,6 +710,30 @@ INSTANTIATE_TEST_SUITE_P(
         file_failure_case{"efficiency_graph_reopen", &talvorin::eplot, false, "Cannot open output file. \n"},
         file_failure_case{"efficiency_graph_write", &talvorin::eplot, true, "Cannot write output file. \n"}),
     case_name<file_failure_case>);
+
+// The stages write a temporary file beside the output; when the appending
+// stages cannot reopen it, the message names the output the user gave.
+TEST(page_stage_failure, reopen_names_the_output_not_its_temporary_file) {
+    for (void (talvorin::*stage)(const char*) : {&talvorin::dplot, &talvorin::eplot}) {
+        talvorin record = graph_record(0.5, 1, 1, 1);
+        temp_dir dir;
+        const std::string name = dir.file("horn.eps");
+        output_file page(name);
+        ASSERT_TRUE(page.begin());
+        // A folder where the temporary file was: the append cannot open it.
+        std::filesystem::remove(page.write_path());
+        std::filesystem::create_directory(page.write_path());
+        std::string errors;
+        {
+            output_capture error_stream(std::cerr);
+            EXPECT_EQ(stop_message_of([&] { (record.*stage)(page.write_path().c_str()); }),
+                      "Cannot open output file. \n");
+            errors = error_stream.text();
+        }
+        EXPECT_EQ(errors, "Output file " + name + ": Is a directory. \n");
+        std::filesystem::remove(page.write_path());
+    }
+}
 
 }  // namespace
 

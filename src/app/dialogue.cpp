@@ -9,10 +9,10 @@
 #include <system_error>
 
 #include "record/answers.h"
-#include "record/number_text.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
 #include "text/decimal.h"
+#include "text/number_text.h"
 
 void talvorin::banner(std::ostream& os) {
     os << "\n\n\n\n";

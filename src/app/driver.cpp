@@ -18,6 +18,7 @@
 #include "record/answers.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
+#include "writers/page_writers.h"
 
 // The one version of the program is the CMake project version.
 #ifndef TALVORIN_VERSION
@@ -34,8 +35,9 @@ const char usage_text[] =
     "Estimates how well a feed illuminates a prime-focus parabolic dish from\n"
     "its E-plane and H-plane radiation patterns, prints a table of f/D, edge\n"
     "illumination and efficiencies for dish half-angles 20 to 90 degrees, and\n"
-    "writes an Encapsulated PostScript page with a polar plot of the patterns\n"
-    "and a graph of the efficiencies against f/D.\n"
+    "writes a page with a polar plot of the patterns and a graph of the\n"
+    "efficiencies against f/D: a PDF when the output name ends in .pdf, an SVG\n"
+    "when it ends in .svg (in any case), else Encapsulated PostScript.\n"
     "\n"
     "File names missing from the command line are asked for. The program then\n"
     "asks, in this order: dish diameter and feed (or feed support) diameter,\n"
@@ -258,13 +260,19 @@ int talvorin_main(int argc, char* argv[]) {
         if (ofname.empty()) stop_run(std::cerr, "No output file name given: the input ended. \n");
         stop_run(std::cerr, "Output file " + ofname + ": " + page.reason() + ". \n");
     }
-    record.PSfileheader(page.write_path().c_str());
-    record.dplot(page.write_path().c_str());
-    record.eplot(page.write_path().c_str());
+    // The name picks the format: PDF, SVG, or the EPS of the three stages.
+    const page_format format = page_format_of(ofname);
+    if (format == page_format::eps) {
+        record.PSfileheader(page.write_path().c_str());
+        record.dplot(page.write_path().c_str());
+        record.eplot(page.write_path().c_str());
+    } else {
+        write_page_file(record, page.write_path().c_str(), format);
+    }
     if (!page.commit()) stop_run(std::cout, "Cannot write output file. \n");
     csv.commit();
 
-    std::cout << "\n\n Use Ghostscript to view or print output file." << nl;
+    std::cout << viewing_hint(format) << nl;
     std::cout.flush();
     if (!std::cout) {
         // Standard output was lost (closed pipe, full disk): the table never

@@ -2,7 +2,7 @@
 
 #include "app/driver.h"
 #include "output/output_file.h"
-#include "record/number_text.h"
+#include "text/number_text.h"
 
 int main(int argc, char* argv[]) {
     // The console streams need not stay in step with C stdio; this keeps them

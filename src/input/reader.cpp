@@ -10,7 +10,7 @@
 
 #include "input/text_file.h"
 #include "numeric/elementary.h"
-#include "record/number_text.h"
+#include "text/number_text.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
 #include "text/decimal.h"

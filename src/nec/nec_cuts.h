@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "nec/nec_output.h"
-#include "record/number_text.h"  // general_text, for the angles of messages and the fuzz checks
+#include "text/number_text.h"  // general_text, for the angles of messages and the fuzz checks
 
 // One angle of a cut.
 struct cut_point {

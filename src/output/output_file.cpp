@@ -450,6 +450,13 @@ void discard_pending_outputs() {
         if (slot.used && slot.owner != nullptr) slot.owner->discard();
 }
 
+std::string output_name_of(const std::string& path) {
+    for (const pending_slot& slot : pending)
+        if (slot.used && slot.owner != nullptr && slot.owner->write_path() == path)
+            return slot.owner->name();
+    return path;
+}
+
 void install_output_signal_handlers() {
 #ifdef _WIN32
     for (int sig : {SIGINT, SIGTERM}) {

@@ -64,6 +64,11 @@ private:
 // discarded. The fatal stop calls it before the process ends.
 void discard_pending_outputs();
 
+// The name the user gave for the output whose file is written at path (its
+// temporary file), for messages; path itself when no pending output writes
+// there.
+std::string output_name_of(const std::string& path);
+
 // Installs handlers for the signals that end a run from outside (interrupt,
 // terminate, hang-up, quit, broken pipe, file too large): each removes the
 // pending temporary files and then ends the process by the same signal, so

@@ -1,4 +1,5 @@
-// talvorin::PSfileheader: creates the EPS file and writes its opening.
+// talvorin::PSfileheader: creates the EPS file and writes its opening; the
+// title and colour questions that every page format asks.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -6,8 +7,11 @@
 #include <iostream>
 #include <string>
 
-#include "postscript/eps_file.h"
+#include "page/page.h"
 #include "record/answers.h"
+#include "text/page_text.h"
+#include "writers/page_file.h"
+#include "writers/page_writers.h"
 #include "record/talvorin.h"
 
 namespace {
@@ -51,6 +55,21 @@ void take_title(const std::string& given, char* title) {
 
 }  // namespace
 
+std::string ask_page_questions(talvorin& record) {
+    // A question whose answer was given before the run is not asked.
+    const given_answers& given = run_answers();
+    // The line end of the previous answer (a file name or a diameter), when
+    // one was read and a question here is still to read.
+    if (given.answer_line_pending && (!given.title || !given.colour)) std::cin.ignore(LINESIZE, '\n');
+    char title[LINESIZE];
+    if (given.title)
+        take_title(*given.title, title);
+    else
+        ask_title(title);
+    if (given.colour ? *given.colour : ask_colour()) record.colorplot = 1;
+    return title;
+}
+
 // Creates (or empties) the file ofname and writes the 32 header lines: EPS
 // comments, the document-wide save that eplot's restore ends, the mm and in
 // procedures, the centred title and the two diameters (refl_dia, feed_dia,
@@ -59,21 +78,10 @@ void take_title(const std::string& given, char* title) {
 // the page coordinates untranslated.
 void talvorin::PSfileheader(const char* ofname) {
     std::ofstream file;
-    open_eps_file(file, ofname, std::ios::trunc);
+    open_page_file(file, ofname, std::ios::trunc);
 
-    // A question whose answer was given before the run is not asked.
-    const given_answers& given = run_answers();
-    // The line end of the previous answer (a file name or a diameter), when
-    // one was read and a question here is still to read.
-    if (given.answer_line_pending && (!given.title || !given.colour)) std::cin.ignore(LINESIZE, '\n');
-    char ps_title[LINESIZE];
-    if (given.title)
-        take_title(*given.title, ps_title);
-    else
-        ask_title(ps_title);
-    if (given.colour ? *given.colour : ask_colour()) colorplot = 1;
-
-    const std::string title = ps_string_body(ps_title);
+    const page::section heading = page::heading(ask_page_questions(*this), refl_dia, feed_dia);
+    const std::string title = ps_string_body(heading.labels[0].runs[0].text);
     file << "%!PS-Adobe-3.0 EPSF-3.0" << "\n";
     file << "%! PostScript \n";
     file << "%%BoundingBox: 60 60 550 715" << "\n";
@@ -99,17 +107,15 @@ void talvorin::PSfileheader(const char* ofname) {
     file << "12 scalefont\n";
     file << "setfont\n";
     file << "  5.5 in 6.7 in  moveto \n";
-    file.precision(3);
-    file << " (Dish diameter = " << refl_dia << ") show" << "\n";
+    file << " (" << heading.labels[1].runs[0].text << ") show" << "\n";
     // The letter l in the Symbol font is a lambda: diameters in wavelengths.
     file << "/Symbol findfont 12 scalefont setfont ( l) show " << "\n";
     file << "/Times-Bold findfont\n";
     file << "12 scalefont\n";
     file << "setfont\n";
     file << "  5.5 in 6.5 in  moveto \n";
-    file.precision(3);
-    file << " (Feed diameter = " << feed_dia << ") show" << "\n";
+    file << " (" << heading.labels[2].runs[0].text << ") show" << "\n";
     file << "/Symbol findfont 12 scalefont setfont ( l) show " << "\n";
 
-    close_eps_file(file);
+    close_page_file(file);
 }

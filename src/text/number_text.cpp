@@ -1,4 +1,4 @@
-#include "record/number_text.h"
+#include "text/number_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -163,4 +163,67 @@ protected:
 const std::locale& fast_number_locale() {
     static const std::locale locale(std::locale::classic(), new fast_num_put);
     return locale;
+}
+
+namespace {
+
+// write_decimals for the values a page holds: value times 10^decimals
+// rounded to a whole number of at most 18 digits, when that product lies
+// far enough from a half for its rounding error (below 1e-6 for products
+// under 1e9) not to change the digit; nullptr otherwise. to_chars gives the
+// same digits, at ten times the cost.
+char* put_decimals(char* out, double value, int decimals) {
+    static const double powers[10] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals < 0 || decimals > 9) return nullptr;
+    const double scaled = value * powers[decimals];
+    if (!(std::fabs(scaled) < 1e9)) return nullptr;
+    const double whole = std::nearbyint(scaled);
+    if (std::fabs(std::fabs(scaled - whole) - 0.5) < 1e-6) return nullptr;
+    long long units = static_cast<long long>(whole);
+    if (units == 0) {
+        *out++ = '0';
+        return out;
+    }
+    if (units < 0) {
+        *out++ = '-';
+        units = -units;
+    }
+    // The digits backwards, then the trailing zeros of the decimals dropped.
+    char digits[24];
+    int count = 0;
+    while (units > 0) {
+        digits[count++] = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    int first_kept = 0;  // index of the lowest digit written
+    while (first_kept < decimals && digits[first_kept] == '0') ++first_kept;
+    for (int k = std::max(count, decimals + 1) - 1; k >= first_kept; --k) {
+        if (k == decimals - 1) *out++ = '.';
+        *out++ = (k < count) ? digits[k] : '0';
+    }
+    return out;
+}
+
+}  // namespace
+
+char* write_decimals(char* out, double value, int decimals) {
+    if (!std::isfinite(value)) value = 0.0;
+    if (char* fast = put_decimals(out, value, decimals)) return fast;
+    char* end = std::to_chars(out, out + 330 + decimals, value, std::chars_format::fixed, decimals).ptr;
+    char* point = std::find(out, end, '.');
+    if (point != end) {
+        while (end[-1] == '0') --end;
+        if (end[-1] == '.') --end;
+    }
+    // "-0" and "-0.000" round to zero: no sign.
+    if (end - out == 2 && out[0] == '-' && out[1] == '0') {
+        out[0] = '0';
+        end = out + 1;
+    }
+    return end;
+}
+
+void append_decimals(std::string& out, double value, int decimals) {
+    char digits[340];
+    out.append(digits, write_decimals(digits, value, decimals));
 }

@@ -30,3 +30,13 @@ std::string general_text(double value);
 // console uses (the default notation, fixed-point). A stream imbued with it
 // writes what it would write in the classic locale.
 const std::locale& fast_number_locale();
+
+// Writes value in fixed-point with at most decimals digits after the point
+// (0..9), trailing zeros and a bare point dropped, and no minus sign on a
+// value that rounds to zero: 306, 12.5, -0.125. This is the number form of
+// the PDF and SVG pages, whose readers take no exponent. Returns the end;
+// out must have room for 330 + decimals characters. A value that is not
+// finite is written as 0.
+char* write_decimals(char* out, double value, int decimals);
+// The same, appended to out.
+void append_decimals(std::string& out, double value, int decimals);

@@ -1,10 +1,10 @@
-#include "postscript/PS.h"
+#include "writers/PS.h"
 
 #include <algorithm>
 #include <cstring>
 #include <ostream>
 
-#include "record/number_text.h"
+#include "text/number_text.h"
 
 namespace {
 

@@ -1,0 +1,35 @@
+#include "writers/page_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "output/output_file.h"
+#include "record/stop.h"
+
+void open_page_file(std::ofstream& file, const char* ofname, std::ios::openmode mode) {
+    if (ofname[0] == '\0') {
+        console_message_stream() << "Cannot open output file. \n" << std::flush;
+        stop_run(std::cerr, "No output file name given: the input ended. \n");
+    }
+    errno = 0;
+    file.open(ofname, std::ios::out | mode);
+    if (file.is_open()) return;
+    // The file streams open through the C library, which says why in errno.
+    int error = (errno != 0) ? errno : EIO;
+#ifdef _WIN32
+    // The Windows C runtime refuses a folder as "Permission denied"; say
+    // what it is, as POSIX systems do.
+    std::error_code ec;
+    if (error == EACCES && std::filesystem::is_directory(ofname, ec)) error = EISDIR;
+#endif
+    console_message_stream() << "Cannot open output file. \n" << std::flush;
+    stop_run(std::cerr, "Output file " + output_name_of(ofname) + ": " + std::strerror(error) + ". \n");
+}
+
+void close_page_file(std::ofstream& file) {
+    file.close();
+    if (file.fail()) stop_run(std::cout, "Cannot write output file. \n");
+}

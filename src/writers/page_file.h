@@ -1,0 +1,40 @@
+// Helpers shared by the writers of the page: the EPS header creates the
+// file, the polar plot and the efficiency graph append to it; the PDF and
+// SVG writers create and write it in one go.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+#include "page/page.h"
+
+// Opens the page file with the given mode (truncate to create it, append for
+// the later EPS stages). Ends the run if it cannot be opened: "Cannot open
+// output file. \n" on the standard output, then a line naming the file (the
+// user's output name when ofname is its temporary file) and the system's
+// reason on the standard error.
+void open_page_file(std::ofstream& file, const char* ofname, std::ios::openmode mode);
+
+// Closes the page file, then ends the run with "Cannot write output file. \n"
+// on the standard output if any write to it, or the final flush, failed.
+// The file is closed before the stop because the process exit skips
+// destructors.
+void close_page_file(std::ofstream& file);
+
+// Ends a line of the page: `file << PS_lineto(x, y) << eol`. The plots end
+// thousands of lines, and this puts the line feed straight into the file's
+// buffer, without the stream's per-insertion bookkeeping; a failed write
+// still marks the stream bad, so close_page_file reports it.
+struct page_line_end {};
+inline constexpr page_line_end eol{};
+inline std::ostream& operator<<(std::ostream& os, page_line_end) {
+    using traits = std::ostream::traits_type;
+    // Like every insertion, nothing more reaches a stream that has failed;
+    // the file buffer of this library writes past its end if it is written
+    // again after a failed write.
+    if (os && traits::eq_int_type(os.rdbuf()->sputc('\n'), traits::eof())) os.setstate(std::ios::badbit);
+    return os;
+}
+
+// The plots round to single precision as the page description does.
+using page::to_single;
