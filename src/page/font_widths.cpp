@@ -4,7 +4,9 @@
 
 namespace page {
 
-// Advance widths in thousandths of the font size, codes 32 to 255.
+// Advance widths in thousandths of the font size, codes 32 to 255, in
+// rows of sixteen codes (the formatter leaves the rows as they are).
+// clang-format off
 const std::uint16_t font_widths[4][224] = {
     // Times-Bold, metrics of NimbusRoman-Bold, WinAnsiEncoding
     {
@@ -75,5 +77,6 @@ const std::uint16_t font_widths[4][224] = {
            0,  329,  274,  686,  686,  686,  384,  384,  384,  384,  384,  384,  494,  494,  494,    0,
     },
 };
+// clang-format on
 
 }  // namespace page
