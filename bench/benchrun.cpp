@@ -93,8 +93,7 @@ void run_once(const options& opt, command& cmd, bool record) {
     if (pid == 0) {
         const int in = open(opt.stdin_file, O_RDONLY);
         const int out = open("/dev/null", O_WRONLY);
-        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
-            _exit(126);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(126);
         close(in);
         close(out);
         if (opt.dir != nullptr && chdir(opt.dir) != 0) _exit(126);
@@ -109,8 +108,8 @@ void run_once(const options& opt, command& cmd, bool record) {
     } while (got < 0 && errno == EINTR);
     const double end_ms = now_ms();
     if (got != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "talvorin_benchrun: %s did not exit with status 0 (status %d)\n",
-                     cmd.argv[0], WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        std::fprintf(stderr, "talvorin_benchrun: %s did not exit with status 0 (status %d)\n", cmd.argv[0],
+                     WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         std::exit(1);
     }
     if (record) {
@@ -192,27 +191,24 @@ int main(int argc, char* argv[]) {
     for (int run = 0; run < opt.warmup + opt.runs; ++run)
         for (command& cmd : commands) run_once(opt, cmd, run >= opt.warmup);
 
-    std::printf("%d runs of each, alternating, after %d warm-up runs of each\n", opt.runs,
-                opt.warmup);
-    std::printf("%-16s %9s %9s %9s %9s %9s %14s %9s\n", "", "median ms", "p10 ms", "p90 ms",
-                "user ms", "sys ms", "median RSS KiB", "max KiB");
+    std::printf("%d runs of each, alternating, after %d warm-up runs of each\n", opt.runs, opt.warmup);
+    std::printf("%-16s %9s %9s %9s %9s %9s %14s %9s\n", "", "median ms", "p10 ms", "p90 ms", "user ms", "sys ms",
+                "median RSS KiB", "max KiB");
     double median_ms[2], median_kib[2];
     for (std::size_t k = 0; k < 2; ++k) {
         const command& cmd = commands[k];
         median_ms[k] = quantile(cmd.wall_ms, 0.5);
         median_kib[k] = quantile(cmd.max_rss_kib, 0.5);
-        std::printf("%-16s %9.3f %9.3f %9.3f %9.3f %9.3f %14.0f %9.0f\n", cmd.label.c_str(),
-                    median_ms[k], quantile(cmd.wall_ms, 0.1), quantile(cmd.wall_ms, 0.9),
-                    mean(cmd.user_ms), mean(cmd.system_ms), median_kib[k],
-                    quantile(cmd.max_rss_kib, 1.0));
+        std::printf("%-16s %9.3f %9.3f %9.3f %9.3f %9.3f %14.0f %9.0f\n", cmd.label.c_str(), median_ms[k],
+                    quantile(cmd.wall_ms, 0.1), quantile(cmd.wall_ms, 0.9), mean(cmd.user_ms), mean(cmd.system_ms),
+                    median_kib[k], quantile(cmd.max_rss_kib, 1.0));
     }
     const double time_ratio = median_ms[0] / median_ms[1];
     const double rss_ratio = median_kib[0] / median_kib[1];
     std::printf("ratio %s / %s: wall time %.3f%s; peak RSS %.3f%s\n", commands[0].label.c_str(),
-                commands[1].label.c_str(), time_ratio, verdict(time_ratio, opt.time_budget),
-                rss_ratio, verdict(rss_ratio, opt.rss_budget));
+                commands[1].label.c_str(), time_ratio, verdict(time_ratio, opt.time_budget), rss_ratio,
+                verdict(rss_ratio, opt.rss_budget));
     if (opt.time_budget > 0.0 || opt.rss_budget > 0.0)
-        std::printf("budget: wall time ratio <= %.2f, peak RSS ratio <= %.2f\n", opt.time_budget,
-                    opt.rss_budget);
+        std::printf("budget: wall time ratio <= %.2f, peak RSS ratio <= %.2f\n", opt.time_budget, opt.rss_budget);
     return 0;
 }

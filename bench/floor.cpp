@@ -60,8 +60,7 @@ int main(int argc, char* argv[]) {
 
     // The input: both patterns and the dialogue answers.
     std::streamsize input_bytes = read_all(argv[1]) + read_all(argv[2]);
-    while (std::cin.read(chunk, chunk_bytes) || std::cin.gcount() > 0)
-        input_bytes += std::cin.gcount();
+    while (std::cin.read(chunk, chunk_bytes) || std::cin.gcount() > 0) input_bytes += std::cin.gcount();
 
     // The output: lines of 63 blanks, so the file holds real text, written
     // in chunks. Filling the chunk costs next to nothing, as it must in a floor.

@@ -23,8 +23,7 @@ void check_pattern(const talvorin& record) {
     for (int i = 0; i < record.in_count; ++i) {
         const double angle = record.in_ang[i];
         const double ratio = record.in_ratio[i];
-        if (!std::isfinite(angle) || angle < 0.0 || angle > max_angle_deg)
-            violation("angle outside 0..360");
+        if (!std::isfinite(angle) || angle < 0.0 || angle > max_angle_deg) violation("angle outside 0..360");
         if (i > 0 && !(angle > record.in_ang[i - 1])) violation("angles not ascending");
         if (!std::isfinite(record.in_dB[i])) violation("level not finite");
         if (!(ratio >= 0.0 && ratio <= max_power_ratio)) violation("ratio outside 0..1e34");

@@ -45,8 +45,7 @@ void check_console(const std::string& out) {
     if (rows.size() < 15) violation("table with fewer than 15 rows");
     for (int k = 0; k < 15; ++k) {
         const std::string& row = rows[static_cast<std::size_t>(k)];
-        if (row.rfind("  " + std::to_string(20 + 5 * k) + "    ", 0) != 0)
-            violation("table row out of order: " + row);
+        if (row.rfind("  " + std::to_string(20 + 5 * k) + "    ", 0) != 0) violation("table row out of order: " + row);
         if (has_non_number(row)) violation("table row with inf or nan: " + row);
     }
     // Echoed points: the lines that begin with a digit (a text line's echo
@@ -58,8 +57,7 @@ void check_console(const std::string& out) {
             violation("echoed point with inf or nan: " + line);
     }
     const std::string closing = "\n\n Use Ghostscript to view or print output file.\n";
-    if (!ends_with(out, closing))
-        violation("status 0 without the closing message");
+    if (!ends_with(out, closing)) violation("status 0 without the closing message");
 }
 
 void check_page(const std::string& path) {
@@ -69,8 +67,7 @@ void check_page(const std::string& path) {
     bytes << file.rdbuf();
     const std::string eps = bytes.str();
     if (eps.rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0) != 0) violation("page without its signature");
-    if (!ends_with(eps, "%%EOF\n"))
-        violation("page not ending with %%EOF");
+    if (!ends_with(eps, "%%EOF\n")) violation("page not ending with %%EOF");
     const std::vector<std::string> lines = lines_of(eps);
     long depth = 0;
     for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -113,8 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view e_file = input.substr(0, first);
     const std::string_view h_file =
         (first == std::string_view::npos) ? std::string_view() : input.substr(first + 1, second - first - 1);
-    const std::string_view answers =
-        (second == std::string_view::npos) ? std::string_view() : input.substr(second + 1);
+    const std::string_view answers = (second == std::string_view::npos) ? std::string_view() : input.substr(second + 1);
 
     const std::string dir = scratch().path();
     std::string e_name = scratch().write("E.txt", e_file), h_name = scratch().write("H.txt", h_file);

@@ -73,8 +73,7 @@ struct golden_row_case {
 
 void PrintTo(const golden_row_case& c, std::ostream* os) { *os << c.name; }
 
-class integrate_golden_row : public integrate_pattern_test,
-                             public testing::WithParamInterface<golden_row_case> {};
+class integrate_golden_row : public integrate_pattern_test, public testing::WithParamInterface<golden_row_case> {};
 
 TEST_P(integrate_golden_row, prints_row) {
     const golden_row_case& c = GetParam();
@@ -85,20 +84,19 @@ TEST_P(integrate_golden_row, prints_row) {
 
 INSTANTIATE_TEST_SUITE_P(
     uniform_feed, integrate_golden_row,
-    testing::Values(
-        golden_row_case{"first_row_no_blockage", 10.0, 0.0, 20,
-                        "  20    1.418   0.00 dB    3.02%   99.99%     3.02%    100.00%"},
-        golden_row_case{"last_row_no_blockage", 10.0, 0.0, 90,
-                        "  90    0.250   0.00 dB    48.04%   96.09%     50.00%    100.00%"},
-        // Blockage angle atan2(1, 10 * 2 * 0.25) = 11.3 degrees: block_deg 11.
-        golden_row_case{"last_row_feed_of_one_wavelength", 10.0, 1.0, 90,
-                        "  90    0.250   0.00 dB    46.77%   96.09%     50.00%    97.35%"},
-        // No dish diameter: blockage angle 90 degrees, which crad (below
-        // 180/pi) turns into block_deg 89, so all rows but 90 are blocked.
-        golden_row_case{"blocked_to_rim", 0.0, 1.0, 85,
-                        "  85    0.273   0.00 dB    0.00%   96.96%     45.64%    0.00%"},
-        golden_row_case{"blocked_but_last_interval", 0.0, 1.0, 90,
-                        "  90    0.250   0.00 dB    0.03%   96.09%     50.00%    0.06%"}),
+    testing::Values(golden_row_case{"first_row_no_blockage", 10.0, 0.0, 20,
+                                    "  20    1.418   0.00 dB    3.02%   99.99%     3.02%    100.00%"},
+                    golden_row_case{"last_row_no_blockage", 10.0, 0.0, 90,
+                                    "  90    0.250   0.00 dB    48.04%   96.09%     50.00%    100.00%"},
+                    // Blockage angle atan2(1, 10 * 2 * 0.25) = 11.3 degrees: block_deg 11.
+                    golden_row_case{"last_row_feed_of_one_wavelength", 10.0, 1.0, 90,
+                                    "  90    0.250   0.00 dB    46.77%   96.09%     50.00%    97.35%"},
+                    // No dish diameter: blockage angle 90 degrees, which crad (below
+                    // 180/pi) turns into block_deg 89, so all rows but 90 are blocked.
+                    golden_row_case{"blocked_to_rim", 0.0, 1.0, 85,
+                                    "  85    0.273   0.00 dB    0.00%   96.96%     45.64%    0.00%"},
+                    golden_row_case{"blocked_but_last_interval", 0.0, 1.0, 90,
+                                    "  90    0.250   0.00 dB    0.03%   96.09%     50.00%    0.06%"}),
     case_name<golden_row_case>);
 
 // A feed whose voltage falls off with angle, blocked by a feed support: the

@@ -33,7 +33,7 @@ struct bad_case {
     std::string e_file;  // written as E.txt
     std::string h_file;  // written as H.txt
     std::vector<std::string> args;
-    std::string input;    // the console answers
+    std::string input;  // the console answers
     int status;
     stream where;         // where the message is written
     std::string message;  // the last thing the run writes there
@@ -75,8 +75,7 @@ bad_case refused_file(const std::string& name, const std::string& e_file, const 
     return c;
 }
 // A pattern file that makes a complete run.
-bad_case accepted_file(const std::string& name, const std::string& e_file,
-                       const std::string& h_file = uniform) {
+bad_case accepted_file(const std::string& name, const std::string& e_file, const std::string& h_file = uniform) {
     return {name, e_file, h_file, three_names, answers, 0, stream::out, closing};
 }
 bad_case with_echo(bad_case c, const std::string& echo) {
@@ -182,8 +181,7 @@ std::vector<bad_case> cases() {
                      too_few),
         refused_file("indented_points_are_text_lines", " 0 0\n 10 1\n", " 0 0\n 10 1\n", too_few),
         refused_file("one_data_line", "title\n0 0\n", "title\n0: 0.000000\t0.00\t1.0000\n", too_few),
-        refused_file("one_data_line_between_text_lines", "a\n0 0\nb\n", "a\n0: 0.000000\t0.00\t1.0000\nb\n",
-                     too_few),
+        refused_file("one_data_line_between_text_lines", "a\n0 0\nb\n", "a\n0: 0.000000\t0.00\t1.0000\nb\n", too_few),
         // A data line without its level, or with a level that is no number:
         // the points before it are echoed, it is not.
         refused_file("angle_alone", "head\n0 0\n10\n20 1\n", "head\n0: 0.000000\t0.00\t1.0000\n",
@@ -194,13 +192,12 @@ std::vector<bad_case> cases() {
         // follow.
         refused_file("level_with_an_exponent_and_no_digits", "0 0\n10 4e\n", "0: 0.000000\t0.00\t1.0000\n",
                      at_line("Cannot read angle and dB", 2)),
-        refused_file("level_with_a_signed_exponent_and_no_digits", "0 0\n10 5E+x\n",
-                     "0: 0.000000\t0.00\t1.0000\n", at_line("Cannot read angle and dB", 2)),
+        refused_file("level_with_a_signed_exponent_and_no_digits", "0 0\n10 5E+x\n", "0: 0.000000\t0.00\t1.0000\n",
+                     at_line("Cannot read angle and dB", 2)),
         // A text line of 120 characters is read in two pieces, each echoed;
         // the refused line is still counted as the third line of the file.
         refused_file("line_number_counts_file_lines_not_pieces", repeated(forty, 3) + "\n0 0\n10 x\n",
-                     forty + "\n" + forty + "\n0: 0.000000\t0.00\t1.0000\n",
-                     at_line("Cannot read angle and dB", 3)),
+                     forty + "\n" + forty + "\n0: 0.000000\t0.00\t1.0000\n", at_line("Cannot read angle and dB", 3)),
         refused_file("nul_bytes_only", std::string(1000, '\0'), too_few),
         refused_file("nul_byte_cuts_a_data_line", std::string("0 0\n10\0 3\n180 0\n", 17),
                      at_line("Cannot read angle and dB", 2)),
@@ -222,8 +219,8 @@ std::vector<bad_case> cases() {
         with_echo(accepted_file("181_points", points(181)), points_echo(181) + "uniform feed\n"),
         // Points 0..180 are echoed, the 182nd is not.
         refused_file("182_points", points(182), points_echo(181), at_line("More than 181 data points", 182)),
-        refused_file("182_points_after_a_text_line", "first line\n" + points(182),
-                     "first line\n" + points_echo(181), at_line("More than 181 data points", 183)),
+        refused_file("182_points_after_a_text_line", "first line\n" + points(182), "first line\n" + points_echo(181),
+                     at_line("More than 181 data points", 183)),
         refused_file("descending_angles", "0 0\n90 10\n80 12\n180 20\n",
                      "0: 0.000000\t0.00\t1.0000\n1: 90.0000\t10.00\t0.1000\n",
                      at_line("Angle not greater than the one before", 3)),
@@ -238,8 +235,8 @@ std::vector<bad_case> cases() {
         refused_file("angle_of_1e308", "0 0\n1e308 0\n", at_line("Angle above 360 degrees", 2)),
         // The first interval is 5e-324 degrees wide: the spline's slopes
         // there overflow, and at 0 degrees it has no value.
-        {"angles_too_close_for_double_precision", "0 0\n4.9e-324 3\n180 0\n", uniform, three_names,
-         answers, 1, stream::err, "Pattern of input file E.txt cannot be resampled at 0 degrees. \n"},
+        {"angles_too_close_for_double_precision", "0 0\n4.9e-324 3\n180 0\n", uniform, three_names, answers, 1,
+         stream::err, "Pattern of input file E.txt cannot be resampled at 0 degrees. \n"},
 
         // Levels.
         refused_file("level_1e999", "0 0\n10 1e999\n180 0\n", "0: 0.000000\t0.00\t1.0000\n",
@@ -250,8 +247,8 @@ std::vector<bad_case> cases() {
         accepted_file("level_of_1e308", "0 0\n180 1e308\n", "0 0\n180 1e308\n"),
         // Power 0 at 60 degrees in both planes: the edge illumination of the
         // 60 degree half-angle has no logarithm.
-        {"level_giving_a_ratio_of_0_in_both_planes", "0 0\n60 1e308\n180 0\n", "0 0\n60 1e308\n180 0\n",
-         three_names, answers, 1, stream::err, " illegal log()"},
+        {"level_giving_a_ratio_of_0_in_both_planes", "0 0\n60 1e308\n180 0\n", "0 0\n60 1e308\n180 0\n", three_names,
+         answers, 1, stream::err, " illegal log()"},
         refused_file("level_of_minus_1e308", "0 0\n10 -1e308\n180 0\n",
                      at_line("Level more than 340 dB above the maximum", 2)),
         with_err(accepted_file("levels_300_dB_above_0", "0 -300\n90 -290\n180 -300\n"),
@@ -261,38 +258,70 @@ std::vector<bad_case> cases() {
                      at_line("Level more than 340 dB above the maximum", 2)),
         // The straight line through 1e33 at 0 degrees and 1e34 at 10 passes
         // the page's limit of 3.4e34 between 36 and 37 degrees.
-        with_err({"spline_continued_far_above_0_dB", "0 -330\n10 -340\n", uniform, three_names, answers, 1,
-                  stream::err, "Pattern of input file E.txt too far above the maximum to draw at 37 degrees. \n"},
+        with_err({"spline_continued_far_above_0_dB", "0 -330\n10 -340\n", uniform, three_names, answers, 1, stream::err,
+                  "Pattern of input file E.txt too far above the maximum to draw at 37 degrees. \n"},
                  "Warning: input file E.txt ends at 10 degrees; the pattern from there to 180 degrees is "
                  "extrapolated, and the spillover depends on it. \n"
                  "Warning: input file E.txt has a level of -330 dB at line 1; levels are dB below the maximum, "
                  "so they are not negative. Is their sign reversed? \n"),
         // Ratios near 1e-310: the integrals fall below the normal doubles.
-        with_err({"levels_3100_dB_below_the_maximum", "0 3100\n180 3100\n", "0 3100\n180 3100\n", three_names,
-                  answers, 1, stream::err, " Feed pattern too weak to integrate at 20 degrees\n"},
+        with_err({"levels_3100_dB_below_the_maximum", "0 3100\n180 3100\n", "0 3100\n180 3100\n", three_names, answers,
+                  1, stream::err, " Feed pattern too weak to integrate at 20 degrees\n"},
                  "Warning: no level in input file E.txt is 0 dB (the smallest is 3100 dB); the edge "
                  "illumination is measured from 0 dB. \n"
                  "Warning: no level in input file H.txt is 0 dB (the smallest is 3100 dB); the edge "
                  "illumination is measured from 0 dB. \n"),
 
         // Names that are no usable file.
-        with_err({"directory_as_input", uniform, uniform, {"folder", "H.txt", "out.eps"}, answers, 1, stream::out,
-                  cannot_open_input, make_directory},
+        with_err({"directory_as_input",
+                  uniform,
+                  uniform,
+                  {"folder", "H.txt", "out.eps"},
+                  answers,
+                  1,
+                  stream::out,
+                  cannot_open_input,
+                  make_directory},
                  "Input file folder: Is a directory. \n"),
-        with_err({"directory_as_output", uniform, uniform, {"E.txt", "H.txt", "folder"}, answers, 1, stream::out,
-                  cannot_open_output, make_directory},
+        with_err({"directory_as_output",
+                  uniform,
+                  uniform,
+                  {"E.txt", "H.txt", "folder"},
+                  answers,
+                  1,
+                  stream::out,
+                  cannot_open_output,
+                  make_directory},
                  "Output file folder: Is a directory. \n"),
         with_err({"unreadable_input", uniform, uniform, three_names, answers, 1, stream::out, cannot_open_input,
                   make_unreadable, true},
                  "Input file E.txt: Permission denied. \n"),
-        with_err({"output_in_a_missing_folder", uniform, uniform, {"E.txt", "H.txt", "missing/out.eps"}, answers,
-                  1, stream::out, cannot_open_output},
+        with_err({"output_in_a_missing_folder",
+                  uniform,
+                  uniform,
+                  {"E.txt", "H.txt", "missing/out.eps"},
+                  answers,
+                  1,
+                  stream::out,
+                  cannot_open_output},
                  "Output file missing/out.eps: No such file or directory. \n"),
 
         // Standard input ending at each question in turn.
-        {"input_ends_at_dish_diameter", uniform, uniform, {}, "", 1, stream::err,
+        {"input_ends_at_dish_diameter",
+         uniform,
+         uniform,
+         {},
+         "",
+         1,
+         stream::err,
          "No dish diameter given: the input ended. \n"},
-        {"input_ends_at_feed_diameter", uniform, uniform, {}, "10", 1, stream::err,
+        {"input_ends_at_feed_diameter",
+         uniform,
+         uniform,
+         {},
+         "10",
+         1,
+         stream::err,
          "No feed diameter given: the input ended. \n"},
         with_err(dialogue("input_ends_at_e_plane_name", "10 1", 1, cannot_open_input),
                  "No input file name given: the input ended. \n"),
@@ -304,18 +333,23 @@ std::vector<bad_case> cases() {
         dialogue("input_ends_at_colour", "10 1 E.txt H.txt out.eps\nmy dish", 0, closing),
 
         // Titles.
-        {"title_of_10000_characters", uniform, uniform, three_names, "10\n1\n" + std::string(10000, 'x') + "\ny\n",
+        {"title_of_10000_characters", uniform, uniform, three_names, "10\n1\n" + std::string(10000, 'x') + "\ny\n", 0,
+         stream::out, closing},
+        {"title_of_parentheses_and_backslashes", uniform, uniform, three_names, "10\n1\n((a) \\) \\\\ (( \\( ))) \\\n",
          0, stream::out, closing},
-        {"title_of_parentheses_and_backslashes", uniform, uniform, three_names,
-         "10\n1\n((a) \\) \\\\ (( \\( ))) \\\n", 0, stream::out, closing},
     };
     if (std::filesystem::exists("/dev/full"))
-        all.push_back({"dev_full_as_output", uniform, uniform, {"E.txt", "H.txt", "/dev/full"}, answers, 1,
-                       stream::out, "Cannot write output file. \n"});
+        all.push_back({"dev_full_as_output",
+                       uniform,
+                       uniform,
+                       {"E.txt", "H.txt", "/dev/full"},
+                       answers,
+                       1,
+                       stream::out,
+                       "Cannot write output file. \n"});
     return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(catalogue, bad_input, ::testing::ValuesIn(cases()),
-                         case_name<bad_case>);
+INSTANTIATE_TEST_SUITE_P(catalogue, bad_input, ::testing::ValuesIn(cases()), case_name<bad_case>);
 
 }  // namespace

@@ -23,8 +23,8 @@ struct page_run {
     run_result result;
     std::string eps_path;
 
-    page_run(const std::string& e_pattern, const std::string& h_pattern,
-             const std::string& answers, const std::string& output_name = "out.eps") {
+    page_run(const std::string& e_pattern, const std::string& h_pattern, const std::string& answers,
+             const std::string& output_name = "out.eps") {
         const std::string e_path = dir.write("e.pat", e_pattern);
         const std::string h_path = dir.write("h.pat", h_pattern);
         eps_path = output_name[0] == '/' ? output_name : dir.file(output_name);
@@ -43,8 +43,7 @@ TEST(cli_eps, uniform_feed_page_matches_expectation) {
 
 TEST(cli_eps, horn_patterns_colour_page_matches_expectation) {
     // Tapered patterns, a blocking feed and a title that needs escaping.
-    const page_run run(expected("eps_horn_e.pat"), expected("eps_horn_h.pat"),
-                       "25\n2\nHorn (test) \\ x\nyes\n");
+    const page_run run(expected("eps_horn_e.pat"), expected("eps_horn_h.pat"), "25\n2\nHorn (test) \\ x\nyes\n");
     EXPECT_EQ(run.result.status, 0) << run.result.err;
     const std::string wanted = expected("eps_horn.eps");
     EXPECT_EQ(run.eps(), wanted) << first_difference(run.eps(), wanted);
@@ -54,8 +53,7 @@ TEST(cli_eps, prompted_output_name_leaves_its_line_end_to_the_header) {
     temp_dir dir;
     const std::string e_path = dir.write("e.pat", uniform_pattern);
     const std::string h_path = dir.write("h.pat", uniform_pattern);
-    const run_result result =
-        run_talvorin({e_path, h_path}, "10\n0\nasked.eps\nAsked title\ny\n", dir.path());
+    const run_result result = run_talvorin({e_path, h_path}, "10\n0\nasked.eps\nAsked title\ny\n", dir.path());
     EXPECT_EQ(result.status, 0) << result.err;
     const std::string eps = read_output(dir.file("asked.eps"));
     EXPECT_NE(eps.find("%%Title: (Asked title) \n"), std::string::npos);
@@ -107,22 +105,20 @@ TEST_P(ghostscript, renders_page_without_error_or_warning) {
     EXPECT_FALSE(read_file(png_path).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    pages, ghostscript,
-    testing::Values(
-        page_case{"uniform_monochrome", uniform_pattern, "10\n0\nUniform feed\nn\n"},
-        page_case{"horn_colour", "eps_horn_e.pat", "25\n2\nHorn\ny\n"},
-        page_case{"empty_title", uniform_pattern, "10\n1\n\ny\n"},
-        page_case{"title_with_parentheses_and_backslashes", "eps_horn_e.pat",
-                  "25\n2\n) show (x) \\ (unbalanced \\\\ f(D)) \\\n y\n"},
-        page_case{"title_with_control_characters", uniform_pattern,
-                  "10\n0\ntab\there \x1b[0m end\\\nn\n"},
-        page_case{"long_title_and_huge_dish", uniform_pattern,
-                  "1000\n12.5\n" + std::string(100, '(') + "\nY\n"},
-        // Both levels at 0 degrees lie below the plot's -40 dB floor; the
-        // H-plane curve follows a stroke, so it has no current point to go on from.
-        page_case{"patterns_starting_below_floor", "0 50\n5 60\n10 0\n180 0\n",
-                  "10\n1\nLow axis\nn\n", "0 50\n5 60\n10 0\n180 0\n"}),
-    case_name<page_case>);
+INSTANTIATE_TEST_SUITE_P(pages, ghostscript,
+                         testing::Values(page_case{"uniform_monochrome", uniform_pattern, "10\n0\nUniform feed\nn\n"},
+                                         page_case{"horn_colour", "eps_horn_e.pat", "25\n2\nHorn\ny\n"},
+                                         page_case{"empty_title", uniform_pattern, "10\n1\n\ny\n"},
+                                         page_case{"title_with_parentheses_and_backslashes", "eps_horn_e.pat",
+                                                   "25\n2\n) show (x) \\ (unbalanced \\\\ f(D)) \\\n y\n"},
+                                         page_case{"title_with_control_characters", uniform_pattern,
+                                                   "10\n0\ntab\there \x1b[0m end\\\nn\n"},
+                                         page_case{"long_title_and_huge_dish", uniform_pattern,
+                                                   "1000\n12.5\n" + std::string(100, '(') + "\nY\n"},
+                                         // Both levels at 0 degrees lie below the plot's -40 dB floor; the
+                                         // H-plane curve follows a stroke, so it has no current point to go on from.
+                                         page_case{"patterns_starting_below_floor", "0 50\n5 60\n10 0\n180 0\n",
+                                                   "10\n1\nLow axis\nn\n", "0 50\n5 60\n10 0\n180 0\n"}),
+                         case_name<page_case>);
 
 }  // namespace

@@ -85,51 +85,65 @@ const std::vector<std::string> all_prompts = {dish_prompt, feed_prompt, title_pr
 INSTANTIATE_TEST_SUITE_P(
     options, answers_by_option,
     testing::Values(
-        answer_case{"typed_answers_no_option", {"E.txt", "H.txt", "out.eps"},
-                    "10\n0\n" + uniform_title + "\nn\n", {}},
-        answer_case{"dish_alone", {"--dish", "10", "E.txt", "H.txt", "out.eps"},
-                    "0\n" + uniform_title + "\nn\n", {dish_prompt}},
-        answer_case{"feed_alone", {"--feed", "0", "E.txt", "H.txt", "out.eps"},
-                    "10\n" + uniform_title + "\nn\n", {feed_prompt}},
+        answer_case{"typed_answers_no_option", {"E.txt", "H.txt", "out.eps"}, "10\n0\n" + uniform_title + "\nn\n", {}},
+        answer_case{"dish_alone",
+                    {"--dish", "10", "E.txt", "H.txt", "out.eps"},
+                    "0\n" + uniform_title + "\nn\n",
+                    {dish_prompt}},
+        answer_case{"feed_alone",
+                    {"--feed", "0", "E.txt", "H.txt", "out.eps"},
+                    "10\n" + uniform_title + "\nn\n",
+                    {feed_prompt}},
         // The rest of the feed answer's line is still skipped, then the
         // colour is the next line.
-        answer_case{"title_alone", {"--title", uniform_title, "E.txt", "H.txt", "out.eps"},
-                    "10\n0 rest of line\nn\n", {title_prompt}},
-        answer_case{"mono_alone", {"--mono", "E.txt", "H.txt", "out.eps"},
-                    "10\n0\n" + uniform_title + "\ny\n", {colour_prompt}},
-        answer_case{"all_together", {"--dish", "10", "--feed", "0", "--title", uniform_title, "--mono",
-                                     "E.txt", "H.txt", "out.eps"},
-                    "", all_prompts},
+        answer_case{"title_alone",
+                    {"--title", uniform_title, "E.txt", "H.txt", "out.eps"},
+                    "10\n0 rest of line\nn\n",
+                    {title_prompt}},
+        answer_case{"mono_alone",
+                    {"--mono", "E.txt", "H.txt", "out.eps"},
+                    "10\n0\n" + uniform_title + "\ny\n",
+                    {colour_prompt}},
+        answer_case{"all_together",
+                    {"--dish", "10", "--feed", "0", "--title", uniform_title, "--mono", "E.txt", "H.txt", "out.eps"},
+                    "",
+                    all_prompts},
         // Answers on standard input that differ from the options: it must
         // not be read at all.
         answer_case{"all_given_input_not_read",
-                    {"--dish", "10", "--feed", "0", "--title", uniform_title, "--mono", "E.txt", "H.txt",
-                     "out.eps"},
-                    "25\n2\nOther title\ny\n", all_prompts},
-        answer_case{"equals_form", {"--dish=10", "--feed=0", "--title=" + uniform_title, "--mono",
-                                    "E.txt", "H.txt", "out.eps"},
-                    "", all_prompts},
+                    {"--dish", "10", "--feed", "0", "--title", uniform_title, "--mono", "E.txt", "H.txt", "out.eps"},
+                    "25\n2\nOther title\ny\n",
+                    all_prompts},
+        answer_case{"equals_form",
+                    {"--dish=10", "--feed=0", "--title=" + uniform_title, "--mono", "E.txt", "H.txt", "out.eps"},
+                    "",
+                    all_prompts},
         answer_case{"options_between_and_after_names",
-                    {"E.txt", "--dish", "10", "H.txt", "--feed=0.0", "out.eps", "--title", uniform_title,
-                     "--mono"},
-                    "", all_prompts},
-        answer_case{"double_dash_ends_options", {"--dish=1e1", "--feed=0e0", "--mono", "--title",
-                                                 uniform_title, "--", "-E.txt", "H.txt", "out.eps"},
-                    "", all_prompts},
+                    {"E.txt", "--dish", "10", "H.txt", "--feed=0.0", "out.eps", "--title", uniform_title, "--mono"},
+                    "",
+                    all_prompts},
+        answer_case{
+            "double_dash_ends_options",
+            {"--dish=1e1", "--feed=0e0", "--mono", "--title", uniform_title, "--", "-E.txt", "H.txt", "out.eps"},
+            "",
+            all_prompts},
         // The title and colour are still asked; nothing was typed before
         // them, so the first line of the input is the title.
-        answer_case{"diameters_and_names_given", {"--dish", "10", "--feed", "0", "E.txt", "H.txt",
-                                                  "out.eps"},
-                    uniform_title + "\nn\n", {dish_prompt, feed_prompt}},
+        answer_case{"diameters_and_names_given",
+                    {"--dish", "10", "--feed", "0", "E.txt", "H.txt", "out.eps"},
+                    uniform_title + "\nn\n",
+                    {dish_prompt, feed_prompt}},
         // Nothing typed before the colour question: the first character of
         // the input is its answer.
-        answer_case{"colour_is_the_first_line", {"--dish", "10", "--feed", "0", "--title", uniform_title,
-                                                 "E.txt", "H.txt", "out.eps"},
-                    "n\n", {dish_prompt, feed_prompt, title_prompt}},
+        answer_case{"colour_is_the_first_line",
+                    {"--dish", "10", "--feed", "0", "--title", uniform_title, "E.txt", "H.txt", "out.eps"},
+                    "n\n",
+                    {dish_prompt, feed_prompt, title_prompt}},
         answer_case{"last_of_repeated_options_counts",
-                    {"--dish", "3", "--dish", "10", "--feed", "5", "--feed=0", "--colour", "--mono",
-                     "--title", "first", "--title", uniform_title, "E.txt", "H.txt", "out.eps"},
-                    "", all_prompts}),
+                    {"--dish", "3", "--dish", "10", "--feed", "5", "--feed=0", "--colour", "--mono", "--title", "first",
+                     "--title", uniform_title, "E.txt", "H.txt", "out.eps"},
+                    "",
+                    all_prompts}),
     case_name<answer_case>);
 
 // The colour page, from its typed run, with colour given by either spelling
@@ -142,8 +156,7 @@ TEST(answers_by_option, colour_page_by_either_spelling) {
         dir.write("e.pat", expected("eps_horn_e.pat"));
         dir.write("h.pat", expected("eps_horn_h.pat"));
         const run_result r = run_talvorin(
-            {"--dish", "25", "--feed", "2", "--title", title, colour, "e.pat", "h.pat", "out.eps"}, "n\n",
-            dir.path());
+            {"--dish", "25", "--feed", "2", "--title", title, colour, "e.pat", "h.pat", "out.eps"}, "n\n", dir.path());
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "3 files specified \n");
         const std::string page = read_output(dir.file("out.eps"));
@@ -155,8 +168,7 @@ TEST(answers_by_option, colour_page_by_either_spelling) {
     temp_dir dir;
     dir.write("e.pat", expected("eps_horn_e.pat"));
     dir.write("h.pat", expected("eps_horn_h.pat"));
-    const run_result r =
-        run_talvorin({"--title", title, "e.pat", "h.pat", "out.eps"}, "25\n2\nyes\n", dir.path());
+    const run_result r = run_talvorin({"--title", title, "e.pat", "h.pat", "out.eps"}, "25\n2\nyes\n", dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string page = read_output(dir.file("out.eps"));
     EXPECT_EQ(page, expected("eps_horn.eps")) << first_difference(page, expected("eps_horn.eps"));
@@ -187,9 +199,8 @@ TEST(answers_by_option, file_count_counts_names_only) {
     temp_dir dir;
     dir.write("E.txt", uniform_pattern);
     dir.write("H.txt", uniform_pattern);
-    const run_result r = run_talvorin({"--dish=10", "E.txt", "--feed=0", "H.txt", "out.eps", "x", "--mono",
-                                       "y", "--title=t"},
-                                      "", dir.path());
+    const run_result r = run_talvorin(
+        {"--dish=10", "E.txt", "--feed=0", "H.txt", "out.eps", "x", "--mono", "y", "--title=t"}, "", dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "5 files specified \n");
     EXPECT_FALSE(file_exists(dir.file("x")));
@@ -243,12 +254,13 @@ TEST_P(quiet_run, prints_only_the_table) {
 INSTANTIATE_TEST_SUITE_P(
     options, quiet_run,
     testing::Values(
-        quiet_case{"everything_given", {"--quiet", "E.txt", "H.txt", "out.eps", "--dish", "10", "--feed", "0",
-                                        "--title", uniform_title, "--mono"},
-                   "", 3},
+        quiet_case{
+            "everything_given",
+            {"--quiet", "E.txt", "H.txt", "out.eps", "--dish", "10", "--feed", "0", "--title", uniform_title, "--mono"},
+            "",
+            3},
         // Questions still asked are read, without their prompts.
-        quiet_case{"answers_typed", {"--quiet", "E.txt", "H.txt", "out.eps"},
-                   "10\n0\n" + uniform_title + "\nn\n", 3},
+        quiet_case{"answers_typed", {"--quiet", "E.txt", "H.txt", "out.eps"}, "10\n0\n" + uniform_title + "\nn\n", 3},
         quiet_case{"names_typed", {"--quiet"}, "10\n0\nE.txt\nH.txt\nout.eps\n" + uniform_title + "\nn\n", 0}),
     case_name<quiet_case>);
 
@@ -257,20 +269,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(quiet_run, messages_go_to_the_standard_error) {
     temp_dir dir;
     dir.write("E.txt", uniform_pattern);
-    const run_result missing = run_talvorin({"--quiet", "--dish=10", "--feed=0", "E.txt", "H.txt", "out.eps"},
-                                            "", dir.path());
+    const run_result missing =
+        run_talvorin({"--quiet", "--dish=10", "--feed=0", "E.txt", "H.txt", "out.eps"}, "", dir.path());
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err, "3 files specified \nCannot open input file. \n"
-                           "Input file H.txt: No such file or directory. \n");
+    EXPECT_EQ(missing.err,
+              "3 files specified \nCannot open input file. \n"
+              "Input file H.txt: No such file or directory. \n");
     EXPECT_EQ(missing.status, 1);
 
     dir.write("H.txt", uniform_pattern);
     const run_result no_folder = run_talvorin(
-        {"--quiet", "--dish=10", "--feed=0", "--title=t", "--mono", "E.txt", "H.txt", "none/out.eps"}, "",
-        dir.path());
+        {"--quiet", "--dish=10", "--feed=0", "--title=t", "--mono", "E.txt", "H.txt", "none/out.eps"}, "", dir.path());
     EXPECT_EQ(no_folder.out, uniform_feed0_table());
-    EXPECT_EQ(no_folder.err, "3 files specified \nCannot open output file. \n"
-                             "Output file none/out.eps: No such file or directory. \n");
+    EXPECT_EQ(no_folder.err,
+              "3 files specified \nCannot open output file. \n"
+              "Output file none/out.eps: No such file or directory. \n");
     EXPECT_EQ(no_folder.status, 1);
 }
 
@@ -315,8 +328,7 @@ std::string fixed(double value, int decimals) {
 std::vector<std::string> table_rows_of(const std::string& out) {
     std::vector<std::string> rows;
     for (const std::string& line : lines_of(out))
-        if (line.size() > 4 && line.compare(0, 2, "  ") == 0 && line[2] >= '1' && line[2] <= '9')
-            rows.push_back(line);
+        if (line.size() > 4 && line.compare(0, 2, "  ") == 0 && line[2] >= '1' && line[2] <= '9') rows.push_back(line);
     return rows;
 }
 
@@ -370,9 +382,8 @@ csv_values check_csv_against_table(const std::string& csv, const std::string& ou
         EXPECT_NEAR(read[2], read[3] * read[4] * read[5] / 1e4, 1e-12 * read[2] + 1e-300);
         if (ang % 5 == 0 && table_rows.size() == 15u) {
             const std::string row = "  " + std::to_string(ang) + "    " + fixed(read[0], 3) + "   " +
-                                    fixed(read[1], 2) + " dB    " + fixed(read[2], 2) + "%   " +
-                                    fixed(read[3], 2) + "%     " + fixed(read[4], 2) + "%    " +
-                                    fixed(read[5], 2) + "%";
+                                    fixed(read[1], 2) + " dB    " + fixed(read[2], 2) + "%   " + fixed(read[3], 2) +
+                                    "%     " + fixed(read[4], 2) + "%    " + fixed(read[5], 2) + "%";
             EXPECT_EQ(row, table_rows[static_cast<std::size_t>((ang - 20) / 5)]);
         }
         values.push_back(read);
@@ -382,8 +393,7 @@ csv_values check_csv_against_table(const std::string& csv, const std::string& ou
 
 // The record of a run on the two pattern files, computed in this process;
 // its console output is thrown away.
-void compute_record(talvorin& record, const std::string& e_path, const std::string& h_path, double dish,
-                    double feed) {
+void compute_record(talvorin& record, const std::string& e_path, const std::string& h_path, double dish, double feed) {
     const output_capture console(std::cout);
     record.refl_dia = dish;
     record.feed_dia = feed;
@@ -436,12 +446,10 @@ TEST_P(csv_file, holds_every_half_angle_as_the_record_has_it) {
     compute_record(record, e_path, h_path, c.dish, c.feed);
     for (int ang = 20; ang <= 90; ++ang) {
         SCOPED_TRACE("half-angle " + std::to_string(ang));
-        const std::array<double, 6> wanted = {record.f_over_D[ang],
-                                              elementary::log10(record.vfeed[ang]) * 20.0,
-                                              100.0 * record.efficiency[ang],
-                                              100.0 * record.illum_eff[ang],
-                                              100.0 * record.spill_eff[ang],
-                                              100.0 * record.blockage_eff[ang]};
+        const std::array<double, 6> wanted = {
+            record.f_over_D[ang],           elementary::log10(record.vfeed[ang]) * 20.0,
+            100.0 * record.efficiency[ang], 100.0 * record.illum_eff[ang],
+            100.0 * record.spill_eff[ang],  100.0 * record.blockage_eff[ang]};
         EXPECT_EQ(values[static_cast<std::size_t>(ang - 20)], wanted);
     }
 }
@@ -454,8 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "Warning: the feed (20 wavelengths) is as wide as the dish (10 wavelengths) or "
                              "wider, so it blocks the whole dish. \n"},
                     csv_case{"example_horn", read_file(source_path("examples/horn_E.txt")),
-                             read_file(source_path("examples/horn_H.txt")), 10, 1, "table_horn_examples.txt",
-                             ""}),
+                             read_file(source_path("examples/horn_H.txt")), 10, 1, "table_horn_examples.txt", ""}),
     case_name<csv_case>);
 
 // ---------------------------------------------------------------------------
@@ -482,8 +489,7 @@ TEST_P(typed_and_given, print_and_write_the_same) {
     auto is_given = [&given](char answer) { return given.find(answer) != std::string::npos; };
     const std::string colour_answer = std::string(c.colour_option) == "--mono" ? "n" : "y";
     const std::vector<std::string> names = {source_path(std::string("examples/") + c.feed_name + "_E.txt"),
-                                            source_path(std::string("examples/") + c.feed_name + "_H.txt"),
-                                            "out.eps"};
+                                            source_path(std::string("examples/") + c.feed_name + "_H.txt"), "out.eps"};
 
     // The dialogue typed in full.
     temp_dir typed_dir;
@@ -554,20 +560,19 @@ TEST_P(typed_and_given, print_and_write_the_same) {
 
 INSTANTIATE_TEST_SUITE_P(
     examples, typed_and_given,
-    testing::Values(
-        typed_case{"horn_dish_alone", "horn", "10", "1", "Small pyramidal horn", "--colour", "d"},
-        typed_case{"horn_feed_alone", "horn", "10", "1", "Small pyramidal horn", "--colour", "f"},
-        typed_case{"horn_title_alone", "horn", "10", "1", "Small pyramidal horn", "--colour", "t"},
-        typed_case{"horn_colour_alone", "horn", "10", "1", "Small pyramidal horn", "--colour", "c"},
-        typed_case{"horn_mono_alone", "horn", "10", "1", "Small pyramidal horn", "--mono", "c"},
-        typed_case{"horn_diameters", "horn", "10", "1", "Small pyramidal horn", "--colour", "df"},
-        typed_case{"horn_all", "horn", "10", "1", "Small pyramidal horn", "--colour", "dftc"},
-        typed_case{"waveguide_all", "waveguide", "7.5", "0.9", "Open waveguide (TE11)", "--color", "dftc"},
-        typed_case{"cos2_all", "cos2", "25", "2.5", "", "--mono", "dftc"},
-        typed_case{"cos4_all", "cos4", "40", "3", "cos^4 feed, 40 wavelengths", "--colour", "dftc"},
-        typed_case{"cos6_all", "cos6", "1e2", "-0", "cos^6 feed", "--mono", "dftc"},
-        // The warning about the diameters comes as for typed ones.
-        typed_case{"cos2_feed_as_wide_as_the_dish", "cos2", "2", "2", "Blocked", "--mono", "dftc"}),
+    testing::Values(typed_case{"horn_dish_alone", "horn", "10", "1", "Small pyramidal horn", "--colour", "d"},
+                    typed_case{"horn_feed_alone", "horn", "10", "1", "Small pyramidal horn", "--colour", "f"},
+                    typed_case{"horn_title_alone", "horn", "10", "1", "Small pyramidal horn", "--colour", "t"},
+                    typed_case{"horn_colour_alone", "horn", "10", "1", "Small pyramidal horn", "--colour", "c"},
+                    typed_case{"horn_mono_alone", "horn", "10", "1", "Small pyramidal horn", "--mono", "c"},
+                    typed_case{"horn_diameters", "horn", "10", "1", "Small pyramidal horn", "--colour", "df"},
+                    typed_case{"horn_all", "horn", "10", "1", "Small pyramidal horn", "--colour", "dftc"},
+                    typed_case{"waveguide_all", "waveguide", "7.5", "0.9", "Open waveguide (TE11)", "--color", "dftc"},
+                    typed_case{"cos2_all", "cos2", "25", "2.5", "", "--mono", "dftc"},
+                    typed_case{"cos4_all", "cos4", "40", "3", "cos^4 feed, 40 wavelengths", "--colour", "dftc"},
+                    typed_case{"cos6_all", "cos6", "1e2", "-0", "cos^6 feed", "--mono", "dftc"},
+                    // The warning about the diameters comes as for typed ones.
+                    typed_case{"cos2_feed_as_wide_as_the_dish", "cos2", "2", "2", "Blocked", "--mono", "dftc"}),
     case_name<typed_case>);
 
 // ---------------------------------------------------------------------------
@@ -624,8 +629,7 @@ TEST(readme_loop, prints_the_best_f_over_d_of_every_example_feed) {
                       std::strtod(best[1].c_str(), nullptr), std::atoi(best[0].c_str()), total);
         lines.emplace_back(total, line);
     }
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::string wanted;
     for (const auto& line : lines) wanted += line.second;
     EXPECT_EQ(read_file(dir.file("out.txt")), wanted);
@@ -666,21 +670,30 @@ TEST_P(csv_failure, ends_the_run_and_keeps_what_was_there) {
 INSTANTIATE_TEST_SUITE_P(
     options, csv_failure,
     testing::Values(
-        csv_failure_case{"input_file_missing", {"--csv", "old.csv", "E.txt", "none.txt", "out.eps"},
-                         "3 files specified \nInput file none.txt: No such file or directory. \n", {"E.txt", "H.txt", "old.csv"}},
-        csv_failure_case{"page_cannot_be_made", {"--csv", "old.csv", "E.txt", "H.txt", "none/out.eps"},
-                         "3 files specified \nOutput file none/out.eps: No such file or directory. \n", {"E.txt", "H.txt", "old.csv"}},
-        csv_failure_case{"folder_missing", {"--csv", "none/r.csv", "E.txt", "H.txt", "out.eps"},
+        csv_failure_case{"input_file_missing",
+                         {"--csv", "old.csv", "E.txt", "none.txt", "out.eps"},
+                         "3 files specified \nInput file none.txt: No such file or directory. \n",
+                         {"E.txt", "H.txt", "old.csv"}},
+        csv_failure_case{"page_cannot_be_made",
+                         {"--csv", "old.csv", "E.txt", "H.txt", "none/out.eps"},
+                         "3 files specified \nOutput file none/out.eps: No such file or directory. \n",
+                         {"E.txt", "H.txt", "old.csv"}},
+        csv_failure_case{"folder_missing",
+                         {"--csv", "none/r.csv", "E.txt", "H.txt", "out.eps"},
                          "3 files specified \nCannot open CSV file none/r.csv: No such file or directory. \n",
                          {"E.txt", "H.txt", "old.csv"}},
-        csv_failure_case{"same_as_an_input_file", {"--csv=./E.txt", "E.txt", "H.txt", "out.eps"},
+        csv_failure_case{"same_as_an_input_file",
+                         {"--csv=./E.txt", "E.txt", "H.txt", "out.eps"},
                          "3 files specified \nCSV file ./E.txt is one of the input files; give another name. \n",
                          {"E.txt", "H.txt", "old.csv"}},
-        csv_failure_case{"same_as_the_page", {"--csv", "out.eps", "E.txt", "H.txt", "./out.eps"},
+        csv_failure_case{"same_as_the_page",
+                         {"--csv", "out.eps", "E.txt", "H.txt", "./out.eps"},
                          "3 files specified \nCSV file out.eps is the output file; give another name. \n",
                          {"E.txt", "H.txt", "old.csv"}},
-        csv_failure_case{"disk_full", {"--csv", "/dev/full", "E.txt", "H.txt", "out.eps"},
-                         "3 files specified \nCannot write CSV file /dev/full. \n", {"E.txt", "H.txt", "old.csv"}}),
+        csv_failure_case{"disk_full",
+                         {"--csv", "/dev/full", "E.txt", "H.txt", "out.eps"},
+                         "3 files specified \nCannot write CSV file /dev/full. \n",
+                         {"E.txt", "H.txt", "old.csv"}}),
     case_name<csv_failure_case>);
 
 // ---------------------------------------------------------------------------
@@ -722,30 +735,28 @@ INSTANTIATE_TEST_SUITE_P(
         usage_case{"dish_missing_value", {"--dish"}, "talvorin: option '--dish' needs a number."},
         usage_case{"feed_missing_value", {"--feed"}, "talvorin: option '--feed' needs a number."},
         usage_case{"dish_word", {"--dish", "abc"}, "talvorin: option '--dish' needs a number, not 'abc'."},
-        usage_case{"dish_decimal_comma", {"--dish", "10,5"},
-                   "talvorin: option '--dish' needs a number, not '10,5'."},
+        usage_case{"dish_decimal_comma", {"--dish", "10,5"}, "talvorin: option '--dish' needs a number, not '10,5'."},
         usage_case{"feed_trailing_letter", {"--feed=1x"}, "talvorin: option '--feed' needs a number, not '1x'."},
         usage_case{"dish_empty", {"--dish="}, "talvorin: option '--dish' needs a number, not ''."},
-        usage_case{"dish_too_large", {"--dish", "1e999"},
-                   "talvorin: option '--dish' needs a number, not '1e999'."},
+        usage_case{"dish_too_large", {"--dish", "1e999"}, "talvorin: option '--dish' needs a number, not '1e999'."},
         usage_case{"dish_hexadecimal", {"--dish=0x10"}, "talvorin: option '--dish' needs a number, not '0x10'."},
-        usage_case{"feed_followed_by_option", {"--feed", "--mono"},
-                   "talvorin: option '--feed' needs a number, not '--mono'."},
+        usage_case{
+            "feed_followed_by_option", {"--feed", "--mono"}, "talvorin: option '--feed' needs a number, not '--mono'."},
         usage_case{"title_missing_value", {"--title"}, "talvorin: option '--title' needs a title."},
         usage_case{"csv_missing_value", {"--csv"}, "talvorin: option '--csv' needs a file name."},
         usage_case{"csv_empty", {"--csv="}, "talvorin: option '--csv' needs a file name."},
         usage_case{"quiet_with_value", {"--quiet=yes"}, "talvorin: option '--quiet' takes no value."},
         usage_case{"mono_with_value", {"--mono=1"}, "talvorin: option '--mono' takes no value."},
         usage_case{"colour_with_value", {"--colour=y"}, "talvorin: option '--colour' takes no value."},
-        usage_case{"first_error_is_reported", {"--dish", "x", "-v"},
-                   "talvorin: option '--dish' needs a number, not 'x'."}),
+        usage_case{
+            "first_error_is_reported", {"--dish", "x", "-v"}, "talvorin: option '--dish' needs a number, not 'x'."}),
     case_name<usage_case>);
 
 TEST(help, lists_every_option) {
     const run_result r = run_talvorin({"--help"}, "");
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--dish D", "--feed F", "--title TEXT", "--colour", "--color", "--mono",
-                               "--csv FILE", "--quiet", "-h, --help", "--version", "--dish=10", "\"--\""})
+    for (const char* option : {"--dish D", "--feed F", "--title TEXT", "--colour", "--color", "--mono", "--csv FILE",
+                               "--quiet", "-h, --help", "--version", "--dish=10", "\"--\""})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     // Help among other arguments, anywhere, is help alone.
     const run_result later = run_talvorin({"E.txt", "--dish=10", "--help"}, "");

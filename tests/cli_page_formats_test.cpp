@@ -38,22 +38,21 @@ struct feed_run {
 
     feed_run(const std::string& feed, const std::string& output_name, const std::string& answers) {
         page = dir.file(output_name);
-        result = run_talvorin({source_path("examples/" + feed + "_E.txt"),
-                               source_path("examples/" + feed + "_H.txt"), page},
-                              answers, dir.path());
+        result =
+            run_talvorin({source_path("examples/" + feed + "_E.txt"), source_path("examples/" + feed + "_H.txt"), page},
+                         answers, dir.path());
     }
 };
 
 // page_ink.py, the picture comparison, on two pages or one.
 command_result page_ink(const std::string& arguments) {
-    return run_command("python3 " + shell_quoted(source_path("tests/tools/page_ink.py")) + " " +
-                       arguments);
+    return run_command("python3 " + shell_quoted(source_path("tests/tools/page_ink.py")) + " " + arguments);
 }
 
 // The tools a check needs; the check is skipped, saying which is missing,
 // when one is not installed (.ci/run installs them all).
-#define REQUIRE_PROGRAMS(...)                                                    \
-    for (const char* program : {__VA_ARGS__})                                    \
+#define REQUIRE_PROGRAMS(...)                 \
+    for (const char* program : {__VA_ARGS__}) \
         if (!have_program(program)) GTEST_SKIP() << program << " is not installed"
 
 // ------------------------------------------------------------ the page runs
@@ -86,8 +85,7 @@ TEST_P(page_format, dialogue_and_table_as_for_the_eps_only_the_closing_line_diff
     ASSERT_EQ(eps.result.status, 0) << eps.result.err;
     ASSERT_TRUE(ends_with(eps.result.out, eps_closing));
     const std::string closing = is_pdf(c) ? pdf_closing : svg_closing;
-    const std::string wanted =
-        eps.result.out.substr(0, eps.result.out.size() - eps_closing.size()) + closing;
+    const std::string wanted = eps.result.out.substr(0, eps.result.out.size() - eps_closing.size()) + closing;
     EXPECT_EQ(page.result.out, wanted) << first_difference(page.result.out, wanted);
     // The error stream names the output file only in the arguments count.
     EXPECT_EQ(page.result.err, eps.result.err);
@@ -108,19 +106,16 @@ TEST_P(page_format, file_passes_the_format_checks) {
         EXPECT_EQ(read_file(run.page).rfind("%PDF-1.4\n", 0), 0u);
         const command_result check = run_command("qpdf --check " + file);
         EXPECT_EQ(check.status, 0) << check.output;
-        EXPECT_NE(check.output.find("No syntax or stream encoding errors"), std::string::npos)
-            << check.output;
+        EXPECT_NE(check.output.find("No syntax or stream encoding errors"), std::string::npos) << check.output;
         const command_result info = run_command("pdfinfo " + file);
         EXPECT_NE(info.output.find("Pages:           1\n"), std::string::npos) << info.output;
-        EXPECT_NE(info.output.find("Page size:       612 x 792 pts (letter)"), std::string::npos)
-            << info.output;
+        EXPECT_NE(info.output.find("Page size:       612 x 792 pts (letter)"), std::string::npos) << info.output;
         // Real text: the title and the labels.
         const command_result text = run_command("pdftotext " + file + " -");
         for (const std::string& words :
-             {markup_title, std::string("Dish diameter = 10 \xce\xbb"), std::string("E-plane"),
-              std::string("H-plane"), std::string("KESTA 1997"), std::string("0 dB"),
-              std::string("MAX Possible Efficiency"), std::string("AFTER LOSSES:"),
-              std::string("REAL WORLD at least 15% lower"), std::string("Feed Blockage"),
+             {markup_title, std::string("Dish diameter = 10 \xce\xbb"), std::string("E-plane"), std::string("H-plane"),
+              std::string("KESTA 1997"), std::string("0 dB"), std::string("MAX Possible Efficiency"),
+              std::string("AFTER LOSSES:"), std::string("REAL WORLD at least 15% lower"), std::string("Feed Blockage"),
               std::string("Parabolic Dish f/D"), std::string("Efficiency %"), std::string("8 dB")})
             EXPECT_NE(text.output.find(words), std::string::npos) << words << " in\n" << text.output;
     } else {
@@ -129,8 +124,8 @@ TEST_P(page_format, file_passes_the_format_checks) {
         EXPECT_EQ(lint.status, 0) << lint.output;
         EXPECT_EQ(lint.output, "");
         // The size of the EPS bounding box (490 by 655 points), in points.
-        const command_result size = run_command(
-            "xmllint --xpath \"concat(/*/@width, ' ', /*/@height, ' ', /*/@viewBox)\" " + file);
+        const command_result size =
+            run_command("xmllint --xpath \"concat(/*/@width, ' ', /*/@height, ' ', /*/@viewBox)\" " + file);
         EXPECT_EQ(size.output, "490pt 655pt 60 77 490 655\n");
     }
 }
@@ -147,14 +142,12 @@ TEST_P(page_format, renders_as_the_eps_page) {
     const feed_run page("horn", c.output, answers);
     const feed_run eps("horn", "horn.eps", answers);
     ASSERT_EQ(page.result.status, 0) << page.result.err;
-    const command_result same =
-        page_ink("compare " + shell_quoted(eps.page) + " " + shell_quoted(page.page));
+    const command_result same = page_ink("compare " + shell_quoted(eps.page) + " " + shell_quoted(page.page));
     EXPECT_EQ(same.status, 0) << same.output;
     // The drawing of another feed on the same page does not pass.
     const feed_run other("cos2", c.output, answers);
     ASSERT_EQ(other.result.status, 0) << other.result.err;
-    const command_result different =
-        page_ink("compare " + shell_quoted(eps.page) + " " + shell_quoted(other.page));
+    const command_result different = page_ink("compare " + shell_quoted(eps.page) + " " + shell_quoted(other.page));
     EXPECT_EQ(different.status, 1) << different.output;
 }
 
@@ -182,15 +175,17 @@ struct title_case {
 void PrintTo(const title_case& c, std::ostream* os) { *os << c.name; }
 
 const title_case title_cases[] = {
-    {"markup_and_quotes", "A&B <c> \"d\" 'e' &amp;", "A&B <c> \"d\" 'e' &amp;",
-     "A&B <c> \"d\" 'e' &amp;"},
-    {"backslashes_and_parentheses", "C:\\dish\\ (f/D) ((x)", "C:\\dish\\ (f/D) ((x)",
-     "C:\\dish\\ (f/D) ((x)"},
-    {"utf8_as_typed", "\xce\xbb/4 choke \xe2\x80\x94 M\xc3\xbcller",
-     "?/4 choke \xe2\x80\x94 M\xc3\xbcller", "\xce\xbb/4 choke \xe2\x80\x94 M\xc3\xbcller"},
+    {"markup_and_quotes", "A&B <c> \"d\" 'e' &amp;", "A&B <c> \"d\" 'e' &amp;", "A&B <c> \"d\" 'e' &amp;"},
+    {"backslashes_and_parentheses", "C:\\dish\\ (f/D) ((x)", "C:\\dish\\ (f/D) ((x)", "C:\\dish\\ (f/D) ((x)"},
+    {"utf8_as_typed", "\xce\xbb/4 choke \xe2\x80\x94 M\xc3\xbcller", "?/4 choke \xe2\x80\x94 M\xc3\xbcller",
+     "\xce\xbb/4 choke \xe2\x80\x94 M\xc3\xbcller"},
     {"windows_1252_bytes", "caf\xe9 \x96 \x80", "caf\xc3\xa9 \xe2\x80\x93 \xe2\x82\xac",
      "caf\xc3\xa9 \xe2\x80\x93 \xe2\x82\xac"},
-    {"control_characters_dropped", "a\x01" "b\tc\x1b" "d", "abcd", "abcd"},
+    {"control_characters_dropped",
+     "a\x01"
+     "b\tc\x1b"
+     "d",
+     "abcd", "abcd"},
 };
 
 class page_title : public testing::TestWithParam<title_case> {};
@@ -205,8 +200,7 @@ TEST_P(page_title, pdf_shows_the_title_centred_in_win_ansi) {
     EXPECT_EQ(text.output.substr(0, text.output.find('\n')), c.in_pdf);
     // Centred on 306 points with the fonts' widths: the first line's box
     // (pdftotext measures with the same standard widths) is symmetric.
-    const command_result boxes =
-        run_command("pdftotext -bbox-layout " + shell_quoted(run.page) + " -");
+    const command_result boxes = run_command("pdftotext -bbox-layout " + shell_quoted(run.page) + " -");
     const std::size_t line = boxes.output.find("<line ");
     ASSERT_NE(line, std::string::npos) << boxes.output;
     auto attribute = [&](const std::string& name) {
@@ -243,17 +237,16 @@ TEST(page_options, title_and_colour_given_before_the_run) {
     for (const std::string name : {"given.pdf", "given.svg"}) {
         temp_dir dir;
         const std::string page = dir.file(name);
-        const run_result result = run_talvorin(
-            {"--dish", "10", "--feed", "1", "--title", "Given & (typed) <no>", "--colour",
-             source_path("examples/horn_E.txt"), source_path("examples/horn_H.txt"), page},
-            "", dir.path());
+        const run_result result =
+            run_talvorin({"--dish", "10", "--feed", "1", "--title", "Given & (typed) <no>", "--colour",
+                          source_path("examples/horn_E.txt"), source_path("examples/horn_H.txt"), page},
+                         "", dir.path());
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.out.find("Title line for output graph"), std::string::npos) << result.out;
         const std::string title =
             ends_with(name, ".pdf")
                 ? run_command("pdftotext " + shell_quoted(page) + " -").output
-                : run_command("xmllint --xpath \"string(//*[local-name()='title'])\" " +
-                              shell_quoted(page)).output;
+                : run_command("xmllint --xpath \"string(//*[local-name()='title'])\" " + shell_quoted(page)).output;
         EXPECT_EQ(title.substr(0, title.find('\n')), "Given & (typed) <no>");
         if (ends_with(name, ".pdf")) {
             EXPECT_EQ(page_ink("colours " + shell_quoted(page)).output, "red green blue pink black\n");
@@ -310,9 +303,9 @@ TEST(page_failure, svg_on_a_full_device_cannot_be_written) {
     // A link named like an SVG page to a device that takes no data.
     const std::string link = dir.file("full.svg");
     std::filesystem::create_symlink("/dev/full", link);
-    const run_result result = run_talvorin(
-        {source_path("examples/horn_E.txt"), source_path("examples/horn_H.txt"), link},
-        answers_for("t", false), dir.path());
+    const run_result result =
+        run_talvorin({source_path("examples/horn_E.txt"), source_path("examples/horn_H.txt"), link},
+                     answers_for("t", false), dir.path());
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(ends_with(result.out, "Cannot write output file. \n")) << result.out;
 }

@@ -16,7 +16,7 @@ const char uniform_pattern[] = "0 0\n180 0\n";
 
 struct table_run_case {
     const char* name;
-    const char* e_plane;   // pattern text, or "" to use the bundled example
+    const char* e_plane;  // pattern text, or "" to use the bundled example
     const char* h_plane;
     const char* diameters;  // dish and feed diameter answers
     const char* expected_file;
@@ -38,8 +38,8 @@ TEST_P(table_run, prints_whole_table) {
     dir.write("H.txt", h_text);
 
     // Title and colour answers follow the diameters for the document header.
-    const run_result run = run_talvorin({"E.txt", "H.txt", "out.eps"},
-                                        std::string(c.diameters) + "title\nn\n", dir.path());
+    const run_result run =
+        run_talvorin({"E.txt", "H.txt", "out.eps"}, std::string(c.diameters) + "title\nn\n", dir.path());
 
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, std::string("3 files specified \n") + c.warnings);
@@ -52,8 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         table_run_case{"uniform_feed_unblocked", uniform_pattern, uniform_pattern, "10\n0\n",
                        "table_uniform_feed0.txt"},
-        table_run_case{"uniform_feed_blocked", uniform_pattern, uniform_pattern, "10\n1\n",
-                       "table_uniform_feed1.txt"},
+        table_run_case{"uniform_feed_blocked", uniform_pattern, uniform_pattern, "10\n1\n", "table_uniform_feed1.txt"},
         // Feed of 20 wavelengths on a 10-wavelength dish: its shadow covers
         // the whole dish up to a half-angle of 70 degrees. The table is the
         // same with or without the warning about it.

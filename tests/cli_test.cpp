@@ -70,23 +70,41 @@ const std::string tail = document_questions + closing;
 
 INSTANTIATE_TEST_SUITE_P(
     dialogue, command_line_names,
-    ::testing::Values(
-        argument_case{"no_arguments", {}, "10\n0\nE.txt\nH.txt\nout.eps\nMy dish\nn\n",
-                      dialogue_start + e_prompt + after_e + h_prompt + after_h + out_prompt + tail,
-                      "0 files specified \n"},
-        argument_case{"one_argument", {"E.txt"}, "10\n0\nH.txt\nout.eps\nMy dish\nn\n",
-                      dialogue_start + after_e + h_prompt + after_h + out_prompt + tail, "1 files specified \n"},
-        argument_case{"two_arguments", {"E.txt", "H.txt"}, "10\n0\nout.eps\nMy dish\nn\n",
-                      dialogue_start + after_e + after_h + out_prompt + tail, "2 files specified \n"},
-        argument_case{"three_arguments", {"E.txt", "H.txt", "out.eps"}, "10\n0\nMy dish\nn\n",
-                      dialogue_start + after_e + after_h + tail, "3 files specified \n"},
-        argument_case{"five_arguments_two_ignored", {"E.txt", "H.txt", "out.eps", "x", "y"}, "10\n0\nMy dish\nn\n",
-                      dialogue_start + after_e + after_h + tail, "5 files specified \n"},
-        argument_case{"answers_two_on_a_line", {}, "10 0\nE.txt H.txt out.eps\nMy dish\nn\n",
-                      dialogue_start + e_prompt + after_e + h_prompt + after_h + out_prompt + tail,
-                      "0 files specified \n"},
-        argument_case{"blank_lines_answer_nothing", {"E.txt", "H.txt", "out.eps"}, "\n  \n10\n\t\n0\nMy dish\nn\n",
-                      dialogue_start + after_e + after_h + tail, "3 files specified \n"}),
+    ::testing::Values(argument_case{"no_arguments",
+                                    {},
+                                    "10\n0\nE.txt\nH.txt\nout.eps\nMy dish\nn\n",
+                                    dialogue_start + e_prompt + after_e + h_prompt + after_h + out_prompt + tail,
+                                    "0 files specified \n"},
+                      argument_case{"one_argument",
+                                    {"E.txt"},
+                                    "10\n0\nH.txt\nout.eps\nMy dish\nn\n",
+                                    dialogue_start + after_e + h_prompt + after_h + out_prompt + tail,
+                                    "1 files specified \n"},
+                      argument_case{"two_arguments",
+                                    {"E.txt", "H.txt"},
+                                    "10\n0\nout.eps\nMy dish\nn\n",
+                                    dialogue_start + after_e + after_h + out_prompt + tail,
+                                    "2 files specified \n"},
+                      argument_case{"three_arguments",
+                                    {"E.txt", "H.txt", "out.eps"},
+                                    "10\n0\nMy dish\nn\n",
+                                    dialogue_start + after_e + after_h + tail,
+                                    "3 files specified \n"},
+                      argument_case{"five_arguments_two_ignored",
+                                    {"E.txt", "H.txt", "out.eps", "x", "y"},
+                                    "10\n0\nMy dish\nn\n",
+                                    dialogue_start + after_e + after_h + tail,
+                                    "5 files specified \n"},
+                      argument_case{"answers_two_on_a_line",
+                                    {},
+                                    "10 0\nE.txt H.txt out.eps\nMy dish\nn\n",
+                                    dialogue_start + e_prompt + after_e + h_prompt + after_h + out_prompt + tail,
+                                    "0 files specified \n"},
+                      argument_case{"blank_lines_answer_nothing",
+                                    {"E.txt", "H.txt", "out.eps"},
+                                    "\n  \n10\n\t\n0\nMy dish\nn\n",
+                                    dialogue_start + after_e + after_h + tail,
+                                    "3 files specified \n"}),
     case_name<argument_case>);
 
 using dialogue = files_fixture;
@@ -123,8 +141,7 @@ TEST_F(dialogue, a_diameter_that_is_not_a_whole_number_word_ends_the_run) {
 }
 
 TEST_F(dialogue, exhausted_input_ends_the_run_where_it_ends) {
-    expect_output(run({}, ""), up_to_dish_prompt,
-                  "0 files specified \nNo dish diameter given: the input ended. \n", 1);
+    expect_output(run({}, ""), up_to_dish_prompt, "0 files specified \nNo dish diameter given: the input ended. \n", 1);
     // After the E-plane name the H-plane read gets nothing: it must not
     // reuse the E-plane name.
     expect_output(run({}, "10 0 E.txt"), dialogue_start + e_prompt + uniform_echo_first + h_prompt + cannot_open,
@@ -165,7 +182,7 @@ TEST(command_line, help_and_version_print_only_themselves) {
 struct reader_case {
     const char* name;
     std::string file;
-    std::string echo;  // everything the reader prints for that file
+    std::string echo;           // everything the reader prints for that file
     std::string warnings = "";  // what it writes on the standard error
 };
 
@@ -184,7 +201,8 @@ TEST_P(pattern_echo, echoes_the_file_as_read) {
 // A small pattern the spline takes without trouble, and its echo as the
 // first file of a run.
 const std::string pattern_text = "0 0\n10 1\n180 0\n";
-const std::string pattern_echo_text = "0: 0.000000\t0.00\t1.0000\n1: 10.0000\t1.00\t0.7943\n2: 180.0000\t0.00\t1.0000\n";
+const std::string pattern_echo_text =
+    "0: 0.000000\t0.00\t1.0000\n1: 10.0000\t1.00\t0.7943\n2: 180.0000\t0.00\t1.0000\n";
 
 const std::string forty = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
 
@@ -194,8 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Every file ends its data at 180 degrees with levels the spline
         // passes smoothly, so each run gets through the resampling and stops
         // at the missing H-plane file.
-        reader_case{"first_data_line_six_decimals_later_four",
-                    "0 0\n10 10\n20 20\n180 40\n",
+        reader_case{"first_data_line_six_decimals_later_four", "0 0\n10 10\n20 20\n180 40\n",
                     "0: 0.000000\t0.00\t1.0000\n1: 10.0000\t10.00\t0.1000\n2: 20.0000\t20.00\t0.0100\n"
                     "3: 180.0000\t40.00\t0.0001\n"},
         reader_case{"text_lines_of_every_kind",
@@ -203,12 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "E-plane horn pattern\n\n 20 20\n\t30 3\n-5 1\n+5 1\n.5 1\nangle dB\n" + pattern_echo_text,
                     "Warning: input file E.txt has 2 lines such as line 5 that start with a sign; they are read "
                     "as text, since angles are degrees off the axis, from 0 up. \n"},
-        reader_case{"trailing_words_and_tabs",
-                    "0\t0\n10 10 measured\n20\t 20 x y\n180 40\n",
+        reader_case{"trailing_words_and_tabs", "0\t0\n10 10 measured\n20\t 20 x y\n180 40\n",
                     "0: 0.000000\t0.00\t1.0000\n1: 10.0000\t10.00\t0.1000\n2: 20.0000\t20.00\t0.0100\n"
                     "3: 180.0000\t40.00\t0.0001\n"},
-        reader_case{"number_extraction_stops_where_a_number_ends",
-                    "0 0.3\n1.2.3 4\n180 0.3\n",
+        reader_case{"number_extraction_stops_where_a_number_ends", "0 0.3\n1.2.3 4\n180 0.3\n",
                     "0: 0.000000\t0.30\t0.9333\n1: 1.2000\t0.30\t0.9333\n2: 180.0000\t0.30\t0.9333\n"},
         // A unit or a letter right after the level is the rest of the line,
         // even where it could be a hex digit, an exponent or "inf".
@@ -216,32 +231,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "0 0\n20 20a\n30 3.5dB\n60 6inf\n70 7x\n180 0\n",
                     "0: 0.000000\t0.00\t1.0000\n1: 20.0000\t20.00\t0.0100\n2: 30.0000\t3.50\t0.4467\n"
                     "3: 60.0000\t6.00\t0.2512\n4: 70.0000\t7.00\t0.1995\n5: 180.0000\t0.00\t1.0000\n"},
-        reader_case{"negative_level_is_above_the_maximum",
-                    "0 -3\n10 -3\n180 -3\n",
+        reader_case{"negative_level_is_above_the_maximum", "0 -3\n10 -3\n180 -3\n",
                     "0: 0.000000\t-3.00\t1.9953\n1: 10.0000\t-3.00\t1.9953\n2: 180.0000\t-3.00\t1.9953\n",
                     "Warning: input file E.txt has a level of -3 dB at line 1; levels are dB below the maximum, "
                     "so they are not negative. Is their sign reversed? \n"},
-        reader_case{"crlf_line_ends",
-                    "title line\r\n0 0\r\n10 1\r\n180 0\r\n\r\nend\r\n",
+        reader_case{"crlf_line_ends", "title line\r\n0 0\r\n10 1\r\n180 0\r\n\r\nend\r\n",
                     "title line\n" + pattern_echo_text + "\nend\n"},
         reader_case{"ctrl_z_ends_the_file",
-                    pattern_text + "\x1a" "20 20\nafter\n",
+                    pattern_text + "\x1a"
+                                   "20 20\nafter\n",
                     pattern_echo_text},
-        reader_case{"last_line_without_line_end",
-                    "0 0\n10 1\n180 0",
-                    pattern_echo_text},
-        reader_case{"long_text_line_is_split_at_80",
-                    // 100 characters: 80 + a remainder of 20 that starts with a digit.
-                    forty + forty + "5 1 rest-of-line...." + "\n10 0\n180 0\n",
-                    forty + "\n" + "0: 5.000000\t1.00\t0.7943\n" + "1: 10.0000\t0.00\t1.0000\n" +
-                        "2: 180.0000\t0.00\t1.0000\n",
-                    "Warning: input file E.txt starts at 5 degrees; the pattern from 0 degrees to there is "
-                    "extrapolated. \n"},
-        reader_case{"line_of_exactly_80_is_followed_by_an_empty_line",
-                    forty + forty + "\n" + pattern_text,
+        reader_case{"last_line_without_line_end", "0 0\n10 1\n180 0", pattern_echo_text},
+        reader_case{
+            "long_text_line_is_split_at_80",
+            // 100 characters: 80 + a remainder of 20 that starts with a digit.
+            forty + forty + "5 1 rest-of-line...." + "\n10 0\n180 0\n",
+            forty + "\n" + "0: 5.000000\t1.00\t0.7943\n" + "1: 10.0000\t0.00\t1.0000\n" + "2: 180.0000\t0.00\t1.0000\n",
+            "Warning: input file E.txt starts at 5 degrees; the pattern from 0 degrees to there is "
+            "extrapolated. \n"},
+        reader_case{"line_of_exactly_80_is_followed_by_an_empty_line", forty + forty + "\n" + pattern_text,
                     forty + "\n\n" + pattern_echo_text},
-        reader_case{"nul_byte_ends_a_line",
-                    std::string("note\0hidden\n", 12) + pattern_text,
+        reader_case{"nul_byte_ends_a_line", std::string("note\0hidden\n", 12) + pattern_text,
                     "note\n" + pattern_echo_text}),
     case_name<reader_case>);
 

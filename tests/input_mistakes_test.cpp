@@ -123,7 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
                       word_case{"point_alone", "."}, word_case{"exponent_sign_without_digits", "1e+"},
                       // A byte-order mark that does not begin the input is
                       // part of the word.
-                      word_case{"byte_order_mark_inside_a_word", "1\xEF\xBB\xBF" "0"}),
+                      word_case{"byte_order_mark_inside_a_word",
+                                "1\xEF\xBB\xBF"
+                                "0"}),
     case_name<word_case>);
 
 // ---------------------------------------------------------------------------
@@ -137,7 +139,7 @@ struct accepted_case {
     std::string warnings;    // standard error after the argument-count line
     std::string dish_shown;  // as the page writes it
     std::string feed_shown;
-    bool uniform_table;      // dish 10, feed 0: the whole run's output is known
+    bool uniform_table;  // dish 10, feed 0: the whole run's output is known
 };
 void PrintTo(const accepted_case& c, std::ostream* os) { *os << c.name; }
 
@@ -171,8 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                       accepted_case{"point_first_dish", ".5\n1", feed_too_wide("1", "0.5"), "0.5", "1", false},
                       accepted_case{"point_first_feed", "10\n.5", "", "10", "0.5", false},
                       accepted_case{"both_on_one_line", "10 1.5", "", "10", "1.5", false},
-                      accepted_case{"both_on_one_line_after_blank_lines", "\n \t\n1e1 1.5e0", "", "10", "1.5",
-                                    false}),
+                      accepted_case{"both_on_one_line_after_blank_lines", "\n \t\n1e1 1.5e0", "", "10", "1.5", false}),
     case_name<accepted_case>);
 
 // ---------------------------------------------------------------------------
@@ -245,15 +246,18 @@ TEST_P(pattern_warning, names_the_file_and_what_is_wrong) {
 }
 
 std::string starts_at(const std::string& a, const std::string& f = "E.txt") {
-    return "Warning: input file " + f + " starts at " + a + " degrees; the pattern from 0 degrees to there is "
+    return "Warning: input file " + f + " starts at " + a +
+           " degrees; the pattern from 0 degrees to there is "
            "extrapolated. \n";
 }
 std::string in_radians(const std::string& a) {
-    return "Warning: input file E.txt ends at " + a + " degrees; are its angles in radians? They must be in "
+    return "Warning: input file E.txt ends at " + a +
+           " degrees; are its angles in radians? They must be in "
            "degrees. \n";
 }
 std::string ends_early(const std::string& a) {
-    return "Warning: input file E.txt ends at " + a + " degrees; the pattern from there to 180 degrees is "
+    return "Warning: input file E.txt ends at " + a +
+           " degrees; the pattern from there to 180 degrees is "
            "extrapolated, and the spillover depends on it. \n";
 }
 std::string negative_level(const std::string& l, int n) {
@@ -277,12 +281,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Angles from 0 to 180, levels from 0 dB down: nothing to warn about,
         // a level of -1 dB and a smallest level of 1 dB included.
         pattern_case{"correct_pattern", "horn\n0 0\n90 10\n180 20\n",
-                     "horn\n0: 0.000000\t0.00\t1.0000\n1: 90.0000\t10.00\t0.1000\n2: 180.0000\t20.00\t0.0100\n",
-                     ""},
+                     "horn\n0: 0.000000\t0.00\t1.0000\n1: 90.0000\t10.00\t0.1000\n2: 180.0000\t20.00\t0.0100\n", ""},
         pattern_case{"level_of_minus_1_dB", "0 0\n90 -1\n180 0\n",
                      "0: 0.000000\t0.00\t1.0000\n1: 90.0000\t-1.00\t1.2589\n2: 180.0000\t0.00\t1.0000\n", ""},
-        pattern_case{"smallest_level_1_dB", "0 1\n180 5\n",
-                     "0: 0.000000\t1.00\t0.7943\n1: 180.0000\t5.00\t0.3162\n", ""},
+        pattern_case{"smallest_level_1_dB", "0 1\n180 5\n", "0: 0.000000\t1.00\t0.7943\n1: 180.0000\t5.00\t0.3162\n",
+                     ""},
 
         // Where the angles start and end.
         pattern_case{"starts_after_0", "10 0\n180 0\n", "0: 10.000000\t0.00\t1.0000\n1: 180.0000\t0.00\t1.0000\n",
@@ -334,16 +337,30 @@ INSTANTIATE_TEST_SUITE_P(
 
         // A byte-order mark: dropped at the very start of the file, so its
         // first point stays a point; anywhere else it is text.
-        pattern_case{"byte_order_mark_before_the_first_point", "\xEF\xBB\xBF" "0 0\n10 1\n180 0\n",
+        pattern_case{"byte_order_mark_before_the_first_point",
+                     "\xEF\xBB\xBF"
+                     "0 0\n10 1\n180 0\n",
                      "0: 0.000000\t0.00\t1.0000\n1: 10.0000\t1.00\t0.7943\n2: 180.0000\t0.00\t1.0000\n", ""},
-        pattern_case{"byte_order_mark_with_dos_line_ends", "\xEF\xBB\xBF" "0 0\r\n10 1\r\n180 0\r\n",
+        pattern_case{"byte_order_mark_with_dos_line_ends",
+                     "\xEF\xBB\xBF"
+                     "0 0\r\n10 1\r\n180 0\r\n",
                      "0: 0.000000\t0.00\t1.0000\n1: 10.0000\t1.00\t0.7943\n2: 180.0000\t0.00\t1.0000\n", ""},
-        pattern_case{"byte_order_mark_before_a_title", "\xEF\xBB\xBF" "horn\n0 0\n180 0\n",
+        pattern_case{"byte_order_mark_before_a_title",
+                     "\xEF\xBB\xBF"
+                     "horn\n0 0\n180 0\n",
                      "horn\n" + uniform_echo_first, ""},
-        pattern_case{"second_byte_order_mark_is_text", "\xEF\xBB\xBF\xEF\xBB\xBF" "0 0\n10 1\n180 0\n",
-                     "\xEF\xBB\xBF" "0 0\n0: 10.000000\t1.00\t0.7943\n1: 180.0000\t0.00\t1.0000\n", starts_at("10")},
-        pattern_case{"byte_order_mark_on_a_later_line_is_text", "0 0\n\xEF\xBB\xBF" "10 1\n180 0\n",
-                     "0: 0.000000\t0.00\t1.0000\n\xEF\xBB\xBF" "10 1\n1: 180.0000\t0.00\t1.0000\n", ""},
+        pattern_case{"second_byte_order_mark_is_text",
+                     "\xEF\xBB\xBF\xEF\xBB\xBF"
+                     "0 0\n10 1\n180 0\n",
+                     "\xEF\xBB\xBF"
+                     "0 0\n0: 10.000000\t1.00\t0.7943\n1: 180.0000\t0.00\t1.0000\n",
+                     starts_at("10")},
+        pattern_case{"byte_order_mark_on_a_later_line_is_text",
+                     "0 0\n\xEF\xBB\xBF"
+                     "10 1\n180 0\n",
+                     "0: 0.000000\t0.00\t1.0000\n\xEF\xBB\xBF"
+                     "10 1\n1: 180.0000\t0.00\t1.0000\n",
+                     ""},
         pattern_case{"byte_order_mark_inside_a_text_line", "ho\xEF\xBB\xBFrn\n0 0\n180 0\n",
                      "ho\xEF\xBB\xBFrn\n" + uniform_echo_first, ""}),
     case_name<pattern_case>);
@@ -397,12 +414,13 @@ TEST_P(marked_answers, read_as_without_the_mark) {
     expect_run(r, expected("table_uniform_feed0.txt"), count_line(3), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    answers, marked_answers,
-    ::testing::Values(answers_case{"before_the_dish_diameter", "\xEF\xBB\xBF" "10\n0\ntitle\nn\n"},
-                      answers_case{"then_a_blank", "\xEF\xBB\xBF 10 0\ntitle\nn\n"},
-                      answers_case{"then_a_line_end", "\xEF\xBB\xBF\n10\n0\ntitle\nn\n"}),
-    case_name<answers_case>);
+INSTANTIATE_TEST_SUITE_P(answers, marked_answers,
+                         ::testing::Values(answers_case{"before_the_dish_diameter",
+                                                        "\xEF\xBB\xBF"
+                                                        "10\n0\ntitle\nn\n"},
+                                           answers_case{"then_a_blank", "\xEF\xBB\xBF 10 0\ntitle\nn\n"},
+                                           answers_case{"then_a_line_end", "\xEF\xBB\xBF\n10\n0\ntitle\nn\n"}),
+                         case_name<answers_case>);
 
 TEST(marked_answers_only, are_an_input_that_ends_at_the_dish) {
     const run_result r = run_talvorin({}, "\xEF\xBB\xBF");
@@ -437,8 +455,7 @@ TEST_P(input_ends, at_a_question) {
         return;
     }
     uniform_files answered;
-    const run_result full =
-        run_talvorin({}, "10 0 E.txt H.txt out.eps\n" + c.page_as_if, answered.dir.path());
+    const run_result full = run_talvorin({}, "10 0 E.txt H.txt out.eps\n" + c.page_as_if, answered.dir.path());
     ASSERT_EQ(full.status, 0) << full.err;
     EXPECT_EQ(read_file(files.dir.file("out.eps")), read_file(answered.dir.file("out.eps")));
 }
@@ -455,13 +472,11 @@ INSTANTIATE_TEST_SUITE_P(
         ending_case{"at_the_feed_diameter", "10", dialogue_start, "No feed diameter given: the input ended. \n", 1},
         ending_case{"at_the_feed_diameter_after_a_line_end", "10\n\n", dialogue_start,
                     "No feed diameter given: the input ended. \n", 1},
-        ending_case{"at_the_e_plane_name", "10 0\n", dialogue_start + e_prompt + cannot_open_input, ended_at_name,
-                    1},
+        ending_case{"at_the_e_plane_name", "10 0\n", dialogue_start + e_prompt + cannot_open_input, ended_at_name, 1},
         // The H-plane read gets nothing: it must not reuse the E-plane name.
         ending_case{"at_the_h_plane_name_after_a_line_end", "10 0\nE.txt\n",
                     dialogue_start + e_prompt + uniform_echo_first + h_prompt + cannot_open_input, ended_at_name, 1},
-        ending_case{"at_the_output_name", "10 0 E.txt H.txt",
-                    asked_names_to_output_prompt() + cannot_open_output,
+        ending_case{"at_the_output_name", "10 0 E.txt H.txt", asked_names_to_output_prompt() + cannot_open_output,
                     "No output file name given: the input ended. \n", 1},
         ending_case{"at_the_title", "10 0 E.txt H.txt out.eps", to_the_end, "", 0, "\nn\n"},
         ending_case{"at_the_colour", "10 0 E.txt H.txt out.eps\nmy dish", to_the_end, "", 0, "my dish\nn\n"},
@@ -506,8 +521,8 @@ TEST_P(open_failure, says_which_file_and_why) {
     std::string out = dialogue_start;
     if (c.which == plane::e) out += cannot_open_input;
     if (c.which == plane::h) out += uniform_echo_first + cannot_open_input;
-    if (c.which == plane::output) out += uniform_echo_first + uniform_echo_later + uniform_feed0_table() +
-                                         cannot_open_output;
+    if (c.which == plane::output)
+        out += uniform_echo_first + uniform_echo_later + uniform_feed0_table() + cannot_open_output;
     std::string reason = c.reason;
 #ifdef _WIN32
     // Windows reports a file where a folder should be as a missing folder.

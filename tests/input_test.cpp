@@ -19,9 +19,7 @@ namespace {
 class reader_fixture : public ::testing::Test {
 protected:
     std::string output() const { return captured_.text(); }
-    std::string file(const std::string& name, const std::string& content) {
-        return dir_.write(name, content);
-    }
+    std::string file(const std::string& name, const std::string& content) { return dir_.write(name, content); }
 
     talvorin record;
 
@@ -98,7 +96,9 @@ TEST(text_file, drops_carriage_returns_and_stops_at_ctrl_z) {
     // Larger than the reading chunk, so that filtering across chunks is covered.
     std::string body;
     for (int k = 0; k < 3000; ++k) body += "ab\r\n";
-    std::string path = dir.write("t.txt", "\r\r" + body + "end\x1a" "hidden\n");
+    std::string path = dir.write("t.txt", "\r\r" + body +
+                                              "end\x1a"
+                                              "hidden\n");
     text_file in(path.c_str());
     ASSERT_TRUE(in.is_open());
     std::ostringstream all;

@@ -30,8 +30,7 @@ protected:
         if (crlf_line_ends) return;  // each test skips
         log_ = prefix_->file("install.log");
         status_ = shell(shell_quoted(TALVORIN_CMAKE) + " --install " + shell_quoted(TALVORIN_BINARY_DIR) +
-                        " --prefix " + shell_quoted(prefix_->path() + "/usr") + " >" + shell_quoted(log_) +
-                        " 2>&1");
+                        " --prefix " + shell_quoted(prefix_->path() + "/usr") + " >" + shell_quoted(log_) + " 2>&1");
     }
     static void TearDownTestSuite() {
         delete prefix_;
@@ -60,8 +59,7 @@ TEST_F(installed, places_program_manual_readme_and_examples) {
     for (const std::string& feed : example_feeds())
         for (const char* plane : {"_E.txt", "_H.txt"}) {
             const std::string name = "examples/" + feed + plane;
-            EXPECT_EQ(read_file(path("share/doc/talvorin/" + name)), read_file(source_path(name)))
-                << name;
+            EXPECT_EQ(read_file(path("share/doc/talvorin/" + name)), read_file(source_path(name))) << name;
         }
     EXPECT_EQ(read_file(path("share/doc/talvorin/examples/answers.txt")),
               read_file(source_path("examples/answers.txt")));
@@ -79,10 +77,10 @@ TEST_F(installed, program_runs_every_installed_example) {
         const std::string eps = work.file(feed + ".eps");
         const std::string out = work.file(feed + ".out");
         const std::string err = work.file(feed + ".err");
-        const int status = shell(shell_quoted(path("bin/talvorin")) + " " + shell_quoted(examples + feed + "_E.txt") +
-                                 " " + shell_quoted(examples + feed + "_H.txt") + " " + shell_quoted(eps) + " <" +
-                                 shell_quoted(examples + "answers.txt") + " >" + shell_quoted(out) + " 2>" +
-                                 shell_quoted(err));
+        const int status =
+            shell(shell_quoted(path("bin/talvorin")) + " " + shell_quoted(examples + feed + "_E.txt") + " " +
+                  shell_quoted(examples + feed + "_H.txt") + " " + shell_quoted(eps) + " <" +
+                  shell_quoted(examples + "answers.txt") + " >" + shell_quoted(out) + " 2>" + shell_quoted(err));
         EXPECT_EQ(status, 0) << read_file(err);
         EXPECT_EQ(read_file(err), "3 files specified \n");
         EXPECT_TRUE(ends_with(read_file(out), "\n\n Use Ghostscript to view or print output file.\n"));
@@ -116,10 +114,10 @@ TEST_F(installed, places_talvorin_nec_its_manual_and_the_nec_examples) {
     const std::string nec_out = work.file("dipole_reflector.out");
     std::filesystem::copy_file(path("share/doc/talvorin/examples/nec/dipole_reflector.out"), nec_out);
     const std::string log = work.file("log");
-    EXPECT_EQ(shell("cd " + shell_quoted(work.path()) + " && " + shell_quoted(path("bin/talvorin-nec")) +
-                    " dipole_reflector.out dipole_reflector_E.txt dipole_reflector_H.txt >" + shell_quoted(log) +
-                    " 2>&1"),
-              0)
+    EXPECT_EQ(
+        shell("cd " + shell_quoted(work.path()) + " && " + shell_quoted(path("bin/talvorin-nec")) +
+              " dipole_reflector.out dipole_reflector_E.txt dipole_reflector_H.txt >" + shell_quoted(log) + " 2>&1"),
+        0)
         << read_file(log);
     for (const char* plane : {"_E.txt", "_H.txt"}) {
         const std::string name = std::string("dipole_reflector") + plane;

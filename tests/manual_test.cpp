@@ -118,8 +118,7 @@ bool is_nec_source(const std::filesystem::path& path) {
 }
 
 std::set<std::string> message_texts(bool nec) {
-    const std::regex message_code(
-        R"(stop_run\s*\(|refuse\s*\(|std::cerr|msg\s*<<|(?:^|[^.>\w])(?:fail|warn)\s*\()");
+    const std::regex message_code(R"(stop_run\s*\(|refuse\s*\(|std::cerr|msg\s*<<|(?:^|[^.>\w])(?:fail|warn)\s*\()");
     const std::regex letter("[A-Za-z]");
     const std::regex surrounding(R"(^[\s.]+|[\s.]+$)");
     std::set<std::string> texts;
@@ -207,8 +206,8 @@ std::vector<std::string> manual_option_tags() {
 TEST(manual, documents_every_option_of_the_help) {
     const std::set<std::string> options = help_options();
     // The help text's own list, as the usage line names them.
-    EXPECT_EQ(options, (std::set<std::string>{"--dish", "--feed", "--title", "--colour", "--color", "--mono",
-                                              "--csv", "--quiet", "-h", "--help", "--version"}));
+    EXPECT_EQ(options, (std::set<std::string>{"--dish", "--feed", "--title", "--colour", "--color", "--mono", "--csv",
+                                              "--quiet", "-h", "--help", "--version"}));
     const std::vector<std::string> tags = manual_option_tags();
     for (const std::string& option : options) {
         bool found = false;

@@ -33,13 +33,15 @@ std::string row(double theta, double phi, double total, double e_theta = 1.0, do
 
 // The frequency block of nec2c, and of classic NEC-2.
 std::string nec2c_frequency(const char* mhz) {
-    return std::string("                               --------- FREQUENCY --------\n"
-                       "                                FREQUENCY : ") +
+    return std::string(
+               "                               --------- FREQUENCY --------\n"
+               "                                FREQUENCY : ") +
            mhz + " MHz\n                                WAVELENGTH: 1.0000E+00 Mtr\n\n";
 }
 std::string classic_frequency(const char* mhz) {
-    return std::string("                                    FREQUENCY=  ") + mhz + " MHZ\n"
-                                                                                 "                                    WAVELENGTH=  1.4990E+00 METERS\n\n";
+    return std::string("                                    FREQUENCY=  ") + mhz +
+           " MHZ\n"
+           "                                    WAVELENGTH=  1.4990E+00 METERS\n\n";
 }
 
 // The table title and column heads of nec2c, then the rows.
@@ -54,10 +56,11 @@ std::string table(const std::string& rows) {
            rows + "\n\n";
 }
 
-const std::string nec_start = "                     __________________________________________\n"
-                              "                    |                                          |\n"
-                              "                    | NUMERICAL ELECTROMAGNETICS CODE (nec2c)  |\n"
-                              "                    |__________________________________________|\n\n";
+const std::string nec_start =
+    "                     __________________________________________\n"
+    "                    |                                          |\n"
+    "                    | NUMERICAL ELECTROMAGNETICS CODE (nec2c)  |\n"
+    "                    |__________________________________________|\n\n";
 
 const std::string nec_end = "  TOTAL RUN TIME: 0 msec\n";
 
@@ -65,14 +68,14 @@ const std::string nec_end = "  TOTAL RUN TIME: 0 msec\n";
 // each plane, at 90 a row without power beside one with.
 const std::string both_sides =
     nec_start + nec2c_frequency("1.0000E+02") +
-    table(row(0, 0, 10) + row(2.5, 0, 9.9) + row(45, 0, 7) + row(90, 0, 0) + row(180, 0, -999.99) +
-          row(45, 180, 1) + row(90, 180, -999.99) + row(0, 90, 10) + row(2.5, 90, 9.8) + row(45, 90, 4) +
-          row(90, 90, 4) + row(180, 90, 0) + row(45, 270, 4) + row(90, 270, -2)) +
+    table(row(0, 0, 10) + row(2.5, 0, 9.9) + row(45, 0, 7) + row(90, 0, 0) + row(180, 0, -999.99) + row(45, 180, 1) +
+          row(90, 180, -999.99) + row(0, 90, 10) + row(2.5, 90, 9.8) + row(45, 90, 4) + row(90, 90, 4) +
+          row(180, 90, 0) + row(45, 270, 4) + row(90, 270, -2)) +
     nec_end;
 
 struct conversion_case {
-    const char* name;  // also what a failure prints
-    std::string nec;                  // the NEC output file, feed.out
+    const char* name;                  // also what a failure prints
+    std::string nec;                   // the NEC output file, feed.out
     std::vector<std::string> options;  // before the three names
     std::string e_file, h_file, out, err;
 };
@@ -81,15 +84,15 @@ void PrintTo(const conversion_case& c, std::ostream* os) { *os << c.name; }
 
 std::string summary(const char* mhz, const char* axis, int e_phi, int e_count, int h_count) {
     const int h_phi = 90 - e_phi;
-    return std::string("feed.out: ") + mhz + " MHz, axis " + axis + ", E-plane at phi " +
-           std::to_string(e_phi) + " and " + std::to_string(e_phi + 180) + " (" + std::to_string(e_count) +
-           " angles), H-plane at phi " + std::to_string(h_phi) + " and " + std::to_string(h_phi + 180) + " (" +
-           std::to_string(h_count) + " angles)\n";
+    return std::string("feed.out: ") + mhz + " MHz, axis " + axis + ", E-plane at phi " + std::to_string(e_phi) +
+           " and " + std::to_string(e_phi + 180) + " (" + std::to_string(e_count) + " angles), H-plane at phi " +
+           std::to_string(h_phi) + " and " + std::to_string(h_phi + 180) + " (" + std::to_string(h_count) +
+           " angles)\n";
 }
 
 std::string title(const char* plane, int phi, const char* mhz, const char* axis) {
-    return std::string(plane) + " at phi " + std::to_string(phi) + " and " + std::to_string(phi + 180) + ", " +
-           mhz + " MHz, axis " + axis + ", from feed.out\n";
+    return std::string(plane) + " at phi " + std::to_string(phi) + " and " + std::to_string(phi + 180) + ", " + mhz +
+           " MHz, axis " + axis + ", from feed.out\n";
 }
 
 const std::vector<conversion_case>& conversion_cases() {
@@ -97,18 +100,27 @@ const std::vector<conversion_case>& conversion_cases() {
         // 45: mean of 10^0.7 and 10^0.1 is 3.1354, 10 - 4.96295 dB = 5.04;
         // 90: mean of 1 and nothing is 0.5, 10 + 3.0103 = 13.01; the
         // H-plane at 90: mean of 10^0.4 and 10^-0.2 is 1.5714: 8.04.
-        {"both_sides_averaged", both_sides, {},
+        {"both_sides_averaged",
+         both_sides,
+         {},
          title("E-plane", 0, "100", "+z") + "0 0.00\n2.5 0.10\n45 5.04\n90 13.01\n180 60.00\n",
          title("H-plane", 90, "100", "+z") + "0 0.00\n2.5 0.20\n45 6.00\n90 8.04\n180 10.00\n",
-         summary("100", "+z", 0, 5, 5), ""},
-        {"e_plane_option_takes_the_other_plane", both_sides, {"--e-plane", "90"},
+         summary("100", "+z", 0, 5, 5),
+         ""},
+        {"e_plane_option_takes_the_other_plane",
+         both_sides,
+         {"--e-plane", "90"},
          title("E-plane", 90, "100", "+z") + "0 0.00\n2.5 0.20\n45 6.00\n90 8.04\n180 10.00\n",
          title("H-plane", 0, "100", "+z") + "0 0.00\n2.5 0.10\n45 5.04\n90 13.01\n180 60.00\n",
-         summary("100", "+z", 90, 5, 5), ""},
-        {"floor_option_limits_levels", both_sides, {"--floor=12.5"},
+         summary("100", "+z", 90, 5, 5),
+         ""},
+        {"floor_option_limits_levels",
+         both_sides,
+         {"--floor=12.5"},
          title("E-plane", 0, "100", "+z") + "0 0.00\n2.5 0.10\n45 5.04\n90 12.50\n180 12.50\n",
          title("H-plane", 90, "100", "+z") + "0 0.00\n2.5 0.20\n45 6.00\n90 8.04\n180 10.00\n",
-         summary("100", "+z", 0, 5, 5), ""},
+         summary("100", "+z", 0, 5, 5),
+         ""},
         // theta -90 at phi 0 is theta 90 at phi 180: averaged with theta 90;
         // -180 and 180 are the same direction. 90: mean of 1 and 10^0.2.
         {"theta_from_minus_180",
@@ -116,51 +128,66 @@ const std::vector<conversion_case>& conversion_cases() {
              table(row(-180, 0, -3) + row(-90, 0, 0) + row(0, 0, 6) + row(90, 0, 2) + row(180, 0, -3) +
                    row(-180, 90, -3) + row(-90, 90, 1) + row(0, 90, 6) + row(90, 90, 1) + row(180, 90, -3)) +
              nec_end,
-         {}, title("E-plane", 0, "100", "+z") + "0 0.00\n90 4.89\n180 9.00\n",
-         title("H-plane", 90, "100", "+z") + "0 0.00\n90 5.00\n180 9.00\n", summary("100", "+z", 0, 3, 3), ""},
+         {},
+         title("E-plane", 0, "100", "+z") + "0 0.00\n90 4.89\n180 9.00\n",
+         title("H-plane", 90, "100", "+z") + "0 0.00\n90 5.00\n180 9.00\n",
+         summary("100", "+z", 0, 3, 3),
+         ""},
         // theta 270 at phi 0 is theta 90 at phi 180. The maximum, 0.02 dBi,
         // comes back from 10 log10(10^0.002) a hair above itself: 0, not -0.
         {"theta_to_360_and_no_negative_zero",
          nec_start + nec2c_frequency("1.0000E+02") +
-             table(row(0, 0, 0.02) + row(90, 0, 0.02) + row(180, 0, -9.98) + row(270, 0, 0.02) +
-                   row(0, 90, 0.02) + row(90, 90, 0.02) + row(180, 90, -9.98) + row(270, 90, 0.02)) +
+             table(row(0, 0, 0.02) + row(90, 0, 0.02) + row(180, 0, -9.98) + row(270, 0, 0.02) + row(0, 90, 0.02) +
+                   row(90, 90, 0.02) + row(180, 90, -9.98) + row(270, 90, 0.02)) +
              nec_end,
-         {}, title("E-plane", 0, "100", "+z") + "0 0.00\n90 0.00\n180 10.00\n",
-         title("H-plane", 90, "100", "+z") + "0 0.00\n90 0.00\n180 10.00\n", summary("100", "+z", 0, 3, 3), ""},
+         {},
+         title("E-plane", 0, "100", "+z") + "0 0.00\n90 0.00\n180 10.00\n",
+         title("H-plane", 90, "100", "+z") + "0 0.00\n90 0.00\n180 10.00\n",
+         summary("100", "+z", 0, 3, 3),
+         ""},
         // The beam at theta 180: angles off the axis are 180 - theta.
         {"minus_z_axis",
          nec_start + nec2c_frequency("1.0000E+02") +
              table(row(0, 0, -10) + row(90, 0, -1) + row(135, 0, 2) + row(180, 0, 5) + row(0, 90, -10) +
                    row(90, 90, -2) + row(135, 90, 3) + row(180, 90, 5)) +
              nec_end,
-         {}, title("E-plane", 0, "100", "-z") + "0 0.00\n45 3.00\n90 6.00\n180 15.00\n",
+         {},
+         title("E-plane", 0, "100", "-z") + "0 0.00\n45 3.00\n90 6.00\n180 15.00\n",
          title("H-plane", 90, "100", "-z") + "0 0.00\n45 2.00\n90 7.00\n180 15.00\n",
-         summary("100", "-z", 0, 4, 4), ""},
+         summary("100", "-z", 0, 4, 4),
+         ""},
         // The field at theta 0, phi 0 along phi: a dipole along y.
         {"y_polarization",
          nec_start + nec2c_frequency("1.0000E+02") +
              table(row(0, 0, 5, 0.001, 1.0) + row(90, 0, 2, 0.001, 1.0) + row(180, 0, -1, 0.001, 1.0) +
                    row(0, 90, 5, 1.0, 0.001) + row(90, 90, -5, 1.0, 0.001) + row(180, 90, -1, 1.0, 0.001)) +
              nec_end,
-         {}, title("E-plane", 90, "100", "+z") + "0 0.00\n90 10.00\n180 6.00\n",
-         title("H-plane", 0, "100", "+z") + "0 0.00\n90 3.00\n180 6.00\n", summary("100", "+z", 90, 3, 3), ""},
+         {},
+         title("E-plane", 90, "100", "+z") + "0 0.00\n90 10.00\n180 6.00\n",
+         title("H-plane", 0, "100", "+z") + "0 0.00\n90 3.00\n180 6.00\n",
+         summary("100", "+z", 90, 3, 3),
+         ""},
         // Two frequencies, the second in the classic form; 200.1 is within
         // 0.1 % of 200.
         {"several_frequencies_one_chosen",
          nec_start + nec2c_frequency("1.0000E+02") +
-             table(row(0, 0, 1) + row(180, 0, 0) + row(0, 90, 1) + row(180, 90, 0)) +
-             classic_frequency("2.0000E+02") +
+             table(row(0, 0, 1) + row(180, 0, 0) + row(0, 90, 1) + row(180, 90, 0)) + classic_frequency("2.0000E+02") +
              table(row(0, 0, 3) + row(180, 0, -5) + row(0, 90, 3) + row(180, 90, -4)) + nec_end,
-         {"--frequency", "200.1"}, title("E-plane", 0, "200", "+z") + "0 0.00\n180 8.00\n",
-         title("H-plane", 90, "200", "+z") + "0 0.00\n180 7.00\n", summary("200", "+z", 0, 2, 2), ""},
+         {"--frequency", "200.1"},
+         title("E-plane", 0, "200", "+z") + "0 0.00\n180 8.00\n",
+         title("H-plane", 90, "200", "+z") + "0 0.00\n180 7.00\n",
+         summary("200", "+z", 0, 2, 2),
+         ""},
         // Only theta 0 to 90, and the same field in theta and phi on the axis.
         {"warnings_for_short_cuts_and_circular_polarization",
          nec_start + nec2c_frequency("1.0000E+02") +
              table(row(0, 0, 8, 0.5, 0.5) + row(90, 0, -2, 0.5, 0.5) + row(0, 90, 8, 0.5, 0.5) +
                    row(45, 90, 5, 0.5, 0.5) + row(90, 90, -2, 0.5, 0.5)) +
              nec_end,
-         {}, title("E-plane", 0, "100", "+z") + "0 0.00\n90 10.00\n",
-         title("H-plane", 90, "100", "+z") + "0 0.00\n45 3.00\n90 10.00\n", summary("100", "+z", 0, 2, 3),
+         {},
+         title("E-plane", 0, "100", "+z") + "0 0.00\n90 10.00\n",
+         title("H-plane", 90, "100", "+z") + "0 0.00\n45 3.00\n90 10.00\n",
+         summary("100", "+z", 0, 2, 3),
          "Warning: feed.out: the E-plane cut spans 0 to 90 degrees off the axis, not 0 to 180; "
          "talvorin extrapolates the rest, and the spillover depends on it. \n"
          "Warning: feed.out: the H-plane cut spans 0 to 90 degrees off the axis, not 0 to 180; "
@@ -171,11 +198,13 @@ const std::vector<conversion_case>& conversion_cases() {
         // a row ends the table, and the numbers after it are not rows.
         {"other_phi_and_lines_after_the_table",
          nec_start + nec2c_frequency("1.0000E+02") +
-             table(row(0, 0, 4) + row(0, 45, 3) + row(180, 0, 1) + row(180, 45, 3) + row(0, 90, 4) +
-                   row(180, 90, 2)) +
+             table(row(0, 0, 4) + row(0, 45, 3) + row(180, 0, 1) + row(180, 45, 3) + row(0, 90, 4) + row(180, 90, 2)) +
              row(90, 0, 100) + nec_end,
-         {}, title("E-plane", 0, "100", "+z") + "0 0.00\n180 3.00\n",
-         title("H-plane", 90, "100", "+z") + "0 0.00\n180 2.00\n", summary("100", "+z", 0, 2, 2), ""},
+         {},
+         title("E-plane", 0, "100", "+z") + "0 0.00\n180 3.00\n",
+         title("H-plane", 90, "100", "+z") + "0 0.00\n180 2.00\n",
+         summary("100", "+z", 0, 2, 2),
+         ""},
     };
     return cases;
 }
@@ -192,12 +221,13 @@ TEST_P(conversion, writes_both_planes) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(read_output(dir.file("feed_E.txt")), c.e_file) << first_difference(read_output(dir.file("feed_E.txt")), c.e_file);
-    EXPECT_EQ(read_output(dir.file("feed_H.txt")), c.h_file) << first_difference(read_output(dir.file("feed_H.txt")), c.h_file);
+    EXPECT_EQ(read_output(dir.file("feed_E.txt")), c.e_file)
+        << first_difference(read_output(dir.file("feed_E.txt")), c.e_file);
+    EXPECT_EQ(read_output(dir.file("feed_H.txt")), c.h_file)
+        << first_difference(read_output(dir.file("feed_H.txt")), c.h_file);
 }
 
-INSTANTIATE_TEST_SUITE_P(talvorin_nec, conversion, testing::ValuesIn(conversion_cases()),
-                         case_name<conversion_case>);
+INSTANTIATE_TEST_SUITE_P(talvorin_nec, conversion, testing::ValuesIn(conversion_cases()), case_name<conversion_case>);
 
 // A feed with one small table, for the errors that are not about the table.
 const std::string small_feed = nec_start + nec2c_frequency("1.4400E+02") +
@@ -217,85 +247,149 @@ const std::string try_help = " Try 'talvorin-nec --help'.\n";
 
 const std::vector<refusal_case>& refusal_cases() {
     static const std::vector<refusal_case> cases = {
-        {"no_table", nec_start + nec2c_frequency("1.4400E+02") + nec_end, {"feed.out", "e.txt", "h.txt"}, 1,
+        {"no_table",
+         nec_start + nec2c_frequency("1.4400E+02") + nec_end,
+         {"feed.out", "e.txt", "h.txt"},
+         1,
          "talvorin-nec: feed.out: no radiation pattern table (RADIATION PATTERNS and its rows)\n"},
-        {"title_without_rows", nec_start + table("") + nec_end, {"feed.out", "e.txt", "h.txt"}, 1,
+        {"title_without_rows",
+         nec_start + table("") + nec_end,
+         {"feed.out", "e.txt", "h.txt"},
+         1,
          "talvorin-nec: feed.out: no radiation pattern table (RADIATION PATTERNS and its rows)\n"},
-        {"missing_file", "", {"missing.out", "e.txt", "h.txt"}, 1,
+        {"missing_file",
+         "",
+         {"missing.out", "e.txt", "h.txt"},
+         1,
          "talvorin-nec: missing.out: cannot open: No such file or directory\n"},
         {"folder", "", {".", "e.txt", "h.txt"}, 1, "talvorin-nec: .: is a folder, not a NEC output file\n"},
         {"frequency_not_in_file",
          nec_start + nec2c_frequency("1.0000E+02") + table(row(0, 0, 1) + row(180, 0, 0) + row(0, 90, 1)) +
              classic_frequency("2.0000E+02") + table(row(0, 0, 1) + row(180, 0, 0) + row(0, 90, 1)) + nec_end,
-         {"--frequency", "199.7", "feed.out", "e.txt", "h.txt"}, 1,
+         {"--frequency", "199.7", "feed.out", "e.txt", "h.txt"},
+         1,
          "talvorin-nec: feed.out: no radiation pattern table at 199.7 MHz; its tables are at 100 and 200 MHz\n"},
         {"several_frequencies",
          nec_start + nec2c_frequency("1.0000E+02") + table(row(0, 0, 1) + row(180, 0, 0)) +
-             nec2c_frequency("2.0000E+02") + table(row(0, 0, 1) + row(180, 0, 0)) +
-             nec2c_frequency("4.3200E+02") + table(row(0, 0, 1) + row(180, 0, 0)) + nec_end,
-         {"feed.out", "e.txt", "h.txt"}, 1,
+             nec2c_frequency("2.0000E+02") + table(row(0, 0, 1) + row(180, 0, 0)) + nec2c_frequency("4.3200E+02") +
+             table(row(0, 0, 1) + row(180, 0, 0)) + nec_end,
+         {"feed.out", "e.txt", "h.txt"},
+         1,
          "talvorin-nec: feed.out: 3 radiation pattern tables, at 100, 200 and 432 MHz; choose one with "
          "--frequency\n"},
-        {"no_frequency_line", nec_start + table(row(0, 0, 1) + row(180, 0, 0) + row(0, 90, 1) + row(180, 90, 0)),
-         {"feed.out", "e.txt", "h.txt"}, 1,
+        {"no_frequency_line",
+         nec_start + table(row(0, 0, 1) + row(180, 0, 0) + row(0, 90, 1) + row(180, 90, 0)),
+         {"feed.out", "e.txt", "h.txt"},
+         1,
          "talvorin-nec: feed.out: no FREQUENCY line before the radiation pattern table at line 6\n"},
         {"beam_not_along_z",
          nec_start + nec2c_frequency("1.4400E+02") +
              table(row(0, 0, -5) + row(90, 0, 5) + row(180, 0, -5) + row(0, 90, -5) + row(180, 90, -5)) + nec_end,
-         {"feed.out", "e.txt", "h.txt"}, 1,
+         {"feed.out", "e.txt", "h.txt"},
+         1,
          "talvorin-nec: feed.out: the beam points at theta 90, phi 0, not along z; model the feed looking "
          "along +z or -z\n"},
         {"beam_not_along_z_from_minus_theta",
          nec_start + nec2c_frequency("1.4400E+02") +
              table(row(-60, 0, 5) + row(0, 0, -5) + row(180, 0, -5) + row(0, 90, -5) + row(180, 90, -5)) + nec_end,
-         {"feed.out", "e.txt", "h.txt"}, 1,
+         {"feed.out", "e.txt", "h.txt"},
+         1,
          "talvorin-nec: feed.out: the beam points at theta -60, phi 0, not along z; model the feed looking "
          "along +z or -z\n"},
         {"no_h_plane",
          nec_start + nec2c_frequency("1.4400E+02") +
              table(row(0, 0, 5) + row(180, 0, -5) + row(0, 90, 5) + row(0, 270, 5)) + nec_end,
-         {"feed.out", "e.txt", "h.txt"}, 1,
+         {"feed.out", "e.txt", "h.txt"},
+         1,
          "talvorin-nec: feed.out: the table has fewer than two angles off the axis at phi 90 and 270\n"},
         {"no_power",
          nec_start + nec2c_frequency("1.4400E+02") +
-             table(row(0, 0, -999.99) + row(180, 0, -999.99) + row(0, 90, -999.99) + row(180, 90, -999.99)) +
-             nec_end,
-         {"feed.out", "e.txt", "h.txt"}, 1,
+             table(row(0, 0, -999.99) + row(180, 0, -999.99) + row(0, 90, -999.99) + row(180, 90, -999.99)) + nec_end,
+         {"feed.out", "e.txt", "h.txt"},
+         1,
          "talvorin-nec: feed.out: the table holds no power (every total gain is -999 dB or lower)\n"},
-        {"e_file_is_the_input", small_feed, {"feed.out", "./feed.out", "h.txt"}, 1,
+        {"e_file_is_the_input",
+         small_feed,
+         {"feed.out", "./feed.out", "h.txt"},
+         1,
          "talvorin-nec: ./feed.out: is the NEC output file itself; name another output file\n"},
-        {"h_file_is_the_input", small_feed, {"feed.out", "e.txt", "feed.out"}, 1,
+        {"h_file_is_the_input",
+         small_feed,
+         {"feed.out", "e.txt", "feed.out"},
+         1,
          "talvorin-nec: feed.out: is the NEC output file itself; name another output file\n"},
-        {"one_name_for_both", small_feed, {"feed.out", "p.txt", "./p.txt"}, 1,
+        {"one_name_for_both",
+         small_feed,
+         {"feed.out", "p.txt", "./p.txt"},
+         1,
          "talvorin-nec: ./p.txt: is named for both the E-plane and the H-plane file\n"},
-        {"unwritable_h_file", small_feed, {"feed.out", "e.txt", "nofolder/h.txt"}, 1,
+        {"unwritable_h_file",
+         small_feed,
+         {"feed.out", "e.txt", "nofolder/h.txt"},
+         1,
          "talvorin-nec: nofolder/h.txt: cannot write: No such file or directory\n"},
         // The old e.txt, named here as the H-plane file, stays as it was.
-        {"unwritable_e_file", small_feed, {"feed.out", "nofolder/e.txt", "e.txt"}, 1,
+        {"unwritable_e_file",
+         small_feed,
+         {"feed.out", "nofolder/e.txt", "e.txt"},
+         1,
          "talvorin-nec: nofolder/e.txt: cannot write: No such file or directory\n"},
         // The H-plane file fails as it is written, after the E-plane file is
         // complete in its temporary file: that is removed, e.txt stays.
-        {"h_file_fills_up", small_feed, {"feed.out", "e.txt", "/dev/full"}, 1,
+        {"h_file_fills_up",
+         small_feed,
+         {"feed.out", "e.txt", "/dev/full"},
+         1,
          "talvorin-nec: /dev/full: cannot write: No space left on device\n"},
-        {"unknown_option", small_feed, {"--flor", "20", "feed.out", "e.txt", "h.txt"}, 2,
+        {"unknown_option",
+         small_feed,
+         {"--flor", "20", "feed.out", "e.txt", "h.txt"},
+         2,
          "talvorin-nec: unknown option '--flor'." + try_help},
-        {"missing_value", small_feed, {"feed.out", "e.txt", "h.txt", "--frequency"}, 2,
+        {"missing_value",
+         small_feed,
+         {"feed.out", "e.txt", "h.txt", "--frequency"},
+         2,
          "talvorin-nec: option '--frequency' needs a value." + try_help},
-        {"non_numeric_floor", small_feed, {"--floor", "abc", "feed.out", "e.txt", "h.txt"}, 2,
+        {"non_numeric_floor",
+         small_feed,
+         {"--floor", "abc", "feed.out", "e.txt", "h.txt"},
+         2,
          "talvorin-nec: option '--floor' needs a number, not 'abc'." + try_help},
-        {"comma_in_frequency", small_feed, {"--frequency=144,1", "feed.out", "e.txt", "h.txt"}, 2,
+        {"comma_in_frequency",
+         small_feed,
+         {"--frequency=144,1", "feed.out", "e.txt", "h.txt"},
+         2,
          "talvorin-nec: option '--frequency' needs a number, not '144,1'." + try_help},
-        {"floor_not_above_0", small_feed, {"--floor", "0", "feed.out", "e.txt", "h.txt"}, 2,
+        {"floor_not_above_0",
+         small_feed,
+         {"--floor", "0", "feed.out", "e.txt", "h.txt"},
+         2,
          "talvorin-nec: option '--floor' needs a level above 0 and at most 340 dB, not '0'." + try_help},
-        {"frequency_not_above_0", small_feed, {"--frequency", "-144", "feed.out", "e.txt", "h.txt"}, 2,
+        {"frequency_not_above_0",
+         small_feed,
+         {"--frequency", "-144", "feed.out", "e.txt", "h.txt"},
+         2,
          "talvorin-nec: option '--frequency' needs a frequency above 0 MHz, not '-144'." + try_help},
-        {"e_plane_45", small_feed, {"--e-plane", "45", "feed.out", "e.txt", "h.txt"}, 2,
+        {"e_plane_45",
+         small_feed,
+         {"--e-plane", "45", "feed.out", "e.txt", "h.txt"},
+         2,
          "talvorin-nec: option '--e-plane' needs 0 or 90, not '45'." + try_help},
-        {"two_names", small_feed, {"feed.out", "e.txt"}, 2,
+        {"two_names",
+         small_feed,
+         {"feed.out", "e.txt"},
+         2,
          "talvorin-nec: needs 3 file names (NEC output, E-plane file, H-plane file), not 2." + try_help},
-        {"four_names", small_feed, {"feed.out", "e.txt", "h.txt", "x.txt"}, 2,
+        {"four_names",
+         small_feed,
+         {"feed.out", "e.txt", "h.txt", "x.txt"},
+         2,
          "talvorin-nec: needs 3 file names (NEC output, E-plane file, H-plane file), not 4." + try_help},
-        {"no_names", "", {}, 2,
+        {"no_names",
+         "",
+         {},
+         2,
          "talvorin-nec: needs 3 file names (NEC output, E-plane file, H-plane file), not 0." + try_help},
     };
     return cases;
@@ -330,8 +424,7 @@ TEST_P(refusal, says_what_is_wrong_and_writes_nothing) {
     EXPECT_EQ(folder_listing(dir.path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(talvorin_nec, refusal, testing::ValuesIn(refusal_cases()),
-                         case_name<refusal_case>);
+INSTANTIATE_TEST_SUITE_P(talvorin_nec, refusal, testing::ValuesIn(refusal_cases()), case_name<refusal_case>);
 
 TEST(talvorin_nec, help_and_version) {
     const run_result help = run_nec({"--help"}, "");
@@ -360,7 +453,6 @@ TEST(talvorin_nec, long_file_name_keeps_the_title_on_one_line) {
     EXPECT_EQ(read_output(dir.file("e.txt")), wanted_title + "0 0.00\n180 10.00\n");
 }
 
-
 // Runs nec2c on deck (a file in dir) to out; its exit status.
 int run_nec2c(const temp_dir& dir, const std::string& deck, const std::string& out) {
     return shell("cd " + shell_quoted(dir.path()) + " && nec2c -i " + shell_quoted(deck) + " -o " + shell_quoted(out) +
@@ -384,8 +476,9 @@ TEST(talvorin_nec, half_wave_dipole_matches_the_sinusoidal_current_formula) {
     ASSERT_EQ(run_nec2c(dir, "dipole.nec", "dipole.out"), 0) << read_file(dir.file("nec2c.log"));
     const run_result r = run_nec({"dipole.out", "E.txt", "H.txt"}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "dipole.out: 299.79 MHz, axis +z, E-plane at phi 0 and 180 (181 angles), "
-                     "H-plane at phi 90 and 270 (181 angles)\n");
+    EXPECT_EQ(r.out,
+              "dipole.out: 299.79 MHz, axis +z, E-plane at phi 0 and 180 (181 angles), "
+              "H-plane at phi 90 and 270 (181 angles)\n");
 
     std::istringstream e(read_output(dir.file("E.txt")));
     std::string line;
@@ -491,8 +584,10 @@ TEST(talvorin_nec, mirrored_feed_gives_the_same_cuts) {
     EXPECT_EQ(levels("dipole_reflector_E.txt"), levels("dipole_reflector_minus_z_E.txt"));
     EXPECT_EQ(levels("dipole_reflector_H.txt"), levels("dipole_reflector_minus_z_H.txt"));
     // The bundled pattern files are those of the bundled output.
-    EXPECT_EQ(read_output(dir.file("dipole_reflector_E.txt")), read_file(source_path("examples/nec/dipole_reflector_E.txt")));
-    EXPECT_EQ(read_output(dir.file("dipole_reflector_H.txt")), read_file(source_path("examples/nec/dipole_reflector_H.txt")));
+    EXPECT_EQ(read_output(dir.file("dipole_reflector_E.txt")),
+              read_file(source_path("examples/nec/dipole_reflector_E.txt")));
+    EXPECT_EQ(read_output(dir.file("dipole_reflector_H.txt")),
+              read_file(source_path("examples/nec/dipole_reflector_H.txt")));
 }
 
 // The bundled page is the one talvorin makes from the bundled pattern files
@@ -502,8 +597,7 @@ TEST(talvorin_nec, bundled_page_is_made_from_the_bundled_patterns) {
     for (const char* name : {"dipole_reflector_E.txt", "dipole_reflector_H.txt"})
         dir.write(name, read_file(source_path(std::string("examples/nec/") + name)));
     const run_result r = run_talvorin({"dipole_reflector_E.txt", "dipole_reflector_H.txt", "dipole_reflector.eps"},
-                                      read_file(source_path("examples/nec/dipole_reflector_answers.txt")),
-                                      dir.path());
+                                      read_file(source_path("examples/nec/dipole_reflector_answers.txt")), dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(first_difference(read_output(dir.file("dipole_reflector.eps")),
                                read_file(source_path("examples/nec/dipole_reflector.eps"))),

@@ -121,13 +121,10 @@ TEST(splint, extrapolates_with_end_interval_cubic) {
 
 TEST(splint, tabulated_abscissa_returns_its_ordinate) {
     auto r = fresh_record();
-    load_points(*r, {{0.0, power_of_db(0.0)},
-                     {30.0, power_of_db(3.0)},
-                     {60.0, power_of_db(10.0)},
-                     {90.0, power_of_db(20.0)}});
+    load_points(
+        *r, {{0.0, power_of_db(0.0)}, {30.0, power_of_db(3.0)}, {60.0, power_of_db(10.0)}, {90.0, power_of_db(20.0)}});
     r->spline();
-    for (int i = 0; i < r->in_count; ++i)
-        EXPECT_EQ(splint_at(*r, r->in_ang[i]), r->in_ratio[i]) << "at point " << i;
+    for (int i = 0; i < r->in_count; ++i) EXPECT_EQ(splint_at(*r, r->in_ang[i]), r->in_ratio[i]) << "at point " << i;
 }
 
 TEST(splint, reports_zero_or_nan_bracket_and_goes_on) {
@@ -244,10 +241,8 @@ TEST(interpolate, stops_at_first_bogus_degree) {
 
 TEST(interpolate, e_plane_file_ends_run_at_107_degrees) {
     auto r = fresh_record();
-    load_points(*r, {{0.0, power_of_db(0.0)},
-                     {30.0, power_of_db(3.0)},
-                     {60.0, power_of_db(10.0)},
-                     {90.0, power_of_db(20.0)}});
+    load_points(
+        *r, {{0.0, power_of_db(0.0)}, {30.0, power_of_db(3.0)}, {60.0, power_of_db(10.0)}, {90.0, power_of_db(20.0)}});
     r->npatt = 1;
     r->spline();
     // The end cubic turns negative a few degrees past 90 and stays above
@@ -300,15 +295,14 @@ TEST_P(voltage, from_power_patterns) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    cases, voltage,
-    testing::Values(voltage_case{"both_at_maximum", 1.0, 1.0, 1.0, 1.0},
-                    voltage_case{"h_plane_empty", 1.0, 0.0, std::sqrt(0.5), 1.0},
-                    voltage_case{"e_plane_empty", 0.0, 1.0, std::sqrt(0.5), 0.0},
-                    voltage_case{"both_at_floor", 1e-06, 1e-06, 1e-03, 1e-03},
-                    voltage_case{"both_zero", 0.0, 0.0, 0.0, 0.0},
-                    voltage_case{"unequal_planes", 0.25, 0.01, std::sqrt(0.13), 0.5}),
-    case_name<voltage_case>);
+INSTANTIATE_TEST_SUITE_P(cases, voltage,
+                         testing::Values(voltage_case{"both_at_maximum", 1.0, 1.0, 1.0, 1.0},
+                                         voltage_case{"h_plane_empty", 1.0, 0.0, std::sqrt(0.5), 1.0},
+                                         voltage_case{"e_plane_empty", 0.0, 1.0, std::sqrt(0.5), 0.0},
+                                         voltage_case{"both_at_floor", 1e-06, 1e-06, 1e-03, 1e-03},
+                                         voltage_case{"both_zero", 0.0, 0.0, 0.0, 0.0},
+                                         voltage_case{"unequal_planes", 0.25, 0.01, std::sqrt(0.13), 0.5}),
+                         case_name<voltage_case>);
 
 TEST(average_power_to_voltage, exact_for_whole_decibel_steps) {
     auto r = fresh_record();
@@ -355,13 +349,13 @@ TEST_P(resampled_check, stops_at_the_first_value_the_page_cannot_show) {
 
 INSTANTIATE_TEST_SUITE_P(
     values, resampled_check,
-    testing::Values(
-        resampled_case{"not_a_number_in_e_plane", 1, 7, std::nan(""),
-                       "^Pattern of input file P\\.txt cannot be resampled at 7 degrees\\. \n$"},
-        resampled_case{"above_the_limit_in_h_plane", 2, 36, 2 * max_drawn_ratio,
-                       "^Pattern of input file P\\.txt too far above the maximum to draw at 36 degrees\\. \n$"},
-        resampled_case{"at_the_limit_is_drawn", 1, 90, max_drawn_ratio, ""},
-        resampled_case{"floor_is_drawn", 2, 180 - 1, 1e-06, ""}),
+    testing::Values(resampled_case{"not_a_number_in_e_plane", 1, 7, std::nan(""),
+                                   "^Pattern of input file P\\.txt cannot be resampled at 7 degrees\\. \n$"},
+                    resampled_case{
+                        "above_the_limit_in_h_plane", 2, 36, 2 * max_drawn_ratio,
+                        "^Pattern of input file P\\.txt too far above the maximum to draw at 36 degrees\\. \n$"},
+                    resampled_case{"at_the_limit_is_drawn", 1, 90, max_drawn_ratio, ""},
+                    resampled_case{"floor_is_drawn", 2, 180 - 1, 1e-06, ""}),
     case_name<resampled_case>);
 
 // ---------------------------------------------------------------------------
@@ -389,11 +383,11 @@ int nearest_check(double d, long double r) {
 
 struct elementary_case {
     const char* name;
-    double (*function)(double, double);          // the version under test
+    double (*function)(double, double);  // the version under test
     long double (*reference)(double, double);
-    double low, high;                            // arguments drawn uniformly from [low, high)
-    bool power_of_ten;                           // the argument is 10^(uniform draw)
-    bool nearest;                                // held to the nearest double, else to max_ulps
+    double low, high;   // arguments drawn uniformly from [low, high)
+    bool power_of_ten;  // the argument is 10^(uniform draw)
+    bool nearest;       // held to the nearest double, else to max_ulps
     int max_ulps;
 };
 void PrintTo(const elementary_case& c, std::ostream* os) { *os << c.name; }
@@ -418,8 +412,9 @@ TEST_P(portable_elementary, rounds_to_the_nearest_double) {
         const double b = draw(-1.0, 1.0);  // the x of atan2; unused by the others
         const double got = c.function(a, b);
         const long double want = c.reference(a, b);
-        const long double ulp = std::fabs(static_cast<long double>(std::nextafter(static_cast<double>(want), HUGE_VAL)) -
-                                          static_cast<long double>(static_cast<double>(want)));
+        const long double ulp =
+            std::fabs(static_cast<long double>(std::nextafter(static_cast<double>(want), HUGE_VAL)) -
+                      static_cast<long double>(static_cast<double>(want)));
         if (std::fabs(static_cast<long double>(got) - want) > c.max_ulps * ulp) ++far;
         if (c.nearest && nearest_check(got, want) < 0) ++wrong;
     }
@@ -432,30 +427,27 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Powers of ten of a level in dB (-0.1 dB ... -340 dB and above).
         elementary_case{"exp10_of_levels", [](double a, double) { return portable::exp10(a); },
-                        [](double a, double) { return std::pow(10.0L, static_cast<long double>(a)); }, -40, 40,
-                        false, true, 1},
+                        [](double a, double) { return std::pow(10.0L, static_cast<long double>(a)); }, -40, 40, false,
+                        true, 1},
         elementary_case{"exp10_near_0", [](double a, double) { return portable::exp10(a); },
                         [](double a, double) { return std::pow(10.0L, static_cast<long double>(a)); }, -1e-3, 1e-3,
                         false, true, 1},
         // Angles in radians as the plots and the integration use them.
         elementary_case{"sin", [](double a, double) { return portable::sin(a); },
-                        [](double a, double) { return std::sin(static_cast<long double>(a)); }, -7, 7, false,
-                        true, 1},
+                        [](double a, double) { return std::sin(static_cast<long double>(a)); }, -7, 7, false, true, 1},
         elementary_case{"cos", [](double a, double) { return portable::cos(a); },
-                        [](double a, double) { return std::cos(static_cast<long double>(a)); }, -7, 7, false,
-                        true, 1},
+                        [](double a, double) { return std::cos(static_cast<long double>(a)); }, -7, 7, false, true, 1},
         elementary_case{"tan", [](double a, double) { return portable::tan(a); },
-                        [](double a, double) { return std::tan(static_cast<long double>(a)); }, -1.5, 1.5, false,
-                        true, 1},
-        elementary_case{"atan2", [](double a, double b) { return portable::atan2(a, b); },
-                        [](double a, double b) {
-                            return std::atan2(static_cast<long double>(a), static_cast<long double>(b));
-                        },
-                        -1, 1, false, true, 1},
+                        [](double a, double) { return std::tan(static_cast<long double>(a)); }, -1.5, 1.5, false, true,
+                        1},
+        elementary_case{
+            "atan2", [](double a, double b) { return portable::atan2(a, b); },
+            [](double a, double b) { return std::atan2(static_cast<long double>(a), static_cast<long double>(b)); }, -1,
+            1, false, true, 1},
         // Power ratios from 1e-30 to 1e34.
         elementary_case{"log10", [](double a, double) { return portable::log10(a); },
-                        [](double a, double) { return std::log10(static_cast<long double>(a)); }, -30, 34, true,
-                        false, 2}),
+                        [](double a, double) { return std::log10(static_cast<long double>(a)); }, -30, 34, true, false,
+                        2}),
     case_name<elementary_case>);
 
 }  // namespace

@@ -80,11 +80,11 @@ struct pattern_folder : ::testing::Test {
 
 struct interruption_case {
     const char* name;
-    std::string answers;     // given, with no end of input after them
-    std::string prompt;      // the moment
-    int signal_sent;         // 0: none
-    bool close_stdout;       // the reader of the console goes away
-    int ending_signal;       // the signal that must end the run
+    std::string answers;  // given, with no end of input after them
+    std::string prompt;   // the moment
+    int signal_sent;      // 0: none
+    bool close_stdout;    // the reader of the console goes away
+    int ending_signal;    // the signal that must end the run
 };
 
 // A failing case shows its name, not its bytes.
@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(interruption_case{"ctrl_c_at_the_title", diameters, title_prompt, SIGINT, false, SIGINT},
                       interruption_case{"sigterm_at_the_title", diameters, title_prompt, SIGTERM, false, SIGTERM},
                       interruption_case{"hang_up_at_the_title", diameters, title_prompt, SIGHUP, false, SIGHUP},
-                      interruption_case{"sigterm_at_the_colour", diameters + "T\n", colour_prompt, SIGTERM, false, SIGTERM},
+                      interruption_case{"sigterm_at_the_colour", diameters + "T\n", colour_prompt, SIGTERM, false,
+                                        SIGTERM},
                       interruption_case{"console_reader_gone", diameters, title_prompt, 0, true, SIGPIPE}),
     case_name<interruption_case>);
 
@@ -189,7 +190,7 @@ struct replacement_case {
     bool old_file;            // page.eps exists before the run, mode 0640
     bool link;                // output_name is a link to page.eps
     int umask_bits;
-    unsigned wanted_mode;     // of page.eps after the run
+    unsigned wanted_mode;  // of page.eps after the run
     // Links, modes and the umask are POSIX's; on Windows only the bytes and
     // the folder are checked, and the cases about modes or links skip.
     bool posix_only() const { return link || umask_bits != 022; }
@@ -300,7 +301,8 @@ TEST_F(pattern_folder, page_to_standard_output_follows_the_dialogue) {
     // The console up to the colour question, then the page, then the
     // closing message.
     const std::string tail = colour_prompt + expected("eps_uniform.eps") + closing;
-    EXPECT_TRUE(ends_with(r.out, tail)) << first_difference(r.out.substr(r.out.size() - std::min(r.out.size(), tail.size())), tail);
+    EXPECT_TRUE(ends_with(r.out, tail)) << first_difference(
+        r.out.substr(r.out.size() - std::min(r.out.size(), tail.size())), tail);
     EXPECT_EQ(folder_entries(dir.path()), folder_with({}));
 }
 
@@ -412,8 +414,7 @@ const same_file_case same_file_cases[] = {
 #endif
 };
 
-INSTANTIATE_TEST_SUITE_P(output_file, input_as_output, ::testing::ValuesIn(same_file_cases),
-                         case_name<same_file_case>);
+INSTANTIATE_TEST_SUITE_P(output_file, input_as_output, ::testing::ValuesIn(same_file_cases), case_name<same_file_case>);
 
 TEST_F(pattern_folder, same_pattern_for_both_planes_is_still_read) {
     // The refusal is about the output only: one file may serve both planes.
@@ -499,7 +500,7 @@ TEST(output_file, same_file_is_identity_not_spelling) {
     std::filesystem::create_symlink("e.pat", dir.file("e.link"));
     EXPECT_TRUE(is_same_file(e, dir.file("e.link")));
 #endif
-    EXPECT_FALSE(is_same_file(e, dir.file("h.pat")));   // same bytes, other file
+    EXPECT_FALSE(is_same_file(e, dir.file("h.pat")));  // same bytes, other file
     EXPECT_FALSE(is_same_file(e, dir.file("none")));
     EXPECT_FALSE(is_same_file("", e));
 }

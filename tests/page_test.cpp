@@ -17,8 +17,8 @@ TEST(page_fonts, width_table_is_the_one_the_metric_files_give) {
     if (!std::filesystem::exists(afm_folder + "/NimbusRoman-Bold.afm"))
         GTEST_SKIP() << "fonts-urw-base35 is not installed";
     if (!have_program("python3")) GTEST_SKIP() << "python3 is not installed";
-    const command_result generated = run_command(
-        "python3 " + shell_quoted(source_path("tools/font_widths.py")) + " " + shell_quoted(afm_folder));
+    const command_result generated =
+        run_command("python3 " + shell_quoted(source_path("tools/font_widths.py")) + " " + shell_quoted(afm_folder));
     ASSERT_EQ(generated.status, 0) << generated.output;
     const std::string table = read_file(source_path("src/page/font_widths.cpp"));
     EXPECT_EQ(generated.output, table) << first_difference(generated.output, table);

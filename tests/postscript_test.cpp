@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "output/output_file.h"
-#include "writers/PS.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
 #include "support/capture.h"
@@ -22,6 +21,7 @@
 #include "support/sequence.h"
 #include "support/stops.h"
 #include "support/text.h"
+#include "writers/PS.h"
 
 namespace {
 
@@ -51,33 +51,27 @@ void PrintTo(const primitive_case& c, std::ostream* os) { *os << c.name; }
 
 class ps_primitives : public testing::TestWithParam<primitive_case> {};
 
-TEST_P(ps_primitives, write_their_operator_with_millimetre_operands) {
-    EXPECT_EQ(GetParam().write(), GetParam().text);
-}
+TEST_P(ps_primitives, write_their_operator_with_millimetre_operands) { EXPECT_EQ(GetParam().write(), GetParam().text); }
 
 INSTANTIATE_TEST_SUITE_P(
     table, ps_primitives,
     testing::Values(
-        primitive_case{"moveto", [] { return text_of(PS_moveto(-30, 0)); },
-                       "-30 mm 0 mm moveto"},
+        primitive_case{"moveto", [] { return text_of(PS_moveto(-30, 0)); }, "-30 mm 0 mm moveto"},
         primitive_case{"lineto", [] { return text_of(PS_lineto(7.5, 0)); }, "7.5 mm 0 mm lineto"},
         primitive_case{"default_lineto", [] { return text_of(PS_lineto()); }, "0 mm 0 mm lineto"},
-        primitive_case{"tiny_value_in_exponent_form",
-                       [] { return text_of(PS_lineto(8e-07, 7.5)); }, "8e-07 mm 7.5 mm lineto"},
-        primitive_case{"six_significant_digits",
-                       [] { return text_of(PS_lineto(7.498857, 1234567.0)); },
+        primitive_case{"tiny_value_in_exponent_form", [] { return text_of(PS_lineto(8e-07, 7.5)); },
+                       "8e-07 mm 7.5 mm lineto"},
+        primitive_case{"six_significant_digits", [] { return text_of(PS_lineto(7.498857, 1234567.0)); },
                        "7.49886 mm 1.23457e+06 mm lineto"},
-        primitive_case{"translate_ends_with_blank",
-                       [] { return text_of(PS_translate(110, 202)); }, "110 mm 202 mm translate "},
+        primitive_case{"translate_ends_with_blank", [] { return text_of(PS_translate(110, 202)); },
+                       "110 mm 202 mm translate "},
         primitive_case{"point_without_blanks", [] { return text_of(Point(1.5, 2)); }, "(1.5,2)"},
-        primitive_case{"coordinate_pair_ends_with_blank",
-                       [] { return text_of(PS_point(1, -2.25)); }, "1 mm -2.25 mm "},
+        primitive_case{"coordinate_pair_ends_with_blank", [] { return text_of(PS_point(1, -2.25)); }, "1 mm -2.25 mm "},
         primitive_case{"dashed_point", [] { return text_of(PS_dashline1(3, 4)); },
                        "3 mm 4 mm [8 4 8 4 3 3 3 3 3 15] lp"},
         primitive_case{"dashed_line", [] { return text_of(PS_dashline(1, 2, 3, 4)); },
                        "1 mm 2 mm 3 mm 4 mm [8 4 8 4 3 3 3 3 3 15] lp"},
-        primitive_case{"dashed_line_from_points",
-                       [] { return text_of(PS_dashline(Point(1, 2), Point(3, 4))); },
+        primitive_case{"dashed_line_from_points", [] { return text_of(PS_dashline(Point(1, 2), Point(3, 4))); },
                        "1 mm 2 mm 3 mm 4 mm [8 4 8 4 3 3 3 3 3 15] lp"},
         primitive_case{"objects_run_together",
                        [] {
@@ -171,8 +165,7 @@ TEST(eps_header, empty_title_writes_the_32_lines) {
 }
 
 TEST(eps_header, asks_title_then_colour) {
-    EXPECT_EQ(run_header("\nMy title\nn\n").console,
-              "\n Title line for output graph: \n Plot in color (Y or N)? ");
+    EXPECT_EQ(run_header("\nMy title\nn\n").console, "\n Title line for output graph: \n Plot in color (Y or N)? ");
 }
 
 struct colour_case {
@@ -188,15 +181,14 @@ TEST_P(eps_header_colour, first_character_y_or_Y_asks_for_colour) {
     EXPECT_EQ(run_header("\n" + GetParam().input).colorplot, GetParam().colorplot);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    answers, eps_header_colour,
-    testing::Values(colour_case{"lower_y", "T\ny\n", 1}, colour_case{"upper_Y", "T\nY\n", 1},
-                    colour_case{"yes", "T\nyes\n", 1}, colour_case{"n", "T\nn\n", 0},
-                    colour_case{"empty_line", "T\n\ny\n", 0},
-                    colour_case{"leading_blank", "T\n y\n", 0},
-                    colour_case{"input_ends_after_title", "T\n", 0},
-                    colour_case{"input_ends_before_title", "", 0}),
-    case_name<colour_case>);
+INSTANTIATE_TEST_SUITE_P(answers, eps_header_colour,
+                         testing::Values(colour_case{"lower_y", "T\ny\n", 1}, colour_case{"upper_Y", "T\nY\n", 1},
+                                         colour_case{"yes", "T\nyes\n", 1}, colour_case{"n", "T\nn\n", 0},
+                                         colour_case{"empty_line", "T\n\ny\n", 0},
+                                         colour_case{"leading_blank", "T\n y\n", 0},
+                                         colour_case{"input_ends_after_title", "T\n", 0},
+                                         colour_case{"input_ends_before_title", "", 0}),
+                         case_name<colour_case>);
 
 struct diameter_case {
     const char* name;
@@ -216,13 +208,12 @@ TEST_P(eps_header_diameters, written_with_3_significant_digits) {
               std::string(" (Feed diameter = ") + GetParam().text + ") show");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    values, eps_header_diameters,
-    testing::Values(diameter_case{"whole", 10, "10"}, diameter_case{"two_decimals", 2.54, "2.54"},
-                    diameter_case{"one_decimal", 12.5, "12.5"},
-                    diameter_case{"fourth_digit_rounded", 2.546, "2.55"},
-                    diameter_case{"thousand_in_exponent_form", 1000, "1e+03"}),
-    case_name<diameter_case>);
+INSTANTIATE_TEST_SUITE_P(values, eps_header_diameters,
+                         testing::Values(diameter_case{"whole", 10, "10"}, diameter_case{"two_decimals", 2.54, "2.54"},
+                                         diameter_case{"one_decimal", 12.5, "12.5"},
+                                         diameter_case{"fourth_digit_rounded", 2.546, "2.55"},
+                                         diameter_case{"thousand_in_exponent_form", 1000, "1e+03"}),
+                         case_name<diameter_case>);
 
 // The title line as typed (after the rest of the previous answer's line)
 // and the colour answer, against the PostScript string the title becomes in
@@ -245,8 +236,8 @@ TEST_P(eps_header_title, enters_the_comment_and_both_strings) {
     const std::size_t width = index_of(lines, " (" + written + ") stringwidth pop");
     ASSERT_LT(width, lines.size()) << "no stringwidth line for the title";
     EXPECT_EQ(slice(lines, width, 3),
-              (std::vector<std::string>{" (" + written + ") stringwidth pop",
-                                        " 2 div neg 306 add 9.7 in moveto", " (" + written + ") show "}));
+              (std::vector<std::string>{" (" + written + ") stringwidth pop", " 2 div neg 306 add 9.7 in moveto",
+                                        " (" + written + ") show "}));
     EXPECT_EQ(run.colorplot, GetParam().colorplot);
 }
 
@@ -254,22 +245,22 @@ const std::string eighty_a(80, 'a');
 
 INSTANTIATE_TEST_SUITE_P(
     titles, eps_header_title,
-    testing::Values(
-        title_case{"leading_blanks_kept", "\n  My title\nn\n", "  My title", 0},
-        title_case{"rest_of_previous_answer_line_discarded", " rest of the file name line\nMy title\ny\n",
-                   "My title", 1},
-        title_case{"empty_title_line_then_colour_from_next_line", "\n\ny\n", "", 1},
-        title_case{"85_characters_keep_80_and_discard_the_tail", "\n" + eighty_a + "bbbbb\ny\n", eighty_a, 1},
-        // 80 kept, 81 discarded; the 162nd character is the colour answer.
-        title_case{"170_characters_answer_colour_themselves",
-                   "\n" + eighty_a + std::string(81, 'b') + "y" + std::string(8, 'c') + "\n", eighty_a, 1},
-        title_case{"carriage_returns_of_a_crlf_console_dropped", "\r\nMy title\r\ny\r\n", "My title", 1},
-        // PostScript string escapes: a valid string everywhere.
-        title_case{"parentheses_escaped", "\nf(x) = (a) ) show\nn\n", "f\\(x\\) = \\(a\\) \\) show", 0},
-        title_case{"backslash_escaped", "\nC:\\dish\\\nn\n", "C:\\\\dish\\\\", 0},
-        title_case{"tab_and_delete_in_octal", "\na\tb\x7f\nn\n", "a\\011b\\177", 0},
-        title_case{"escape_character_in_octal", "\n\x1b[1m\nn\n", "\\033[1m", 0},
-        title_case{"other_bytes_as_typed", "\ncaf\xe9 %!\nn\n", "caf\xe9 %!", 0}),
+    testing::Values(title_case{"leading_blanks_kept", "\n  My title\nn\n", "  My title", 0},
+                    title_case{"rest_of_previous_answer_line_discarded", " rest of the file name line\nMy title\ny\n",
+                               "My title", 1},
+                    title_case{"empty_title_line_then_colour_from_next_line", "\n\ny\n", "", 1},
+                    title_case{"85_characters_keep_80_and_discard_the_tail", "\n" + eighty_a + "bbbbb\ny\n", eighty_a,
+                               1},
+                    // 80 kept, 81 discarded; the 162nd character is the colour answer.
+                    title_case{"170_characters_answer_colour_themselves",
+                               "\n" + eighty_a + std::string(81, 'b') + "y" + std::string(8, 'c') + "\n", eighty_a, 1},
+                    title_case{"carriage_returns_of_a_crlf_console_dropped", "\r\nMy title\r\ny\r\n", "My title", 1},
+                    // PostScript string escapes: a valid string everywhere.
+                    title_case{"parentheses_escaped", "\nf(x) = (a) ) show\nn\n", "f\\(x\\) = \\(a\\) \\) show", 0},
+                    title_case{"backslash_escaped", "\nC:\\dish\\\nn\n", "C:\\\\dish\\\\", 0},
+                    title_case{"tab_and_delete_in_octal", "\na\tb\x7f\nn\n", "a\\011b\\177", 0},
+                    title_case{"escape_character_in_octal", "\n\x1b[1m\nn\n", "\\033[1m", 0},
+                    title_case{"other_bytes_as_typed", "\ncaf\xe9 %!\nn\n", "caf\xe9 %!", 0}),
     case_name<title_case>);
 
 // ----------------------------------------------------------------- polar plot
@@ -317,28 +308,42 @@ using dplot = uniform_pattern;
 TEST_F(dplot, full_patterns_write_1856_lines) {
     const std::vector<std::string> lines = lines_of(dplot_of(record));
     ASSERT_EQ(lines.size(), 1856u);
-    EXPECT_EQ(slice(lines, 0, 5), (std::vector<std::string>{"gsave", "110 mm 202 mm translate",
-                                                            "%start dB circles", "gsave",
-                                                            "newpath"}));
+    EXPECT_EQ(slice(lines, 0, 5),
+              (std::vector<std::string>{"gsave", "110 mm 202 mm translate", "%start dB circles", "gsave", "newpath"}));
     for (int circle = 1; circle <= 4; ++circle) {
         EXPECT_EQ(lines.at(circle_moveto(lines, circle) - 1), "newpath");
         EXPECT_EQ(lines.at(circle_point(lines, circle, 360) + 1), "stroke");
     }
-    EXPECT_EQ(slice(lines, index_of(lines, "grestore"), 25),
-              (std::vector<std::string>{
-                  "grestore", "30 mm 0 mm moveto", "-30 mm 0 mm lineto", "stroke",
-                  "/Helvetica-Bold findfont", "10 scalefont", "setfont", "-4 mm 25 mm moveto ",
-                  " (E-plane ) show ", "-4 mm -27 mm moveto ", " (H-plane ) show ",
-                  "/Helvetica-Bold findfont", "8 scalefont", "setfont", "-36.5 mm 1 mm moveto ",
-                  " (0 dB) show ", "-27 mm 1 mm moveto ", " (-10 ) show ", "-19.5 mm 1 mm moveto ",
-                  " (-20 ) show ", "-12 mm 1 mm moveto ", " (-30 ) show ", "%start polar plots",
-                  "gsave", "2 setlinewidth"}));
+    EXPECT_EQ(slice(lines, index_of(lines, "grestore"), 25), (std::vector<std::string>{"grestore",
+                                                                                       "30 mm 0 mm moveto",
+                                                                                       "-30 mm 0 mm lineto",
+                                                                                       "stroke",
+                                                                                       "/Helvetica-Bold findfont",
+                                                                                       "10 scalefont",
+                                                                                       "setfont",
+                                                                                       "-4 mm 25 mm moveto ",
+                                                                                       " (E-plane ) show ",
+                                                                                       "-4 mm -27 mm moveto ",
+                                                                                       " (H-plane ) show ",
+                                                                                       "/Helvetica-Bold findfont",
+                                                                                       "8 scalefont",
+                                                                                       "setfont",
+                                                                                       "-36.5 mm 1 mm moveto ",
+                                                                                       " (0 dB) show ",
+                                                                                       "-27 mm 1 mm moveto ",
+                                                                                       " (-10 ) show ",
+                                                                                       "-19.5 mm 1 mm moveto ",
+                                                                                       " (-20 ) show ",
+                                                                                       "-12 mm 1 mm moveto ",
+                                                                                       " (-30 ) show ",
+                                                                                       "%start polar plots",
+                                                                                       "gsave",
+                                                                                       "2 setlinewidth"}));
     EXPECT_EQ(lines.at(e_plane_point(lines, 180) + 1), "stroke");
     EXPECT_EQ(lines.at(h_plane_point(lines, 180) + 1), "stroke");
     EXPECT_EQ(slice(lines, lines.size() - 7, 7),
-              (std::vector<std::string>{"grestore", "/Helvetica-Bold findfont", "12 scalefont",
-                                        "setfont", "-75 mm -30 mm moveto ",
-                                        " (KESTA 1997) show ", "grestore"}));
+              (std::vector<std::string>{"grestore", "/Helvetica-Bold findfont", "12 scalefont", "setfont",
+                                        "-75 mm -30 mm moveto ", " (KESTA 1997) show ", "grestore"}));
 }
 
 TEST_F(dplot, circle_points_carry_single_precision_digits) {
@@ -389,16 +394,13 @@ TEST_P(dplot_levels, power_ratio_sets_radius_at_0_75_mm_per_dB) {
 
 INSTANTIATE_TEST_SUITE_P(
     values, dplot_levels,
-    testing::Values(
-        level_case{"minus_3_dB", 0.5, 10, "27.3208 mm 4.8174 mm lineto",
-                   "27.3208 mm -4.8174 mm lineto"},
-        level_case{"plus_3_dB_outside_outer_circle", 2, 0, "32.2577 mm 0 mm moveto",
-                   "32.2577 mm 0 mm moveto"},
-        level_case{"just_above_floor_near_centre", 1.001e-4, 0, "0.00325573 mm 0 mm moveto",
-                   "0.00325573 mm 0 mm moveto"},
-        // The double log10 of the float ratio; the float log10 gives 17.9846.
-        level_case{"logarithm_in_double", 0.025, 0, "17.9845 mm 0 mm moveto",
-                   "17.9845 mm 0 mm moveto"}),
+    testing::Values(level_case{"minus_3_dB", 0.5, 10, "27.3208 mm 4.8174 mm lineto", "27.3208 mm -4.8174 mm lineto"},
+                    level_case{"plus_3_dB_outside_outer_circle", 2, 0, "32.2577 mm 0 mm moveto",
+                               "32.2577 mm 0 mm moveto"},
+                    level_case{"just_above_floor_near_centre", 1.001e-4, 0, "0.00325573 mm 0 mm moveto",
+                               "0.00325573 mm 0 mm moveto"},
+                    // The double log10 of the float ratio; the float log10 gives 17.9846.
+                    level_case{"logarithm_in_double", 0.025, 0, "17.9845 mm 0 mm moveto", "17.9845 mm 0 mm moveto"}),
     case_name<level_case>);
 
 TEST_F(dplot, level_at_floor_is_skipped_without_gap) {
@@ -478,9 +480,8 @@ std::vector<std::string> curve_block(const std::vector<std::string>& lines, cons
 
 // The path lines of a curve: from its first moveto up to its first stroke.
 std::vector<std::string> curve_path(const std::vector<std::string>& block) {
-    auto begin = std::find_if(block.begin(), block.end(), [](const std::string& line) {
-        return line.find(" moveto") != std::string::npos;
-    });
+    auto begin = std::find_if(block.begin(), block.end(),
+                              [](const std::string& line) { return line.find(" moveto") != std::string::npos; });
     auto end = std::find(begin, block.end(), "stroke");
     return std::vector<std::string>(begin, end);
 }
@@ -495,16 +496,13 @@ TEST(eplot, frame_and_f_over_D_grid) {
     const std::vector<std::string> lines = lines_of(eplot_of(record));
     EXPECT_EQ(slice(lines, 0, 19),
               (std::vector<std::string>{
-                  "gsave", "40 mm 37 mm translate", "%start drawing graph", "gsave",
-                  "2 setlinewidth", "0 mm 0 mm moveto", "140 mm 0 mm lineto",
-                  "140 mm 125 mm lineto", "0 mm 125 mm lineto", "0 mm 0 mm lineto", "stroke",
-                  "/Helvetica-Bold findfont", "10 scalefont", "setfont", "1 setlinewidth",
-                  "9.333 mm 0 mm moveto", "9.333 mm 125 mm lineto stroke",
-                  "7.333 mm -4 mm moveto", " (0.3) show "}));
+                  "gsave", "40 mm 37 mm translate", "%start drawing graph", "gsave", "2 setlinewidth",
+                  "0 mm 0 mm moveto", "140 mm 0 mm lineto", "140 mm 125 mm lineto", "0 mm 125 mm lineto",
+                  "0 mm 0 mm lineto", "stroke", "/Helvetica-Bold findfont", "10 scalefont", "setfont", "1 setlinewidth",
+                  "9.333 mm 0 mm moveto", "9.333 mm 125 mm lineto stroke", "7.333 mm -4 mm moveto", " (0.3) show "}));
     EXPECT_EQ(slice(lines, index_of(lines, "121.3 mm 0 mm moveto"), 8),
               (std::vector<std::string>{"121.3 mm 0 mm moveto", "121.3 mm 125 mm lineto stroke",
-                                        "119.3 mm -4 mm moveto", " (0.9) show ",
-                                        "-2 mm -4 mm moveto", " (0.25) show ",
+                                        "119.3 mm -4 mm moveto", " (0.9) show ", "-2 mm -4 mm moveto", " (0.25) show ",
                                         "138 mm -3 mm moveto", " (1.0) show "}));
 }
 
@@ -512,19 +510,17 @@ TEST(eplot, percent_and_dB_scales) {
     talvorin record = graph_record(0.5, 1, 1, 1);
     const std::vector<std::string> lines = lines_of(eplot_of(record));
     EXPECT_EQ(slice(lines, index_of(lines, "0 mm 12.5 mm moveto") - 1, 5),
-              (std::vector<std::string>{"1 setlinewidth", "0 mm 12.5 mm moveto",
-                                        "140 mm 12.5 mm lineto stroke", "-6 mm 11.5 mm moveto",
-                                        " (10) show "}));
+              (std::vector<std::string>{"1 setlinewidth", "0 mm 12.5 mm moveto", "140 mm 12.5 mm lineto stroke",
+                                        "-6 mm 11.5 mm moveto", " (10) show "}));
     EXPECT_EQ(slice(lines, index_of(lines, "-6 mm 111.5 mm moveto"), 10),
               (std::vector<std::string>{"-6 mm 111.5 mm moveto", " (90) show ", "1 setlinewidth",
                                         "140 mm 99.29 mm moveto", "141 mm 99.29 mm lineto stroke",
-                                        "142 mm 98.29 mm moveto", " (1 dB) show ",
-                                        "140 mm 78.87 mm moveto", "141 mm 78.87 mm lineto stroke",
-                                        "142 mm 77.87 mm moveto"}));
-    EXPECT_EQ(slice(lines, index_of(lines, "140 mm 19.81 mm moveto"), 6),
-              (std::vector<std::string>{"140 mm 19.81 mm moveto", "141 mm 19.81 mm lineto stroke",
-                                        "142 mm 18.81 mm moveto", " (8 dB) show ", "grestore",
-                                        "%start efficiency curve"}));
+                                        "142 mm 98.29 mm moveto", " (1 dB) show ", "140 mm 78.87 mm moveto",
+                                        "141 mm 78.87 mm lineto stroke", "142 mm 77.87 mm moveto"}));
+    EXPECT_EQ(
+        slice(lines, index_of(lines, "140 mm 19.81 mm moveto"), 6),
+        (std::vector<std::string>{"140 mm 19.81 mm moveto", "141 mm 19.81 mm lineto stroke", "142 mm 18.81 mm moveto",
+                                  " (8 dB) show ", "grestore", "%start efficiency curve"}));
 }
 
 TEST(eplot, scale_labels_in_order) {
@@ -533,21 +529,21 @@ TEST(eplot, scale_labels_in_order) {
     for (const std::string& line : lines_of(eplot_of(record)))
         if (line.size() > 6 && line.compare(line.size() - 6, 6, " show ") == 0 && line[0] == ' ')
             labels.push_back(line);
-    EXPECT_EQ(labels,
-              (std::vector<std::string>{
-                  " (0.3) show ", " (0.4) show ", " (0.5) show ", " (0.6) show ", " (0.7) show ",
-                  " (0.8) show ", " (0.9) show ", " (0.25) show ", " (1.0) show ", " (10) show ",
-                  " (20) show ", " (30) show ", " (40) show ", " (50) show ", " (60) show ",
-                  " (70) show ", " (80) show ", " (90) show ", " (1 dB) show ", " (2 dB) show ",
-                  " (3 dB) show ", " (4 dB) show ", " (5 dB) show ", " (6 dB) show ",
-                  " (7 dB) show ", " (8 dB) show ", " (Parabolic Dish f/D) show ",
-                  " (Efficiency %) show "}));
+    EXPECT_EQ(labels, (std::vector<std::string>{" (0.3) show ",         " (0.4) show ",  " (0.5) show ",
+                                                " (0.6) show ",         " (0.7) show ",  " (0.8) show ",
+                                                " (0.9) show ",         " (0.25) show ", " (1.0) show ",
+                                                " (10) show ",          " (20) show ",   " (30) show ",
+                                                " (40) show ",          " (50) show ",   " (60) show ",
+                                                " (70) show ",          " (80) show ",   " (90) show ",
+                                                " (1 dB) show ",        " (2 dB) show ", " (3 dB) show ",
+                                                " (4 dB) show ",        " (5 dB) show ", " (6 dB) show ",
+                                                " (7 dB) show ",        " (8 dB) show ", " (Parabolic Dish f/D) show ",
+                                                " (Efficiency %) show "}));
 }
 
 TEST(eplot, efficiency_curve_runs_from_90_to_28_degrees) {
     talvorin record = graph_record(0.5, 1, 1, 1);
-    const std::vector<std::string> path =
-        curve_path(curve_block(lines_of(eplot_of(record)), "efficiency"));
+    const std::vector<std::string> path = curve_path(curve_block(lines_of(eplot_of(record)), "efficiency"));
     ASSERT_EQ(path.size(), 64u);  // a moveto and 63 lineto lines
     // f/D at 90 degrees is 0.25 only up to rounding: a tiny negative x.
     EXPECT_EQ(path.front(), "-3.943e-09 mm 62.5 mm moveto");
@@ -579,16 +575,13 @@ TEST(eplot, curve_styles_and_legends) {
     const std::vector<std::string> efficiency = curve_block(lines, "efficiency");
     ASSERT_EQ(efficiency.size(), 4u + 64u + 17u);
     EXPECT_EQ(slice(efficiency, 0, 4),
-              (std::vector<std::string>{"%start efficiency curve", "gsave", "1 0 0 setrgbcolor",
-                                        "2 setlinewidth"}));
+              (std::vector<std::string>{"%start efficiency curve", "gsave", "1 0 0 setrgbcolor", "2 setlinewidth"}));
     EXPECT_EQ(slice(efficiency, 68, 17),
               (std::vector<std::string>{
-                  "stroke", "3.733 mm 118.8 mm moveto", "14.93 mm 118.8 mm lineto", "stroke",
-                  "/Times-Bold findfont", "12 scalefont", "setfont", "16.8 mm 117.5 mm moveto",
-                  "(MAX Possible Efficiency) show", "87.73 mm 117.5 mm moveto",
-                  "(AFTER LOSSES:) show", "/Times-BoldItalic findfont", "12 scalefont",
-                  "setfont", "16.8 mm 107.5 mm moveto", "(REAL WORLD at least 15% lower) show",
-                  "grestore"}));
+                  "stroke", "3.733 mm 118.8 mm moveto", "14.93 mm 118.8 mm lineto", "stroke", "/Times-Bold findfont",
+                  "12 scalefont", "setfont", "16.8 mm 117.5 mm moveto", "(MAX Possible Efficiency) show",
+                  "87.73 mm 117.5 mm moveto", "(AFTER LOSSES:) show", "/Times-BoldItalic findfont", "12 scalefont",
+                  "setfont", "16.8 mm 107.5 mm moveto", "(REAL WORLD at least 15% lower) show", "grestore"}));
 
     const struct {
         const char* name;
@@ -599,8 +592,7 @@ TEST(eplot, curve_styles_and_legends) {
     } losses[] = {
         {"illumination", "0 1 0 setrgbcolor", "[6 5] 0 setdash", "108.8",
          "104.5 mm 107.5 mm moveto|(Illumination ) show"},
-        {"spillover", "0 0 1 setrgbcolor", "[2 2] 0 setdash", "103.8",
-         "104.5 mm 102.5 mm moveto|(Spillover ) show"},
+        {"spillover", "0 0 1 setrgbcolor", "[2 2] 0 setdash", "103.8", "104.5 mm 102.5 mm moveto|(Spillover ) show"},
         {"blockage", "1 0.5 0.5 setrgbcolor", "[6 3 2 3] 0 setdash", "96.25",
          "104.5 mm 95 mm moveto|(Feed Blockage ) show"},
     };
@@ -609,14 +601,12 @@ TEST(eplot, curve_styles_and_legends) {
         ASSERT_EQ(block.size(), 5u + 14u + 10u) << loss.name;
         const std::string label(loss.label);
         const std::string sample_y(loss.sample_y);
-        EXPECT_EQ(slice(block, 2, 3),
-                  (std::vector<std::string>{loss.colour, "1 setlinewidth", loss.dash}));
+        EXPECT_EQ(slice(block, 2, 3), (std::vector<std::string>{loss.colour, "1 setlinewidth", loss.dash}));
         EXPECT_EQ(slice(block, 19, 10),
-                  (std::vector<std::string>{
-                      "stroke", "87.73 mm " + sample_y + " mm moveto",
-                      "98.93 mm " + sample_y + " mm lineto", "stroke", "/Times-Bold findfont",
-                      "12 scalefont", "setfont", label.substr(0, label.find('|')),
-                      label.substr(label.find('|') + 1), "grestore"}));
+                  (std::vector<std::string>{"stroke", "87.73 mm " + sample_y + " mm moveto",
+                                            "98.93 mm " + sample_y + " mm lineto", "stroke", "/Times-Bold findfont",
+                                            "12 scalefont", "setfont", label.substr(0, label.find('|')),
+                                            label.substr(label.find('|') + 1), "grestore"}));
     }
 }
 
@@ -638,8 +628,8 @@ TEST(eplot, monochrome_comments_out_only_the_colour_lines) {
             changed.push_back(colour[i]);
         }
     }
-    EXPECT_EQ(changed, (std::vector<std::string>{"1 0 0 setrgbcolor", "0 1 0 setrgbcolor",
-                                                 "0 0 1 setrgbcolor", "1 0.5 0.5 setrgbcolor"}));
+    EXPECT_EQ(changed, (std::vector<std::string>{"1 0 0 setrgbcolor", "0 1 0 setrgbcolor", "0 0 1 setrgbcolor",
+                                                 "1 0.5 0.5 setrgbcolor"}));
 }
 
 TEST(eplot, ends_the_document) {
@@ -647,11 +637,10 @@ TEST(eplot, ends_the_document) {
     const std::vector<std::string> lines = lines_of(eplot_of(record));
     ASSERT_GE(lines.size(), 16u);
     EXPECT_EQ(slice(lines, lines.size() - 16, 16),
-              (std::vector<std::string>{
-                  "(Feed Blockage ) show", "grestore", "/Helvetica-Bold findfont", "18 scalefont",
-                  "setfont", " 45 mm -12 mm moveto ", " (Parabolic Dish f/D) show ", "gsave",
-                  " -10 mm 40 mm moveto ", "90 rotate", " (Efficiency %) show ", "grestore",
-                  "grestore", "restore", "showpage", "%%EOF"}));
+              (std::vector<std::string>{"(Feed Blockage ) show", "grestore", "/Helvetica-Bold findfont", "18 scalefont",
+                                        "setfont", " 45 mm -12 mm moveto ", " (Parabolic Dish f/D) show ", "gsave",
+                                        " -10 mm 40 mm moveto ", "90 rotate", " (Efficiency %) show ", "grestore",
+                                        "grestore", "restore", "showpage", "%%EOF"}));
 }
 
 TEST(eplot, opens_as_many_gsave_as_grestore) {

@@ -10,9 +10,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "text/number_text.h"
 #include "record/talvorin.h"
 #include "support/sequence.h"
+#include "text/number_text.h"
 
 TEST(record, constants_size_the_record) {
     EXPECT_EQ(max_ang, 181);
@@ -56,10 +56,20 @@ TEST(record, construction_zeroes_every_field) {
 // every state the program uses and in the ones it hands back to the base.
 TEST(number_text, console_facet_writes_what_the_classic_locale_writes) {
     fixed_sequence sequence(987654321);
-    std::vector<double> values = {0.0, -0.0, 1.0, -3.0, 0.5, 0.125, 2.5, 1e-300, 1e300,
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -3.0,
+                                  0.5,
+                                  0.125,
+                                  2.5,
+                                  1e-300,
+                                  1e300,
                                   std::numeric_limits<double>::infinity(),
                                   -std::numeric_limits<double>::infinity(),
-                                  std::numeric_limits<double>::quiet_NaN(), 9.9999995, 0.00049999};
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  9.9999995,
+                                  0.00049999};
     for (int k = 0; k < 4000; ++k) {
         const double mantissa = sequence.signed_fraction();
         values.push_back(mantissa * std::pow(10.0, static_cast<int>(sequence.next() % 30) - 15));
@@ -68,12 +78,18 @@ TEST(number_text, console_facet_writes_what_the_classic_locale_writes) {
         std::ios::fmtflags flags;
         int precision;
     };
-    const format_state states[] = {
-        {std::ios::fmtflags(), 6},   {std::ios::fmtflags(), 4},  {std::ios::fmtflags(), 0},
-        {std::ios::fixed | std::ios::showpoint, 6}, {std::ios::fixed | std::ios::showpoint, 4},
-        {std::ios::fixed | std::ios::showpoint, 2}, {std::ios::fixed | std::ios::showpoint, 3},
-        {std::ios::fixed | std::ios::showpoint, 0}, {std::ios::fixed, 0},
-        {std::ios::scientific, 3},   {std::ios::showpos, 6},    {std::ios::fmtflags(), 17}};
+    const format_state states[] = {{std::ios::fmtflags(), 6},
+                                   {std::ios::fmtflags(), 4},
+                                   {std::ios::fmtflags(), 0},
+                                   {std::ios::fixed | std::ios::showpoint, 6},
+                                   {std::ios::fixed | std::ios::showpoint, 4},
+                                   {std::ios::fixed | std::ios::showpoint, 2},
+                                   {std::ios::fixed | std::ios::showpoint, 3},
+                                   {std::ios::fixed | std::ios::showpoint, 0},
+                                   {std::ios::fixed, 0},
+                                   {std::ios::scientific, 3},
+                                   {std::ios::showpos, 6},
+                                   {std::ios::fmtflags(), 17}};
     for (const format_state& s : states) {
         for (double v : values) {
             std::ostringstream fast, plain;
@@ -97,12 +113,19 @@ TEST(number_text, decimals_are_fixed_point_with_trailing_zeros_dropped) {
         int decimals;
         const char* text;
     };
-    const decimal_case cases[] = {
-        {306, 3, "306"},          {12.5, 3, "12.5"},       {-0.125, 3, "-0.125"},
-        {-0.0004, 3, "0"},        {0.0005, 3, "0.001"},    {0.00049999, 3, "0"},
-        {698.4, 3, "698.4"},      {2.834646, 3, "2.835"},  {1e12, 2, "1000000000000"},
-        {-1234.56789, 0, "-1235"}, {0.1, 9, "0.1"},         {1e-9, 9, "0.000000001"},
-        {std::numeric_limits<double>::quiet_NaN(), 3, "0"}};
+    const decimal_case cases[] = {{306, 3, "306"},
+                                  {12.5, 3, "12.5"},
+                                  {-0.125, 3, "-0.125"},
+                                  {-0.0004, 3, "0"},
+                                  {0.0005, 3, "0.001"},
+                                  {0.00049999, 3, "0"},
+                                  {698.4, 3, "698.4"},
+                                  {2.834646, 3, "2.835"},
+                                  {1e12, 2, "1000000000000"},
+                                  {-1234.56789, 0, "-1235"},
+                                  {0.1, 9, "0.1"},
+                                  {1e-9, 9, "0.000000001"},
+                                  {std::numeric_limits<double>::quiet_NaN(), 3, "0"}};
     for (const decimal_case& c : cases) {
         char text[400];
         EXPECT_EQ(std::string(text, write_decimals(text, c.value, c.decimals)), c.text)

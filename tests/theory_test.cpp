@@ -64,17 +64,15 @@ std::vector<table_row> table_rows(const std::string& out) {
     while (std::getline(lines, line)) {
         table_row r;
         char tail = 0;
-        if (std::sscanf(line.c_str(), " %d %lf %lf dB %lf%% %lf%% %lf%% %lf%c",
-                        &r.half_angle_deg, &r.f_over_D, &r.edge_db, &r.total_pct, &r.illum_pct,
-                        &r.spill_pct, &r.blockage_pct, &tail) == 8 &&
+        if (std::sscanf(line.c_str(), " %d %lf %lf dB %lf%% %lf%% %lf%% %lf%c", &r.half_angle_deg, &r.f_over_D,
+                        &r.edge_db, &r.total_pct, &r.illum_pct, &r.spill_pct, &r.blockage_pct, &tail) == 8 &&
             tail == '%')
             rows.push_back(r);
     }
     return rows;
 }
 
-const std::vector<int> printed_half_angles = {20, 25, 30, 35, 40, 45, 50, 55,
-                                              60, 65, 70, 75, 80, 85, 90};
+const std::vector<int> printed_half_angles = {20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90};
 
 // A cos^n pattern file with a point at every whole degree. At whole degrees
 // the resampling spline returns the file's own points exactly, so the
@@ -133,9 +131,7 @@ void expect_rows_match_theory(const run_result& r, int n, const limits& lim) {
     }
 }
 
-std::string feed_name(const testing::TestParamInfo<int>& info) {
-    return "cos" + std::to_string(info.param);
-}
+std::string feed_name(const testing::TestParamInfo<int>& info) { return "cos" + std::to_string(info.param); }
 
 // Tolerance, in percentage points, for the every-degree files.
 // - Printing to 2 decimals: 0.005.
@@ -187,8 +183,8 @@ TEST_P(cos_n_example, bundled_files_match_continuous_theory) {
     const int n = GetParam();
     temp_dir dir;
     const std::string base = "examples/cos" + std::to_string(n);
-    const run_result r = run_talvorin(
-        {source_path(base + "_E.txt"), source_path(base + "_H.txt"), dir.file("out.eps")}, answers);
+    const run_result r =
+        run_talvorin({source_path(base + "_E.txt"), source_path(base + "_H.txt"), dir.file("out.eps")}, answers);
     expect_rows_match_theory(r, n, {0.25 + 0.004 * n, 0.011, -40.0});
 }
 

@@ -86,8 +86,7 @@ void talvorin::integrate_pattern() {
         // (levels beyond some 3000 dB) that one of them is zero or subnormal
         // would give wrong digits or 0/0; it ends the run instead.
         if (!std::isnormal(denom) || !std::isnormal(deni) || !std::isnormal((K * num) * num))
-            stop_run(std::cerr,
-                     " Feed pattern too weak to integrate at " + std::to_string(ang) + " degrees\n");
+            stop_run(std::cerr, " Feed pattern too weak to integrate at " + std::to_string(ang) + " degrees\n");
 
         const double unblocked_eff = ((K * num) * num) / denom;
         illum_eff[ang] = ((K * num) * num) / deni;
@@ -111,8 +110,7 @@ void talvorin::integrate_pattern() {
         out.precision(3);
         out << f_over_D[ang] << "   ";
         out.precision(2);
-        out << edge_illum[ang] << " dB    " << 100.0 * efficiency[ang] << "%   "
-            << 100.0 * illum_eff[ang] << "%     " << 100.0 * spill_eff[ang] << "%    "
-            << 100.0 * blockage_eff[ang] << "%\n";
+        out << edge_illum[ang] << " dB    " << 100.0 * efficiency[ang] << "%   " << 100.0 * illum_eff[ang] << "%     "
+            << 100.0 * spill_eff[ang] << "%    " << 100.0 * blockage_eff[ang] << "%\n";
     }
 }

@@ -37,8 +37,7 @@ bool ask_word(const char* prompt, std::string& word, bool first) {
     std::cin.clear();
     std::cout << prompt;
     std::cout.flush();
-    const bool may_begin_with_mark =
-        first && std::cin.rdbuf()->sgetc() == std::char_traits<char>::to_int_type('\xEF');
+    const bool may_begin_with_mark = first && std::cin.rdbuf()->sgetc() == std::char_traits<char>::to_int_type('\xEF');
     if (!(std::cin >> word)) return false;
     if (may_begin_with_mark && word.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         word.erase(0, 3);

@@ -116,9 +116,7 @@ private:
         if (!open_ || traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
         return real_->sputc(traits_type::to_char_type(c));
     }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        return open_ ? real_->sputn(s, n) : n;
-    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override { return open_ ? real_->sputn(s, n) : n; }
     int sync() override { return real_->pubsync(); }
 
     std::streambuf* real_ = nullptr;

@@ -47,8 +47,8 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
             kind = takes::text;
         else if (name == "--csv")
             kind = takes::file_name;
-        else if (!(name == "-h" || name == "--help" || name == "--version" || name == "--quiet" ||
-                   name == "--colour" || name == "--color" || name == "--mono"))
+        else if (!(name == "-h" || name == "--help" || name == "--version" || name == "--quiet" || name == "--colour" ||
+                   name == "--color" || name == "--mono"))
             return usage_error("unknown option " + quoted(arg) + ".");
 
         if (kind == takes::nothing) {

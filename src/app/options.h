@@ -8,12 +8,12 @@
 #include "record/answers.h"
 
 struct command_line {
-    std::vector<std::string> files;  // file names in the order given
-    given_answers answers;           // --dish, --feed, --title, --colour/--mono
+    std::vector<std::string> files;       // file names in the order given
+    given_answers answers;                // --dish, --feed, --title, --colour/--mono
     std::optional<std::string> csv_name;  // --csv: every half-angle as CSV
-    bool quiet = false;              // --quiet: only the table on standard output
-    bool help = false;               // -h, --help
-    bool version = false;            // --version
+    bool quiet = false;                   // --quiet: only the table on standard output
+    bool help = false;                    // -h, --help
+    bool version = false;                 // --version
 };
 
 // Reads argv[1..argc-1] into cl. Every argument that begins with '-' is an

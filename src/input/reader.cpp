@@ -10,10 +10,10 @@
 
 #include "input/text_file.h"
 #include "numeric/elementary.h"
-#include "text/number_text.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
 #include "text/decimal.h"
+#include "text/number_text.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ bool looks_like_signed_point(std::string_view line) {
 struct doubtful_lines {
     long negative_level_line = 0;  // first data line with a level below -1 dB; 0: none
     double negative_level_db = 0.0;
-    long signed_lines = 0;         // text lines that look like signed points
+    long signed_lines = 0;  // text lines that look like signed points
     long first_signed_line = 0;
 };
 
@@ -169,8 +169,8 @@ void talvorin::fpdata_in(const char* fname) {
                 in_ang[i] = angle;
                 in_dB[i] = level_db;
                 in_ratio[i] = ratio;
-                std::cout << i << ": " << in_ang[i] << '\t' << std::setprecision(2) << in_dB[i]
-                          << '\t' << std::setprecision(4) << in_ratio[i] << nl;
+                std::cout << i << ": " << in_ang[i] << '\t' << std::setprecision(2) << in_dB[i] << '\t'
+                          << std::setprecision(4) << in_ratio[i] << nl;
                 ++i;
                 if (level_db < -1.0 && doubts.negative_level_line == 0) {
                     doubts.negative_level_line = line_no;

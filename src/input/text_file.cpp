@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-text_mode_buf::text_mode_buf(const char* name) {
-    file_.open(name, std::ios::in | std::ios::binary);
-}
+text_mode_buf::text_mode_buf(const char* name) { file_.open(name, std::ios::in | std::ios::binary); }
 
 text_mode_buf::int_type text_mode_buf::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());

@@ -22,7 +22,7 @@ protected:
 private:
     std::filebuf file_;
     char buffer_[4096];
-    bool ended_ = false;  // Ctrl-Z met, or the file failed or ended
+    bool ended_ = false;    // Ctrl-Z met, or the file failed or ended
     bool started_ = false;  // the first chunk has been read
 };
 

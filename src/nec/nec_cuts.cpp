@@ -50,14 +50,14 @@ std::string make_cuts(const nec_table& table, const cut_choice& choice, nec_cuts
     double beam_theta = 0.0, beam_phi = 0.0;
     reduce_direction(beam->theta_deg, beam->phi_deg, beam_theta, beam_phi);
     if (beam_theta > 45.0 && beam_theta < 135.0)
-        return "the beam points at theta " + general_text(beam->theta_deg) + ", phi " +
-               general_text(beam->phi_deg) + ", not along z; model the feed looking along +z or -z";
+        return "the beam points at theta " + general_text(beam->theta_deg) + ", phi " + general_text(beam->phi_deg) +
+               ", not along z; model the feed looking along +z or -z";
     cuts.looks_along_minus_z = beam_theta >= 135.0;
 
     // Both planes, keyed by the angle off the axis as written: angles that
     // print alike are one angle, so the written angles strictly ascend.
     std::map<std::string, angle_sum> planes[2];  // phi 0/180, phi 90/270
-    const nec_row* nearest = nullptr;  // of the phi 0/180 plane, to the axis
+    const nec_row* nearest = nullptr;            // of the phi 0/180 plane, to the axis
     double nearest_angle = 0.0;
     for (const nec_row& row : table.rows) {
         double theta = 0.0, phi = 0.0;
@@ -106,9 +106,8 @@ std::string make_cuts(const nec_table& table, const cut_choice& choice, nec_cuts
                 // Mean power of the rows at this angle, then dB below the maximum;
                 // relative to the maximum where 10^(G/10) overflows (G above 3000 dBi).
                 const double mean = sum.power_sum / sum.count;
-                const double level = std::isfinite(mean)
-                                         ? g_max - 10.0 * elementary::log10(mean)
-                                         : -10.0 * elementary::log10(sum.relative_sum / sum.count);
+                const double level = std::isfinite(mean) ? g_max - 10.0 * elementary::log10(mean)
+                                                         : -10.0 * elementary::log10(sum.relative_sum / sum.count);
                 point.level_db = std::min(std::max(level, 0.0), choice.floor_db);
             } else {
                 point.level_db = choice.floor_db;

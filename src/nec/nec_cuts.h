@@ -17,7 +17,7 @@ struct cut_point {
 
 // A plane: the rows at phi = phi_deg and phi_deg + 180.
 struct nec_cut {
-    int phi_deg = 0;  // 0 or 90
+    int phi_deg = 0;                // 0 or 90
     std::vector<cut_point> points;  // ascending angles, at least two
 };
 
@@ -43,4 +43,3 @@ std::string make_cuts(const nec_table& table, const cut_choice& choice, nec_cuts
 // The direction (theta, phi) of a row with theta in [0, 180] and phi in
 // [0, 360), the same direction as the row's.
 void reduce_direction(double theta_deg, double phi_deg, double& theta_out, double& phi_out);
-

@@ -63,9 +63,7 @@ int usage_error(const std::string& what) {
 
 // One line on the standard error, in the form of talvorin's own warnings:
 // the run goes on and writes what it would write without it.
-void warn(const std::string& file, const std::string& what) {
-    std::cerr << "Warning: " + file + ": " + what + ". \n";
-}
+void warn(const std::string& file, const std::string& what) { std::cerr << "Warning: " + file + ": " + what + ". \n"; }
 
 // Reads the value of a numeric option into value. "" when it is good,
 // otherwise the usage error's text.
@@ -107,8 +105,7 @@ std::string parse_arguments(int argc, char* argv[], nec_request& request) {
         const std::string bad = option_number(option, value, number);
         if (!bad.empty()) return bad;
         if (option == "--frequency") {
-            if (!(number > 0.0))
-                return "option '--frequency' needs a frequency above 0 MHz, not '" + value + "'";
+            if (!(number > 0.0)) return "option '--frequency' needs a frequency above 0 MHz, not '" + value + "'";
             request.frequency_mhz = number;
             request.has_frequency = true;
         } else if (option == "--floor") {
@@ -116,8 +113,7 @@ std::string parse_arguments(int argc, char* argv[], nec_request& request) {
                 return "option '--floor' needs a level above 0 and at most 340 dB, not '" + value + "'";
             request.choice.floor_db = number;
         } else {
-            if (number != 0.0 && number != 90.0)
-                return "option '--e-plane' needs 0 or 90, not '" + value + "'";
+            if (number != 0.0 && number != 90.0) return "option '--e-plane' needs 0 or 90, not '" + value + "'";
             request.choice.e_plane_phi = number == 0.0 ? 0 : 90;
         }
     }
@@ -146,8 +142,8 @@ const nec_table& choose_table(const std::string& file, const std::vector<nec_tab
             if (table.has_frequency &&
                 std::fabs(table.frequency_mhz - request.frequency_mhz) <= 0.001 * request.frequency_mhz)
                 return table;
-        fail(file, "no radiation pattern table at " + general_text(request.frequency_mhz) +
-                       " MHz; its tables are at " + frequency_list(tables));
+        fail(file, "no radiation pattern table at " + general_text(request.frequency_mhz) + " MHz; its tables are at " +
+                       frequency_list(tables));
     }
     if (tables.size() > 1)
         fail(file, std::to_string(tables.size()) + " radiation pattern tables, at " + frequency_list(tables) +
@@ -176,8 +172,8 @@ bool same_file(const std::string& a, const std::string& b) {
 std::string title_line(const char* plane, const nec_cut& cut, const nec_table& table, bool minus_z,
                        const std::string& file) {
     std::string head = std::string(plane) + " at phi " + std::to_string(cut.phi_deg) + " and " +
-                       std::to_string(cut.phi_deg + 180) + ", " + general_text(table.frequency_mhz) +
-                       " MHz, axis " + (minus_z ? "-z" : "+z") + ", from ";
+                       std::to_string(cut.phi_deg + 180) + ", " + general_text(table.frequency_mhz) + " MHz, axis " +
+                       (minus_z ? "-z" : "+z") + ", from ";
     std::string name;
     for (char c : file) name += (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : c;
     constexpr std::size_t line_limit = 80;
@@ -278,14 +274,15 @@ int talvorin_nec_main(int argc, char* argv[]) {
                                " degrees off the axis, not 0 to 180; talvorin extrapolates the rest, and the "
                                "spillover depends on it");
     if (cuts.mixed_polarization)
-        warn(nec_name, "on the axis |E(theta)| and |E(phi)| are within 3 dB of each other: the feed is "
-                       "circularly or slant polarized, and the E-plane file is only the cut at phi " +
-                           std::to_string(cuts.e_plane.phi_deg));
+        warn(nec_name,
+             "on the axis |E(theta)| and |E(phi)| are within 3 dB of each other: the feed is "
+             "circularly or slant polarized, and the E-plane file is only the cut at phi " +
+                 std::to_string(cuts.e_plane.phi_deg));
 
-    std::cout << nec_name << ": " << general_text(table.frequency_mhz) << " MHz, axis " << axis
-              << ", E-plane at phi " << cuts.e_plane.phi_deg << " and " << cuts.e_plane.phi_deg + 180 << " ("
-              << cuts.e_plane.points.size() << " angles), H-plane at phi " << cuts.h_plane.phi_deg << " and "
-              << cuts.h_plane.phi_deg + 180 << " (" << cuts.h_plane.points.size() << " angles)\n";
+    std::cout << nec_name << ": " << general_text(table.frequency_mhz) << " MHz, axis " << axis << ", E-plane at phi "
+              << cuts.e_plane.phi_deg << " and " << cuts.e_plane.phi_deg + 180 << " (" << cuts.e_plane.points.size()
+              << " angles), H-plane at phi " << cuts.h_plane.phi_deg << " and " << cuts.h_plane.phi_deg + 180 << " ("
+              << cuts.h_plane.points.size() << " angles)\n";
     std::cout.flush();
     if (!std::cout) {
         std::cerr << std::string(program) + ": cannot write to standard output\n";

@@ -12,9 +12,9 @@
 struct nec_row {
     double theta_deg = 0.0;
     double phi_deg = 0.0;
-    double total_db = 0.0;   // total gain, dBi; -999 or lower is no power
-    double e_theta = 0.0;    // |E(theta)|, V/m, where has_e_theta
-    double e_phi = 0.0;      // |E(phi)|, V/m, where has_e_phi
+    double total_db = 0.0;  // total gain, dBi; -999 or lower is no power
+    double e_theta = 0.0;   // |E(theta)|, V/m, where has_e_theta
+    double e_phi = 0.0;     // |E(phi)|, V/m, where has_e_phi
     bool has_e_theta = false;
     bool has_e_phi = false;
 };

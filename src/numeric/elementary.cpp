@@ -131,11 +131,13 @@ double scaled(double v, int k) {
 double scaled_rounded(dd v, int k) {
     double q = scaled(v.hi, k);
     if (q == 0.0 || q >= std::numeric_limits<double>::min()) return q;
-    const double back = scaled(q, -k);          // exact: q is a multiple of 2^-1074
+    const double back = scaled(q, -k);           // exact: q is a multiple of 2^-1074
     const dd rest = two_sum(v.hi - back, v.lo);  // what q lacks, in the units of v
     const double half_ulp = scaled(smallest_subnormal, -k) / 2;
-    if (greater(rest, dd{half_ulp, 0.0})) q += smallest_subnormal;
-    else if (greater(dd{-half_ulp, 0.0}, rest)) q -= smallest_subnormal;
+    if (greater(rest, dd{half_ulp, 0.0}))
+        q += smallest_subnormal;
+    else if (greater(dd{-half_ulp, 0.0}, rest))
+        q -= smallest_subnormal;
     return q;
 }
 
@@ -225,8 +227,8 @@ double log10(double x) {
     std::memcpy(&m, &bits, sizeof m);
     const double y = static_cast<double>(e < 0 ? e + 1 : e);
     constexpr double inverse_ln10 = 0x1.bcb7b1526e50ep-2;  // 1 / ln 10, rounded
-    constexpr double log10_2_hi = 0x1.34413509f6000p-2;     // log10 2 in 40 bits
-    constexpr double log10_2_lo = 0x1.9fef311f12b36p-42;    // log10 2 - log10_2_hi, rounded
+    constexpr double log10_2_hi = 0x1.34413509f6000p-2;    // log10 2 in 40 bits
+    constexpr double log10_2_lo = 0x1.9fef311f12b36p-42;   // log10 2 - log10_2_hi, rounded
     const double z = y * log10_2_lo + inverse_ln10 * ln(m);
     return z + y * log10_2_hi;
 }
@@ -255,10 +257,14 @@ double sin(double x) {
     int j = 0;
     const dd z = reduced(x, j);
     switch (j & 3) {
-        case 0: return sin_reduced(z).hi;
-        case 1: return cos_reduced(z).hi;
-        case 2: return -sin_reduced(z).hi;
-        default: return -cos_reduced(z).hi;
+    case 0:
+        return sin_reduced(z).hi;
+    case 1:
+        return cos_reduced(z).hi;
+    case 2:
+        return -sin_reduced(z).hi;
+    default:
+        return -cos_reduced(z).hi;
     }
 }
 
@@ -267,10 +273,14 @@ double cos(double x) {
     int j = 0;
     const dd z = reduced(x, j);
     switch (j & 3) {
-        case 0: return cos_reduced(z).hi;
-        case 1: return -sin_reduced(z).hi;
-        case 2: return -cos_reduced(z).hi;
-        default: return sin_reduced(z).hi;
+    case 0:
+        return cos_reduced(z).hi;
+    case 1:
+        return -sin_reduced(z).hi;
+    case 2:
+        return -cos_reduced(z).hi;
+    default:
+        return sin_reduced(z).hi;
     }
 }
 
@@ -289,8 +299,8 @@ double atan2(double y, double x) {
     // Zeros, infinities and NaN have exact results that the C library gives;
     // so do ratios far beyond the double-double range of this method.
     if (!(ax > 0.0 && ax < std::numeric_limits<double>::infinity()) ||
-        !(ay > 0.0 && ay < std::numeric_limits<double>::infinity()) || ay > ax * 0x1p500 ||
-        ax > ay * 0x1p500 || ax > 0x1p500 || ay > 0x1p500 || ax < 0x1p-500 || ay < 0x1p-500)
+        !(ay > 0.0 && ay < std::numeric_limits<double>::infinity()) || ay > ax * 0x1p500 || ax > ay * 0x1p500 ||
+        ax > 0x1p500 || ay > 0x1p500 || ax < 0x1p-500 || ay < 0x1p-500)
         return std::atan2(y, x);
     // a = atan(ay / ax) in [0, pi/2]: one Newton step on ay cos a - ax sin a
     // from the C library's value doubles its correct bits.

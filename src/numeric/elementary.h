@@ -17,13 +17,13 @@
 // parts and go to the C library beyond |x| of 2^20, far beyond any angle the
 // program uses.
 namespace portable {
-double exp10(double x);             // 10^x
-double log10(double x);             // log10(x), as the GNU C library forms it
-double ln(double m);                // ln(m), for m in [1/2, 2)
-double sin(double x);               // sin(x), x in radians
-double cos(double x);               // cos(x), x in radians
-double tan(double x);               // tan(x), x in radians
-double atan2(double y, double x);   // the angle of the point (x, y), in -pi..pi
+double exp10(double x);            // 10^x
+double log10(double x);            // log10(x), as the GNU C library forms it
+double ln(double m);               // ln(m), for m in [1/2, 2)
+double sin(double x);              // sin(x), x in radians
+double cos(double x);              // cos(x), x in radians
+double tan(double x);              // tan(x), x in radians
+double atan2(double y, double x);  // the angle of the point (x, y), in -pi..pi
 }  // namespace portable
 
 namespace elementary {

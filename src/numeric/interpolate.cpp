@@ -39,8 +39,7 @@ void check_resampled(const talvorin& record, const std::string& fname) {
         if (ratio <= max_drawn_ratio) continue;
         std::ostringstream msg;
         if (std::isnan(ratio))
-            msg << "Pattern of input file " << fname << " cannot be resampled at " << deg
-                << " degrees. \n";
+            msg << "Pattern of input file " << fname << " cannot be resampled at " << deg << " degrees. \n";
         else
             msg << "Pattern of input file " << fname << " too far above the maximum to draw at " << deg
                 << " degrees. \n";

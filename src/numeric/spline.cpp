@@ -88,6 +88,5 @@ void Splint(const double xa[], const double ya[], const double y2a[], int n, dou
     if (h == 0.0 || std::isnan(h)) std::cerr << "Bad xa input to routine splint\n";
     const double a = (xa[khi] - x) / h;
     const double b = (x - xa[klo]) / h;
-    y = a * ya[klo] + b * ya[khi] +
-        (((a * a) * a - a) * y2a[klo] + ((b * b) * b - b) * y2a[khi]) * (h * h) / 6.0;
+    y = a * ya[klo] + b * ya[khi] + (((a * a) * a - a) * y2a[klo] + ((b * b) * b - b) * y2a[khi]) * (h * h) / 6.0;
 }

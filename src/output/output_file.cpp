@@ -124,8 +124,7 @@ const char name_letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXY
 // the letters, makes the name ours; they only make a clash unlikely.
 std::string unique_letters() {
     static std::uint64_t count = 0;
-    std::uint64_t z = static_cast<std::uint64_t>(
-                          std::chrono::steady_clock::now().time_since_epoch().count()) ^
+    std::uint64_t z = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                       (static_cast<std::uint64_t>(process_id()) << 32) ^ (++count * 0x9E3779B97F4A7C15u);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
@@ -452,8 +451,7 @@ void discard_pending_outputs() {
 
 std::string output_name_of(const std::string& path) {
     for (const pending_slot& slot : pending)
-        if (slot.used && slot.owner != nullptr && slot.owner->write_path() == path)
-            return slot.owner->name();
+        if (slot.used && slot.owner != nullptr && slot.owner->write_path() == path) return slot.owner->name();
     return path;
 }
 

@@ -54,8 +54,8 @@ private:
     std::string write_path_;
     std::string target_;  // the file a commit replaces: name_ with links followed
     std::string reason_;
-    int slot_ = -1;        // index in the table of pending temporary files
-    int direct_fd_ = -1;   // the name held open while it is written directly
+    int slot_ = -1;           // index in the table of pending temporary files
+    int direct_fd_ = -1;      // the name held open while it is written directly
     bool temporary_ = false;  // write_path_ is a temporary file of ours
     bool done_ = false;       // committed or discarded
 };

@@ -19,9 +19,9 @@ void write_results_csv(const talvorin& record, std::ostream& out) {
         // rounds: the edge illumination is not kept in the record.
         const double edge_illum = elementary::log10(record.vfeed[ang]) * 20.0;
         std::string row = std::to_string(ang);
-        for (double value : {record.f_over_D[ang], edge_illum, 100.0 * record.efficiency[ang],
-                             100.0 * record.illum_eff[ang], 100.0 * record.spill_eff[ang],
-                             100.0 * record.blockage_eff[ang]}) {
+        for (double value :
+             {record.f_over_D[ang], edge_illum, 100.0 * record.efficiency[ang], 100.0 * record.illum_eff[ang],
+              100.0 * record.spill_eff[ang], 100.0 * record.blockage_eff[ang]}) {
             row += ',';
             row += shortest_text(value);
         }

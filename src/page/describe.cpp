@@ -139,8 +139,7 @@ section efficiency_graph(const talvorin& record) {
     for (int j = 3; j <= 9; ++j) {
         const float x = to_single((j - 2.5) * 0.1 * f_over_d_scale_d);
         graph.paths.push_back(line(thin, {x, 0}, {x, graph_height}));
-        graph.labels.push_back(
-            text_at(x - 2, -4, font::helvetica_bold, 10, "0." + std::to_string(j)));
+        graph.labels.push_back(text_at(x - 2, -4, font::helvetica_bold, 10, "0." + std::to_string(j)));
     }
     // End labels of the f/D axis, where the frame's edges stand.
     graph.labels.push_back(text_at(-2, -4, font::helvetica_bold, 10, "0.25"));
@@ -149,16 +148,14 @@ section efficiency_graph(const talvorin& record) {
     for (int j = 1; j <= 9; ++j) {
         const float y = to_single(j * 0.1 * graph_height_d);
         graph.paths.push_back(line(thin, {0, y}, {graph_width, y}));
-        graph.labels.push_back(
-            text_at(-6, y - 1, font::helvetica_bold, 10, std::to_string(10 * j)));
+        graph.labels.push_back(text_at(-6, y - 1, font::helvetica_bold, 10, std::to_string(10 * j)));
     }
     // dB scale: 1 mm ticks outside the right edge at the power ratio
     // 10^(-j/10) of 100 %, labels 2 mm right of the frame.
     for (int j = 1; j <= 8; ++j) {
         const float y = to_single(elementary::pow10(-0.1 * j) * graph_height_d);
         graph.paths.push_back(line(thin, {graph_width, y}, {graph_width + 1, y}));
-        graph.labels.push_back(
-            text_at(graph_width + 2, y - 1, font::helvetica_bold, 10, std::to_string(j) + " dB"));
+        graph.labels.push_back(text_at(graph_width + 2, y - 1, font::helvetica_bold, 10, std::to_string(j) + " dB"));
     }
 
     // The curves: the efficiency, then the fraction lost to illumination,
@@ -171,8 +168,7 @@ section efficiency_graph(const talvorin& record) {
         {{0, 0, 1}, 1, {2, 2}, 0.47, 0.53, 0.83, 0.56, 0.82, "Spillover "},
         {{1, 0.5, 0.5}, 1, {6, 3, 2, 3}, 0.47, 0.53, 0.77, 0.56, 0.76, "Feed Blockage "},
     };
-    const double* const curve_values[4] = {record.efficiency, record.illum_eff, record.spill_eff,
-                                           record.blockage_eff};
+    const double* const curve_values[4] = {record.efficiency, record.illum_eff, record.spill_eff, record.blockage_eff};
     for (int c = 0; c < 4; ++c) {
         const curve_look& look = looks[c];
         const double* values = curve_values[c];
@@ -197,20 +193,20 @@ section efficiency_graph(const talvorin& record) {
 
         // Legend: a short sample of the line, then its label in its colour.
         const double sample_y = look.sample_y * graph_height_d;
-        graph.paths.push_back(line(style, {look.sample_x1 * f_over_d_scale_d, sample_y},
-                                   {look.sample_x2 * f_over_d_scale_d, sample_y}));
-        label legend = text_at(look.label_x * f_over_d_scale_d, look.label_y * graph_height_d,
-                               font::times_bold, 12, look.label);
+        graph.paths.push_back(
+            line(style, {look.sample_x1 * f_over_d_scale_d, sample_y}, {look.sample_x2 * f_over_d_scale_d, sample_y}));
+        label legend =
+            text_at(look.label_x * f_over_d_scale_d, look.label_y * graph_height_d, font::times_bold, 12, look.label);
         legend.ink = style.ink;
         graph.labels.push_back(legend);
         if (is_efficiency) {
             // Heading of the loss legends, then the warning under the top row.
-            label losses = text_at(0.47 * f_over_d_scale_d, 0.94 * graph_height_d, font::times_bold, 12,
-                                   "AFTER LOSSES:");
+            label losses =
+                text_at(0.47 * f_over_d_scale_d, 0.94 * graph_height_d, font::times_bold, 12, "AFTER LOSSES:");
             losses.ink = style.ink;
             graph.labels.push_back(losses);
-            label warning = text_at(0.09 * f_over_d_scale_d, 0.86 * graph_height_d,
-                                    font::times_bold_italic, 12, "REAL WORLD at least 15% lower");
+            label warning = text_at(0.09 * f_over_d_scale_d, 0.86 * graph_height_d, font::times_bold_italic, 12,
+                                    "REAL WORLD at least 15% lower");
             warning.ink = style.ink;
             graph.labels.push_back(warning);
         }
@@ -240,8 +236,7 @@ section heading(const std::string& title, double refl_dia, double feed_dia) {
     for (int k = 0; k < 2; ++k) {
         char digits[24];
         const std::string value(digits, write_general(digits, diameters[k], 3));
-        label l = text_at(5.5 * mm_per_inch, heights_in[k] * mm_per_inch, font::times_bold, 12,
-                          names[k] + value);
+        label l = text_at(5.5 * mm_per_inch, heights_in[k] * mm_per_inch, font::times_bold, 12, names[k] + value);
         l.runs.push_back({font::symbol, 12, " l"});
         top.labels.push_back(l);
     }

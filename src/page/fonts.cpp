@@ -4,10 +4,14 @@ namespace page {
 
 const char* postscript_name(font face) {
     switch (face) {
-    case font::times_bold: return "Times-Bold";
-    case font::times_bold_italic: return "Times-BoldItalic";
-    case font::helvetica_bold: return "Helvetica-Bold";
-    case font::symbol: return "Symbol";
+    case font::times_bold:
+        return "Times-Bold";
+    case font::times_bold_italic:
+        return "Times-BoldItalic";
+    case font::helvetica_bold:
+        return "Helvetica-Bold";
+    case font::symbol:
+        return "Symbol";
     }
     return "Times-Bold";
 }

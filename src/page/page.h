@@ -102,10 +102,10 @@ inline constexpr int polar_h_curve = 6;
 // sample. Its labels: the scale labels, the legends, the axis titles.
 section efficiency_graph(const talvorin& record);
 inline constexpr int graph_frame = 0;
-inline constexpr int graph_f_over_d_lines = 1;   // 7 of them
-inline constexpr int graph_percent_lines = 8;    // 9
-inline constexpr int graph_db_ticks = 17;        // 8
-inline constexpr int graph_curves = 25;          // curve c at 25 + 2c, its sample after it
+inline constexpr int graph_f_over_d_lines = 1;  // 7 of them
+inline constexpr int graph_percent_lines = 8;   // 9
+inline constexpr int graph_db_ticks = 17;       // 8
+inline constexpr int graph_curves = 25;         // curve c at 25 + 2c, its sample after it
 
 // The heading, origin the page's corner. Its labels, in this order: the
 // title centred at the top, the dish diameter and the feed diameter in

@@ -30,8 +30,7 @@ inline constexpr double max_angle_deg = 360.0;
 // Evaluates at abscissa x the cubic spline through (xa[0..n], ya[0..n]) with
 // second derivatives y2a[0..n]; n is the index of the last point, not the
 // count. Outside xa[0]..xa[n] the end interval's cubic is continued.
-void Splint(const double xa[], const double ya[], const double y2a[], int n,
-            double x, double& y);
+void Splint(const double xa[], const double ya[], const double y2a[], int n, double x, double& y);
 
 class talvorin {
 public:
@@ -63,19 +62,19 @@ public:
     // Zeroes every field.
     talvorin();
 
-    void banner(std::ostream& os);     // start banner
-    void indata();                     // explains the input, asks refl_dia and feed_dia
-    void getfname(const char* fname);  // ends the run if fname cannot be opened for reading
-    void fdata_in(const char* fname);  // plain two-column reader; not used by the run
-    void fpdata_in(const char* fname); // reads one pattern file; advances npatt
-    void spline();                     // fills y2 for the current input points
-    void interpolate();                // resamples the current pattern into Ep (npatt 1) or Hp
-    void power_to_voltage();           // vfeed from Ep alone; not used by the run
-    void average_power_to_voltage();   // vfeed from the mean of Ep and Hp
-    void integrate_pattern();          // fills the result arrays, prints the table
+    void banner(std::ostream& os);          // start banner
+    void indata();                          // explains the input, asks refl_dia and feed_dia
+    void getfname(const char* fname);       // ends the run if fname cannot be opened for reading
+    void fdata_in(const char* fname);       // plain two-column reader; not used by the run
+    void fpdata_in(const char* fname);      // reads one pattern file; advances npatt
+    void spline();                          // fills y2 for the current input points
+    void interpolate();                     // resamples the current pattern into Ep (npatt 1) or Hp
+    void power_to_voltage();                // vfeed from Ep alone; not used by the run
+    void average_power_to_voltage();        // vfeed from the mean of Ep and Hp
+    void integrate_pattern();               // fills the result arrays, prints the table
     void PSfileheader(const char* ofname);  // creates the EPS file, asks title and colour
-    void dplot(const char* ofname);    // appends the polar pattern plot
-    void eplot(const char* ofname);    // appends the efficiency graph, ends the document
+    void dplot(const char* ofname);         // appends the polar pattern plot
+    void eplot(const char* ofname);         // appends the efficiency graph, ends the document
     int incount() const { return in_count; }
     void SkipRestLine(std::istream& file);  // discards through the next line feed
 };

@@ -138,16 +138,16 @@ protected:
         const std::ios::fmtflags flags = str.flags();
         const std::ios::fmtflags notation = flags & std::ios::floatfield;
         const std::streamsize precision = str.precision();
-        if (str.width() != 0 || (flags & (std::ios::showpos | std::ios::uppercase)) != 0 ||
-            precision < 0 || precision > 17)
+        if (str.width() != 0 || (flags & (std::ios::showpos | std::ios::uppercase)) != 0 || precision < 0 ||
+            precision > 17)
             return std::num_put<char>::do_put(out, str, fill, value);
 
         const int digits = static_cast<int>(precision);
         char text[400];  // fixed-point of 1e308 with 17 decimals
         char* end = nullptr;
         if (notation == std::ios::fixed && (digits > 0 || (flags & std::ios::showpoint) == 0)) {
-            const std::to_chars_result r = std::to_chars(text, text + sizeof text, value,
-                                                         std::chars_format::fixed, digits);
+            const std::to_chars_result r =
+                std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, digits);
             if (r.ec == std::errc()) end = r.ptr;
         } else if (notation == std::ios::fmtflags() && (flags & std::ios::showpoint) == 0) {
             const int significant = digits == 0 ? 1 : digits;  // %.0g is %.1g

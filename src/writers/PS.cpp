@@ -49,9 +49,7 @@ void PS_moveto::printOn(std::ostream& os) const { put_pair(os, xl, yl, "moveto")
 
 void PS_translate::printOn(std::ostream& os) const { put_pair(os, xl, yl, "translate "); }
 
-void PS_dashline1::printOn(std::ostream& os) const {
-    put_pair(os, xl, yl, "[8 4 8 4 3 3 3 3 3 15] lp");
-}
+void PS_dashline1::printOn(std::ostream& os) const { put_pair(os, xl, yl, "[8 4 8 4 3 3 3 3 3 15] lp"); }
 
 void PS_dashline::printOn(std::ostream& os) const {
     os << x1 << " mm " << y1 << " mm " << x2 << " mm " << y2 << " mm [8 4 8 4 3 3 3 3 3 15] lp";

@@ -43,29 +43,27 @@ std::ostream& operator<<(std::ostream& os, const Point& p);
 // The classes holding one coordinate pair (xl, yl) share one shape. From a
 // Point they take its xc and yc as xl and yl; + adds the pairs, += adds a
 // Point's xc and yc.
-#define TALVORIN_PS_PAIR_CLASS(name)                                              \
-    class name : public Point {                                                   \
-    public:                                                                       \
-        double xl;                                                                \
-        double yl;                                                                \
-                                                                                  \
-        name() : xl(0), yl(0) {}                                                  \
-        name(double x_mm, double y_mm) : xl(x_mm), yl(y_mm) {}                    \
-        name(const Point& p) : xl(p.xc), yl(p.yc) {}                              \
-        void operator=(const Point& p) {                                          \
-            xl = p.xc;                                                            \
-            yl = p.yc;                                                            \
-        }                                                                         \
-        name operator+(const name& other) const {                                 \
-            return name(xl + other.xl, yl + other.yl);                            \
-        }                                                                         \
-        void operator+=(const Point& p) {                                         \
-            xl += p.xc;                                                           \
-            yl += p.yc;                                                           \
-        }                                                                         \
-                                                                                  \
-        void printOn(std::ostream& os) const;                                     \
-    };                                                                            \
+#define TALVORIN_PS_PAIR_CLASS(name)                                                           \
+    class name : public Point {                                                                \
+    public:                                                                                    \
+        double xl;                                                                             \
+        double yl;                                                                             \
+                                                                                               \
+        name() : xl(0), yl(0) {}                                                               \
+        name(double x_mm, double y_mm) : xl(x_mm), yl(y_mm) {}                                 \
+        name(const Point& p) : xl(p.xc), yl(p.yc) {}                                           \
+        void operator=(const Point& p) {                                                       \
+            xl = p.xc;                                                                         \
+            yl = p.yc;                                                                         \
+        }                                                                                      \
+        name operator+(const name& other) const { return name(xl + other.xl, yl + other.yl); } \
+        void operator+=(const Point& p) {                                                      \
+            xl += p.xc;                                                                        \
+            yl += p.yc;                                                                        \
+        }                                                                                      \
+                                                                                               \
+        void printOn(std::ostream& os) const;                                                  \
+    };                                                                                         \
     std::ostream& operator<<(std::ostream& os, const name& p);
 
 // Writes "xl mm yl mm " (ends with a blank, no operator).
@@ -95,14 +93,10 @@ public:
     PS_dashline() : x1(0), y1(0), x2(0), y2(0) {}
     PS_dashline(double x1_mm, double y1_mm) : x1(x1_mm), y1(y1_mm), x2(0), y2(0) {}
     PS_dashline(const Point& from) : x1(from.xc), y1(from.yc), x2(0), y2(0) {}
-    PS_dashline(double x1_mm, double y1_mm, double x2_mm, double y2_mm)
-        : x1(x1_mm), y1(y1_mm), x2(x2_mm), y2(y2_mm) {}
-    PS_dashline(const Point& from, const Point& to)
-        : x1(from.xc), y1(from.yc), x2(to.xc), y2(to.yc) {}
-    PS_dashline(double x1_mm, double y1_mm, const Point& to)
-        : x1(x1_mm), y1(y1_mm), x2(to.xc), y2(to.yc) {}
-    PS_dashline(const Point& from, double x2_mm, double y2_mm)
-        : x1(from.xc), y1(from.yc), x2(x2_mm), y2(y2_mm) {}
+    PS_dashline(double x1_mm, double y1_mm, double x2_mm, double y2_mm) : x1(x1_mm), y1(y1_mm), x2(x2_mm), y2(y2_mm) {}
+    PS_dashline(const Point& from, const Point& to) : x1(from.xc), y1(from.yc), x2(to.xc), y2(to.yc) {}
+    PS_dashline(double x1_mm, double y1_mm, const Point& to) : x1(x1_mm), y1(y1_mm), x2(to.xc), y2(to.yc) {}
+    PS_dashline(const Point& from, double x2_mm, double y2_mm) : x1(from.xc), y1(from.yc), x2(x2_mm), y2(y2_mm) {}
 
     void printOn(std::ostream& os) const;
 };

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "page/page.h"
+#include "record/talvorin.h"
 #include "text/page_text.h"
 #include "writers/PS.h"
 #include "writers/page_file.h"
-#include "record/talvorin.h"
 
 namespace {
 
@@ -26,14 +26,14 @@ void write_moveto(std::ofstream& file, page::point at) { file << PS_moveto(at.x,
 void write_path(std::ofstream& file, const page::path& path) {
     if (path.points.empty()) return;
     write_moveto(file, path.points[0]);
-    for (std::size_t k = 1; k < path.points.size(); ++k)
-        file << PS_lineto(path.points[k].x, path.points[k].y) << eol;
+    for (std::size_t k = 1; k < path.points.size(); ++k) file << PS_lineto(path.points[k].x, path.points[k].y) << eol;
 }
 
 // A grid line or tick: moveto, then lineto and stroke on one line.
 void write_stroked_line(std::ofstream& file, const page::path& path) {
     write_moveto(file, path.points[0]);
-    file << PS_lineto(path.points[1].x, path.points[1].y) << " stroke" << "\n";
+    file << PS_lineto(path.points[1].x, path.points[1].y) << " stroke"
+         << "\n";
 }
 
 // A scale label: its moveto, then " (text) show ".
@@ -45,7 +45,8 @@ void write_scale_label(std::ofstream& file, const page::label& label) {
 // A legend: its moveto, then "(text) show".
 void write_legend(std::ofstream& file, const page::label& label) {
     write_moveto(file, label.at);
-    file << "(" << ps_string_body(label.runs[0].text) << ") show" << "\n";
+    file << "(" << ps_string_body(label.runs[0].text) << ") show"
+         << "\n";
 }
 
 void write_legend_font(std::ofstream& file, const char* font) {
@@ -75,11 +76,13 @@ void talvorin::eplot(const char* ofname) {
     // Graph origin.
     file << "gsave\n";
     file << graph.origin.x << " mm " << graph.origin.y << " mm translate\n";
-    file << "%start drawing graph" << "\n";
+    file << "%start drawing graph"
+         << "\n";
 
     // Frame.
     file << "gsave\n";
-    file << "2 setlinewidth" << "\n";
+    file << "2 setlinewidth"
+         << "\n";
     write_path(file, paths[page::graph_frame]);
     file << "stroke\n";
 
@@ -87,7 +90,8 @@ void talvorin::eplot(const char* ofname) {
     file << "/Helvetica-Bold findfont\n";
     file << "10 scalefont\n";
     file << "setfont\n";
-    file << "1 setlinewidth" << "\n";
+    file << "1 setlinewidth"
+         << "\n";
 
     // f/D grid 0.3 to 0.9 with their labels, then the labels of the ends.
     std::size_t next_label = 0;
@@ -99,14 +103,16 @@ void talvorin::eplot(const char* ofname) {
     write_scale_label(file, labels[next_label++]);
 
     // Percent grid every 10 %.
-    file << "1 setlinewidth" << "\n";
+    file << "1 setlinewidth"
+         << "\n";
     for (int j = 0; j < 9; ++j) {
         write_stroked_line(file, paths[page::graph_percent_lines + j]);
         write_scale_label(file, labels[next_label++]);
     }
 
     // dB scale: ticks outside the right edge.
-    file << "1 setlinewidth" << "\n";
+    file << "1 setlinewidth"
+         << "\n";
     for (int j = 0; j < 8; ++j) {
         write_stroked_line(file, paths[page::graph_db_ticks + j]);
         write_scale_label(file, labels[next_label++]);
@@ -155,10 +161,12 @@ void talvorin::eplot(const char* ofname) {
     const page::label& across = labels[next_label++];
     file << " " << across.at.x << " mm " << across.at.y << " mm moveto \n";
     file << " (" << ps_string_body(across.runs[0].text) << ") show \n";
-    file << "gsave" << "\n";
+    file << "gsave"
+         << "\n";
     const page::label& upwards = labels[next_label++];
     file << " " << upwards.at.x << " mm " << upwards.at.y << " mm moveto \n";
-    file << "90 rotate" << "\n";
+    file << "90 rotate"
+         << "\n";
     file << " (" << ps_string_body(upwards.runs[0].text) << ") show \n";
     file << "grestore\n";
 

@@ -9,10 +9,10 @@
 
 #include "page/page.h"
 #include "record/answers.h"
+#include "record/talvorin.h"
 #include "text/page_text.h"
 #include "writers/page_file.h"
 #include "writers/page_writers.h"
-#include "record/talvorin.h"
 
 namespace {
 
@@ -82,40 +82,54 @@ void talvorin::PSfileheader(const char* ofname) {
 
     const page::section heading = page::heading(ask_page_questions(*this), refl_dia, feed_dia);
     const std::string title = ps_string_body(heading.labels[0].runs[0].text);
-    file << "%!PS-Adobe-3.0 EPSF-3.0" << "\n";
+    file << "%!PS-Adobe-3.0 EPSF-3.0"
+         << "\n";
     file << "%! PostScript \n";
-    file << "%%BoundingBox: 60 60 550 715" << "\n";
+    file << "%%BoundingBox: 60 60 550 715"
+         << "\n";
     file << "%%Title: (" << title << ") \n";
-    file << "%%Creator: TALVORIN by KESTA" << "\n";
-    file << "%%DocumentNeededResources: font Times-Bold Helvetica-Bold Symbol" << "\n";
-    file << "%%+ font Times-BoldItalic" << "\n";
-    file << "save" << "\n";
+    file << "%%Creator: TALVORIN by KESTA"
+         << "\n";
+    file << "%%DocumentNeededResources: font Times-Bold Helvetica-Bold Symbol"
+         << "\n";
+    file << "%%+ font Times-BoldItalic"
+         << "\n";
+    file << "save"
+         << "\n";
     file << "/mm { 2.834646 mul } def\n";  // 72 / 25.4 points per millimetre
     file << "/in { 72 mul } def\n";
     file << "/Times-Bold findfont\n";
     file << "18 scalefont\n";
     file << "setfont\n";
     // Centred on x = 306 points, the middle of a US letter page.
-    file << " (" << title << ") stringwidth pop" << "\n";
-    file << " 2 div neg 306 add 9.7 in moveto" << "\n";
+    file << " (" << title << ") stringwidth pop"
+         << "\n";
+    file << " 2 div neg 306 add 9.7 in moveto"
+         << "\n";
     file << " (" << title << ") show \n";
-    file << " (Figure 18) stringwidth pop" << "\n";
-    file << " 2 div neg 306 add 9.3 in moveto" << "\n";
+    file << " (Figure 18) stringwidth pop"
+         << "\n";
+    file << " 2 div neg 306 add 9.3 in moveto"
+         << "\n";
     file << " () show \n";
     file << " %(Figure X) show \n";
     file << "/Times-Bold findfont\n";
     file << "12 scalefont\n";
     file << "setfont\n";
     file << "  5.5 in 6.7 in  moveto \n";
-    file << " (" << heading.labels[1].runs[0].text << ") show" << "\n";
+    file << " (" << heading.labels[1].runs[0].text << ") show"
+         << "\n";
     // The letter l in the Symbol font is a lambda: diameters in wavelengths.
-    file << "/Symbol findfont 12 scalefont setfont ( l) show " << "\n";
+    file << "/Symbol findfont 12 scalefont setfont ( l) show "
+         << "\n";
     file << "/Times-Bold findfont\n";
     file << "12 scalefont\n";
     file << "setfont\n";
     file << "  5.5 in 6.5 in  moveto \n";
-    file << " (" << heading.labels[2].runs[0].text << ") show" << "\n";
-    file << "/Symbol findfont 12 scalefont setfont ( l) show " << "\n";
+    file << " (" << heading.labels[2].runs[0].text << ") show"
+         << "\n";
+    file << "/Symbol findfont 12 scalefont setfont ( l) show "
+         << "\n";
 
     close_page_file(file);
 }

@@ -2,10 +2,10 @@
 #include <fstream>
 
 #include "page/page.h"
+#include "record/talvorin.h"
 #include "text/page_text.h"
 #include "writers/PS.h"
 #include "writers/page_file.h"
-#include "record/talvorin.h"
 
 namespace {
 
@@ -14,8 +14,7 @@ namespace {
 void write_path(std::ofstream& file, const page::path& path) {
     if (path.points.empty()) return;
     file << PS_moveto(path.points[0].x, path.points[0].y) << eol;
-    for (std::size_t k = 1; k < path.points.size(); ++k)
-        file << PS_lineto(path.points[k].x, path.points[k].y) << eol;
+    for (std::size_t k = 1; k < path.points.size(); ++k) file << PS_lineto(path.points[k].x, path.points[k].y) << eol;
 }
 
 void write_font(std::ofstream& file, const char* font, int size_pt) {
@@ -47,7 +46,8 @@ void talvorin::dplot(const char* ofname) {
 
     file << "gsave\n";
     file << plot.origin.x << " mm " << plot.origin.y << " mm translate\n";
-    file << "%start dB circles" << "\n";
+    file << "%start dB circles"
+         << "\n";
     file << "gsave\n";
     // Each circle: a moveto on the axis and 361 lineto points, 0 to 360
     // degrees, so the polygon is closed by its own last point.
@@ -69,9 +69,11 @@ void talvorin::dplot(const char* ofname) {
     write_font(file, "/Helvetica-Bold", 8);
     for (int k = 2; k <= 5; ++k) write_label(file, plot.labels[k]);
 
-    file << "%start polar plots" << "\n";
+    file << "%start polar plots"
+         << "\n";
     file << "gsave\n";
-    file << "2 setlinewidth" << "\n";
+    file << "2 setlinewidth"
+         << "\n";
     // E-plane then H-plane. The path starts with a moveto at the first drawn
     // point, normally 0 degrees.
     for (const int curve : {page::polar_e_curve, page::polar_h_curve}) {

@@ -29,9 +29,12 @@ page_format page_format_of(const std::string& name) {
 
 const char* viewing_hint(page_format format) {
     switch (format) {
-    case page_format::pdf: return "\n\n Use a PDF viewer to view or print output file.";
-    case page_format::svg: return "\n\n Use a web browser to view or print output file.";
-    case page_format::eps: break;
+    case page_format::pdf:
+        return "\n\n Use a PDF viewer to view or print output file.";
+    case page_format::svg:
+        return "\n\n Use a web browser to view or print output file.";
+    case page_format::eps:
+        break;
     }
     return "\n\n Use Ghostscript to view or print output file.";
 }
@@ -43,8 +46,7 @@ void write_page_file(talvorin& record, const char* ofname, page_format format) {
     // which a text-mode file on Windows would move by writing CR-LF. An
     // SVG page is text, written in text mode like the EPS page.
     std::ofstream file;
-    open_page_file(file, ofname,
-                   format == page_format::pdf ? std::ios::trunc | std::ios::binary : std::ios::trunc);
+    open_page_file(file, ofname, format == page_format::pdf ? std::ios::trunc | std::ios::binary : std::ios::trunc);
     const std::string title = ask_page_questions(record);
     const page::drawing drawing = page::describe_page(record, title);
     const std::string text = (format == page_format::pdf) ? pdf_page(drawing) : svg_page(drawing);

@@ -135,8 +135,8 @@ std::string pdf_page(const page::drawing& drawing) {
     const std::size_t content_length = file.size() - content_start;
     file += "\nendstream\nendobj\n";
     int number = 5;
-    for (const page::font face : {page::font::times_bold, page::font::times_bold_italic,
-                                  page::font::helvetica_bold, page::font::symbol}) {
+    for (const page::font face :
+         {page::font::times_bold, page::font::times_bold_italic, page::font::helvetica_bold, page::font::symbol}) {
         begin_object(number++);
         file += "<< /Type /Font /Subtype /Type1 /BaseFont /";
         file += page::postscript_name(face);
@@ -159,7 +159,7 @@ std::string pdf_page(const page::drawing& drawing) {
         file.append(10 - digits.size(), '0');
         file += digits + " 00000 n \n";
     }
-    file += "trailer\n<< /Size " + std::to_string(object_count + 1) +
-            " /Root 1 0 R /Info 9 0 R >>\nstartxref\n" + std::to_string(xref_offset) + "\n%%EOF\n";
+    file += "trailer\n<< /Size " + std::to_string(object_count + 1) + " /Root 1 0 R /Info 9 0 R >>\nstartxref\n" +
+            std::to_string(xref_offset) + "\n%%EOF\n";
     return file;
 }

@@ -101,8 +101,7 @@ void put_label(std::string& out, page::point origin, const page::label& label) {
         out += " font-size=\"";
         put_number(out, run.size_pt);
         out += "\">";
-        out += run.face == page::font::symbol ? xml_text_of(symbol_text_of(run.text))
-                                              : xml_text_of(run.text);
+        out += run.face == page::font::symbol ? xml_text_of(symbol_text_of(run.text)) : xml_text_of(run.text);
         out += "</tspan>";
     }
     out += "</text>\n";

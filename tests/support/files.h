@@ -41,8 +41,7 @@ public:
     ~temp_dir() {
         // A test may have taken the owner's rights away.
         std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(path_, ec);
     }
     temp_dir(const temp_dir&) = delete;

@@ -54,8 +54,10 @@ std::string quoted_argument(const std::string& arg) {
             ++backslashes;
             continue;
         }
-        if (c == '"') q.append(2 * backslashes + 1, '\\');
-        else q.append(backslashes, '\\');
+        if (c == '"')
+            q.append(2 * backslashes + 1, '\\');
+        else
+            q.append(backslashes, '\\');
         backslashes = 0;
         q += c;
     }
@@ -128,8 +130,8 @@ run_result run_talvorin(const std::vector<std::string>& args, const run_setup& s
     si.hStdOutput = out.write;
     si.hStdError = err.write;
     PROCESS_INFORMATION pi{};
-    const BOOL started = CreateProcessA(exe.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                                        0, nullptr, cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
+    const BOOL started = CreateProcessA(exe.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
     CloseHandle(in.read);
     CloseHandle(out.write);
     CloseHandle(err.write);
@@ -166,8 +168,7 @@ run_result run_talvorin(const std::vector<std::string>& args, const run_setup& s
 
 run_result run_talvorin(const std::vector<std::string>& args, const run_setup& setup) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
-    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
-        throw std::runtime_error("pipe failed");
+    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
     signal(SIGPIPE, SIG_IGN);
 
     std::vector<std::string> argv_store;
@@ -183,15 +184,13 @@ run_result run_talvorin(const std::vector<std::string>& args, const run_setup& s
         dup2(in_pipe[0], 0);
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
-        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
-            close(fd);
+        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
         if (setup.default_sigpipe) signal(SIGPIPE, SIG_DFL);
         if (setup.umask_bits >= 0) umask(static_cast<mode_t>(setup.umask_bits));
         if (setup.file_size_limit >= 0) {
             // Writes past the limit fail with EFBIG instead of killing.
             signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{static_cast<rlim_t>(setup.file_size_limit),
-                               static_cast<rlim_t>(setup.file_size_limit)};
+            const rlimit limit{static_cast<rlim_t>(setup.file_size_limit), static_cast<rlim_t>(setup.file_size_limit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         if (!setup.cwd.empty() && chdir(setup.cwd.c_str()) != 0) _exit(127);
@@ -206,7 +205,7 @@ run_result run_talvorin(const std::vector<std::string>& args, const run_setup& s
     run_result result;
     std::string input = setup.input;  // what is still to be written grows at the prompt
     size_t written = 0;
-    bool in_open = true;   // the write end of standard input
+    bool in_open = true;  // the write end of standard input
     bool acted = setup.prompt.empty();
     bool out_open = true, err_open = true;
     char buf[65536];
@@ -218,9 +217,18 @@ run_result run_talvorin(const std::vector<std::string>& args, const run_setup& s
         pollfd fds[3];
         int count = 0;
         int out_idx = -1, err_idx = -1, in_idx = -1;
-        if (out_open) { fds[count] = {out_pipe[0], POLLIN, 0}; out_idx = count++; }
-        if (err_open) { fds[count] = {err_pipe[0], POLLIN, 0}; err_idx = count++; }
-        if (in_open && written < input.size()) { fds[count] = {in_pipe[1], POLLOUT, 0}; in_idx = count++; }
+        if (out_open) {
+            fds[count] = {out_pipe[0], POLLIN, 0};
+            out_idx = count++;
+        }
+        if (err_open) {
+            fds[count] = {err_pipe[0], POLLIN, 0};
+            err_idx = count++;
+        }
+        if (in_open && written < input.size()) {
+            fds[count] = {in_pipe[1], POLLOUT, 0};
+            in_idx = count++;
+        }
         const int ready = poll(fds, static_cast<nfds_t>(count), setup.silence_limit_ms);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) {
@@ -232,13 +240,16 @@ run_result run_talvorin(const std::vector<std::string>& args, const run_setup& s
             if (n > 0) written += static_cast<size_t>(n);
             if (n < 0 && errno != EAGAIN) written = input.size();
         }
-        for (auto [idx, fd, target, open] :
-             {std::tuple{out_idx, out_pipe[0], &result.out, &out_open},
-              std::tuple{err_idx, err_pipe[0], &result.err, &err_open}}) {
+        for (auto [idx, fd, target, open] : {std::tuple{out_idx, out_pipe[0], &result.out, &out_open},
+                                             std::tuple{err_idx, err_pipe[0], &result.err, &err_open}}) {
             if (idx < 0 || !(fds[idx].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             ssize_t n = read(fd, buf, sizeof buf);
-            if (n > 0) target->append(buf, static_cast<size_t>(n));
-            else if (n == 0 || errno != EAGAIN) { close(fd); *open = false; }
+            if (n > 0)
+                target->append(buf, static_cast<size_t>(n));
+            else if (n == 0 || errno != EAGAIN) {
+                close(fd);
+                *open = false;
+            }
         }
         if (!acted && ends_with(result.out, setup.prompt)) {
             acted = true;
@@ -260,16 +271,15 @@ run_result run_talvorin(const std::vector<std::string>& args, const run_setup& s
 
 #endif
 
-run_result run_talvorin(const std::vector<std::string>& args, const std::string& stdin_text,
-                        const std::string& cwd) {
+run_result run_talvorin(const std::vector<std::string>& args, const std::string& stdin_text, const std::string& cwd) {
     run_setup setup;
     setup.cwd = cwd;
     setup.input = stdin_text;
     return run_talvorin(args, setup);
 }
 
-run_result run_program(const std::string& exe, const std::vector<std::string>& args,
-                       const std::string& stdin_text, const std::string& cwd) {
+run_result run_program(const std::string& exe, const std::vector<std::string>& args, const std::string& stdin_text,
+                       const std::string& cwd) {
     run_setup setup;
     setup.program = exe;
     setup.cwd = cwd;
@@ -328,8 +338,8 @@ std::string first_difference(const std::string& actual, const std::string& wante
         if (!ha && !hw) return "texts differ only in their final line end";
         if (!ha || !hw || la != lw) {
             std::ostringstream m;
-            m << "first difference at line " << line << ":\n  actual: "
-              << (ha ? "\"" + la + "\"" : "<end>") << "\n  wanted: " << (hw ? "\"" + lw + "\"" : "<end>");
+            m << "first difference at line " << line << ":\n  actual: " << (ha ? "\"" + la + "\"" : "<end>")
+              << "\n  wanted: " << (hw ? "\"" + lw + "\"" : "<end>");
             return m.str();
         }
     }

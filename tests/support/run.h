@@ -16,10 +16,10 @@ struct run_result {
 
 // How a run is set up beyond its arguments.
 struct run_setup {
-    std::string program;            // the executable; empty: talvorin
-    std::string cwd;                // working directory; empty: the test's own
-    std::string input;              // written to its standard input
-    bool keep_input_open = false;   // true: no end of input after it, the run waits for more
+    std::string program;           // the executable; empty: talvorin
+    std::string cwd;               // working directory; empty: the test's own
+    std::string input;             // written to its standard input
+    bool keep_input_open = false;  // true: no end of input after it, the run waits for more
     // Once standard output ends with prompt, the test acts: sends
     // signal_at_prompt (0: none) and, with close_stdout_at_prompt, stops
     // reading standard output and answers the page's two questions, so that
@@ -27,8 +27,8 @@ struct run_setup {
     std::string prompt;
     int signal_at_prompt = 0;
     bool close_stdout_at_prompt = false;
-    long file_size_limit = -1;      // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; -1: none
-    int umask_bits = -1;            // the run's umask; -1: the test's own
+    long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, SIGXFSZ ignored; -1: none
+    int umask_bits = -1;        // the run's umask; -1: the test's own
     // true: SIGPIPE at its default action, as a shell starts a program;
     // false: ignored, as the test process has it, so a lost console is a
     // failed write.
@@ -51,8 +51,8 @@ run_result run_talvorin(const std::vector<std::string>& args, const run_setup& s
 run_result run_talvorin(const std::vector<std::string>& args, const std::string& stdin_text,
                         const std::string& cwd = "");
 // The same for the executable at path exe.
-run_result run_program(const std::string& exe, const std::vector<std::string>& args,
-                       const std::string& stdin_text, const std::string& cwd = "");
+run_result run_program(const std::string& exe, const std::vector<std::string>& args, const std::string& stdin_text,
+                       const std::string& cwd = "");
 
 // Reads a file that the program (or code under test) wrote in text mode,
 // with its line ends made "\n": see from_text_mode. Files a test writes

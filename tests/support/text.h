@@ -31,8 +31,7 @@ inline std::vector<std::string> lines_of(const std::string& text) {
 }
 
 // count lines from index first on; fewer when the lines end sooner.
-inline std::vector<std::string> slice(const std::vector<std::string>& lines, std::size_t first,
-                                      std::size_t count) {
+inline std::vector<std::string> slice(const std::vector<std::string>& lines, std::size_t first, std::size_t count) {
     first = std::min(first, lines.size());
     count = std::min(count, lines.size() - first);
     const auto begin = lines.begin() + static_cast<std::ptrdiff_t>(first);
@@ -41,11 +40,10 @@ inline std::vector<std::string> slice(const std::vector<std::string>& lines, std
 
 // Index of the first line equal to wanted at or after index from, or
 // lines.size() when there is none.
-inline std::size_t index_of(const std::vector<std::string>& lines, const std::string& wanted,
-                            std::size_t from = 0) {
+inline std::size_t index_of(const std::vector<std::string>& lines, const std::string& wanted, std::size_t from = 0) {
     from = std::min(from, lines.size());
-    return static_cast<std::size_t>(
-        std::find(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(), wanted) - lines.begin());
+    return static_cast<std::size_t>(std::find(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(), wanted) -
+                                    lines.begin());
 }
 
 // The lines that follow the first line equal to marker (count of them, or
