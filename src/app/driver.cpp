@@ -1,14 +1,12 @@
 #include "app/driver.h"
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/options.h"
@@ -18,6 +16,7 @@
 #include "record/answers.h"
 #include "record/stop.h"
 #include "record/talvorin.h"
+#include "writers/page_file.h"
 #include "writers/page_writers.h"
 
 // The one version of the program is the CMake project version.
@@ -137,9 +136,9 @@ public:
                const std::string& ofname) {
         if (!file_) return;
         const std::string& name = file_->name();
-        if (names_one_file(name, e_name) || names_one_file(name, h_name))
+        if (is_same_file(name, e_name) || is_same_file(name, h_name))
             stop_run(std::cerr, "CSV file " + name + " is one of the input files; give another name. \n");
-        if (names_one_file(name, ofname))
+        if (is_same_file(name, ofname))
             stop_run(std::cerr, "CSV file " + name + " is the output file; give another name. \n");
         std::ofstream out;
         if (!file_->begin() || !file_->open(out, std::ios::trunc))
@@ -155,18 +154,6 @@ public:
     }
 
 private:
-    // True when both names lead to the same file: the same existing file,
-    // or, for a file still to be made, the same path once made absolute.
-    static bool names_one_file(const std::string& first, const std::string& second) {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        if (fs::equivalent(first, second, ec) && !ec) return true;
-        const fs::path a = fs::weakly_canonical(fs::absolute(first, ec), ec);
-        if (ec) return false;
-        const fs::path b = fs::weakly_canonical(fs::absolute(second, ec), ec);
-        return !ec && a == b;
-    }
-
     std::optional<output_file> file_;
 };
 
@@ -254,9 +241,7 @@ int talvorin_main(int argc, char* argv[]) {
     // it is a device or a pipe); it replaces ofname only once complete.
     output_file page(ofname);
     if (!page.begin()) {
-        console_message_stream() << "Cannot open output file. \n" << std::flush;
-        if (ofname.empty()) stop_run(std::cerr, "No output file name given: the input ended. \n");
-        stop_run(std::cerr, "Output file " + ofname + ": " + page.reason() + ". \n");
+        refuse_output_file(ofname, page.reason());
     }
     // The name picks the format: PDF, SVG, or the EPS of the three stages.
     const page_format format = page_format_of(ofname);

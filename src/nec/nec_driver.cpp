@@ -57,7 +57,6 @@ int usage_error(const std::string& what) {
 
 // Ends the run with one error line about file.
 [[noreturn]] void fail(const std::string& file, const std::string& what) {
-    discard_pending_outputs();
     stop_run(std::cerr, std::string(program) + ": " + file + ": " + what + "\n");
 }
 
@@ -154,18 +153,6 @@ const nec_table& choose_table(const std::string& file, const std::vector<nec_tab
     return tables.front();
 }
 
-// The same file: by identity where both exist, else by their full names.
-bool same_file(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec)) {
-        const bool equivalent = std::filesystem::equivalent(a, b, ec);
-        if (!ec) return equivalent;
-    }
-    const auto full_a = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
-    const auto full_b = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
-    return full_a == full_b;
-}
-
 // The first line of a pattern file: what it is and where it comes from. At
 // most 80 characters, since TALVORIN reads lines 80 characters at a time and
 // the rest would make a line of its own; a long NEC file name keeps its end.
@@ -233,8 +220,8 @@ int talvorin_nec_main(int argc, char* argv[]) {
 
     // Outputs that would overwrite the input or each other.
     for (const std::string* name : {&e_name, &h_name})
-        if (same_file(*name, nec_name)) fail(*name, "is the NEC output file itself; name another output file");
-    if (same_file(e_name, h_name)) fail(h_name, "is named for both the E-plane and the H-plane file");
+        if (is_same_file(*name, nec_name)) fail(*name, "is the NEC output file itself; name another output file");
+    if (is_same_file(e_name, h_name)) fail(h_name, "is named for both the E-plane and the H-plane file");
 
     // The tables.
     std::error_code ec;

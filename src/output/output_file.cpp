@@ -477,6 +477,14 @@ void install_output_signal_handlers() {
 bool is_same_file(const std::string& first, const std::string& second) {
     if (first.empty() || second.empty()) return false;
     std::error_code ec;
-    const bool same = std::filesystem::equivalent(first, second, ec);
-    return !ec && same;
+    if (std::filesystem::exists(first, ec) && std::filesystem::exists(second, ec)) {
+        const bool same = std::filesystem::equivalent(first, second, ec);
+        if (!ec) return same;
+    }
+    // A name not made yet is the same file as another when both resolve to
+    // one path.
+    const auto full_first = std::filesystem::weakly_canonical(std::filesystem::absolute(first, ec), ec);
+    if (ec) return false;
+    const auto full_second = std::filesystem::weakly_canonical(std::filesystem::absolute(second, ec), ec);
+    return !ec && full_first == full_second;
 }

@@ -77,6 +77,7 @@ std::string output_name_of(const std::string& path);
 // ignored. Only the program's entry point installs them.
 void install_output_signal_handlers();
 
-// True when the two names are the same existing file (the same file by
-// identity: through "./", another spelling or a link), false otherwise.
+// True when the two names are the same file: by identity where both exist
+// (through "./", another spelling or a link), else when both resolve to the
+// same full path (two spellings of a file not yet made).
 bool is_same_file(const std::string& first, const std::string& second);

@@ -9,11 +9,14 @@
 #include "output/output_file.h"
 #include "record/stop.h"
 
+void refuse_output_file(const std::string& name, const std::string& reason) {
+    console_message_stream() << "Cannot open output file. \n" << std::flush;
+    if (name.empty()) stop_run(std::cerr, "No output file name given: the input ended. \n");
+    stop_run(std::cerr, "Output file " + name + ": " + reason + ". \n");
+}
+
 void open_page_file(std::ofstream& file, const char* ofname, std::ios::openmode mode) {
-    if (ofname[0] == '\0') {
-        console_message_stream() << "Cannot open output file. \n" << std::flush;
-        stop_run(std::cerr, "No output file name given: the input ended. \n");
-    }
+    if (ofname[0] == '\0') refuse_output_file("", "");
     errno = 0;
     file.open(ofname, std::ios::out | mode);
     if (file.is_open()) return;
@@ -25,8 +28,7 @@ void open_page_file(std::ofstream& file, const char* ofname, std::ios::openmode 
     std::error_code ec;
     if (error == EACCES && std::filesystem::is_directory(ofname, ec)) error = EISDIR;
 #endif
-    console_message_stream() << "Cannot open output file. \n" << std::flush;
-    stop_run(std::cerr, "Output file " + output_name_of(ofname) + ": " + std::strerror(error) + ". \n");
+    refuse_output_file(output_name_of(ofname), std::strerror(error));
 }
 
 void close_page_file(std::ofstream& file) {

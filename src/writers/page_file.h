@@ -8,6 +8,12 @@
 
 #include "page/page.h"
 
+// Ends the run because the output file name cannot be made or opened:
+// "Cannot open output file. \n" on the standard output, then on the
+// standard error "No output file name given: the input ended. " for an empty
+// name, else "Output file NAME: REASON. ".
+[[noreturn]] void refuse_output_file(const std::string& name, const std::string& reason);
+
 // Opens the page file with the given mode (truncate to create it, append for
 // the later EPS stages). Ends the run if it cannot be opened: "Cannot open
 // output file. \n" on the standard output, then a line naming the file (the

@@ -13,8 +13,8 @@ Usage: make_eps_expected.py E_FILE H_FILE REFL_DIA FEED_DIA TITLE COLOUR > out.e
 COLOUR is the raw answer line (only its first character counts).
 
 The expectations in tests/expected, from the repository root:
-  printf '0 0\n180 0\n' > /tmp/uniform.pat
-  tests/tools/make_eps_expected.py /tmp/uniform.pat /tmp/uniform.pat 10 0 \
+  printf '0 0\n180 0\n' > uniform.pat
+  tests/tools/make_eps_expected.py uniform.pat uniform.pat 10 0 \
       'Uniform feed (reference)' n > tests/expected/eps_uniform.eps
   tests/tools/make_eps_expected.py tests/expected/eps_horn_e.pat \
       tests/expected/eps_horn_h.pat 25 2 'Horn (test) \ x' yes > tests/expected/eps_horn.eps
