@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "record/talvorin.h"
+#include "analysis/efficiency.h"
+#include "base/constants.h"
 #include "support/capture.h"
 #include "support/names.h"
 #include "support/text.h"
@@ -24,13 +25,30 @@ std::string row_for(const std::string& table, int half_angle_deg) {
     return "";
 }
 
+// The inputs of the efficiency table and its results, as the tests set and
+// read them.
+struct table_record {
+    degree_values vfeed{};
+    double refl_dia = 0.0;
+    double feed_dia = 0.0;
+    efficiency_results results;
+
+    // The results, then the table on std::cout, as a run makes them.
+    void integrate_pattern() {
+        results = efficiency_table(vfeed, {refl_dia, feed_dia});
+        print_efficiency_table(results, std::cout);
+    }
+};
+
+constexpr double crad_of_test = degrees_per_radian;
+
 }  // namespace
 
 // Catches std::cout in a string for the test and gives the stream back with
 // the format it had, so that tests pass in any order.
 class integrate_pattern_test : public testing::Test {
 protected:
-    void SetUp() override { r_ = std::make_unique<talvorin>(); }
+    void SetUp() override { r_ = std::make_unique<table_record>(); }
 
     // A feed of the same voltage in every direction.
     void uniform_feed(double refl_dia, double feed_dia) {
@@ -40,11 +58,11 @@ protected:
     }
 
     std::string table() const { return out_.text(); }
-    talvorin& record() { return *r_; }
+    table_record& record() { return *r_; }
 
 private:
     output_capture out_{std::cout};
-    std::unique_ptr<talvorin> r_;
+    std::unique_ptr<table_record> r_;
 };
 
 TEST_F(integrate_pattern_test, prints_headings_then_every_fifth_half_angle) {
@@ -91,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Blockage angle atan2(1, 10 * 2 * 0.25) = 11.3 degrees: block_deg 11.
                     golden_row_case{"last_row_feed_of_one_wavelength", 10.0, 1.0, 90,
                                     "  90    0.250   0.00 dB    46.77%   96.09%     50.00%    97.35%"},
-                    // No dish diameter: blockage angle 90 degrees, which crad (below
+                    // No dish diameter: blockage angle 90 degrees, which degrees_per_radian (below
                     // 180/pi) turns into block_deg 89, so all rows but 90 are blocked.
                     golden_row_case{"blocked_to_rim", 0.0, 1.0, 85,
                                     "  85    0.273   0.00 dB    0.00%   96.96%     45.64%    0.00%"},
@@ -102,20 +120,19 @@ INSTANTIATE_TEST_SUITE_P(
 // A feed whose voltage falls off with angle, blocked by a feed support: the
 // relations that hold whatever the pattern.
 TEST_F(integrate_pattern_test, total_is_product_of_three_and_zero_outside_20_to_90) {
-    for (int i = 0; i < max_ang; ++i) {
-        record().vfeed[i] = std::pow(std::cos(0.5 * i / crad), 6.0) + 1e-3;
-        record().f_over_D[i] = record().efficiency[i] = record().illum_eff[i] = 5.0;
-        record().spill_eff[i] = record().blockage_eff[i] = 5.0;
+    for (int i = 0; i < whole_degrees; ++i) {
+        record().vfeed[static_cast<std::size_t>(i)] = std::pow(std::cos(0.5 * i / crad_of_test), 6.0) + 1e-3;
     }
     record().refl_dia = 12.0;
     record().feed_dia = 2.5;
     record().integrate_pattern();
-    const talvorin& r = record();
-    for (int k = 0; k < max_ang; ++k) {
+    const efficiency_results& r = record().results;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(whole_degrees); ++k) {
         if (k >= 20 && k <= 90) {
             const double product = r.illum_eff[k] * r.spill_eff[k] * r.blockage_eff[k];
             EXPECT_NEAR(r.efficiency[k] / product, 1.0, 1e-12) << "at " << k;
-            EXPECT_NEAR(r.f_over_D[k], 0.25 / std::tan(0.5 * k / crad), 1e-12) << "at " << k;
+            EXPECT_NEAR(r.f_over_D[k], 0.25 / std::tan(0.5 * static_cast<double>(k) / crad_of_test), 1e-12)
+                << "at " << k;
             EXPECT_GT(r.illum_eff[k], 0.0);
             EXPECT_LE(r.illum_eff[k], 1.0);
             EXPECT_GT(r.spill_eff[k], 0.0);
@@ -132,7 +149,8 @@ TEST_F(integrate_pattern_test, total_is_product_of_three_and_zero_outside_20_to_
 }
 
 TEST_F(integrate_pattern_test, edge_illumination_is_voltage_level_at_rim) {
-    for (int i = 0; i < max_ang; ++i) record().vfeed[i] = std::pow(10.0, -0.05 * (i / 5.0));
+    for (std::size_t i = 0; i < record().vfeed.size(); ++i)
+        record().vfeed[i] = std::pow(10.0, -0.05 * (static_cast<double>(i) / 5.0));
     record().refl_dia = 10.0;
     record().integrate_pattern();
     // 20 degrees: -4 dB; 90 degrees: -18 dB; the minus sign is printed and
@@ -141,15 +159,16 @@ TEST_F(integrate_pattern_test, edge_illumination_is_voltage_level_at_rim) {
     EXPECT_EQ(row_for(table(), 90).substr(0, 25), "  90    0.250   -18.00 dB");
 }
 
-TEST_F(integrate_pattern_test, table_ignores_earlier_format_and_leaves_fixed_two_decimals) {
+TEST_F(integrate_pattern_test, table_ignores_earlier_format_and_gives_it_back) {
     uniform_feed(10.0, 0.0);
-    std::cout.setf(std::ios::scientific | std::ios::showpos | std::ios::uppercase);
+    const std::ios::fmtflags earlier = std::ios::scientific | std::ios::showpos | std::ios::uppercase;
+    std::cout.setf(earlier);
     std::cout.precision(9);
     record().integrate_pattern();
     EXPECT_EQ(row_for(table(), 20), "  20    1.418   0.00 dB    3.02%   99.99%     3.02%    100.00%");
-    EXPECT_EQ(std::cout.flags() & std::ios::floatfield, std::ios::fixed);
-    EXPECT_TRUE(std::cout.flags() & std::ios::showpoint);
-    EXPECT_EQ(std::cout.precision(), 2);
+    EXPECT_EQ(std::cout.flags() & earlier, earlier);
+    EXPECT_FALSE(std::cout.flags() & std::ios::showpoint);
+    EXPECT_EQ(std::cout.precision(), 9);
 }
 
 // A voltage not above 0 at a half-angle 20..90 ends the run before any
@@ -157,10 +176,10 @@ TEST_F(integrate_pattern_test, table_ignores_earlier_format_and_leaves_fixed_two
 class integrate_zero_voltage : public testing::TestWithParam<int> {};
 
 TEST_P(integrate_zero_voltage, ends_run_before_table) {
-    auto r = std::make_unique<talvorin>();
+    auto r = std::make_unique<table_record>();
     for (double& v : r->vfeed) v = 1.0;
     r->refl_dia = 10.0;
-    r->vfeed[GetParam()] = 0.0;
+    r->vfeed[static_cast<std::size_t>(GetParam())] = 0.0;
     // Standard output is sent to standard error here, so that the message
     // must be all that appears on either.
     EXPECT_EXIT(
@@ -181,5 +200,5 @@ TEST_F(integrate_pattern_test, zero_voltage_outside_half_angles_is_integrated) {
     record().vfeed[180] = 0.0;
     record().integrate_pattern();
     EXPECT_EQ(lines_of(table()).size(), 20u);
-    EXPECT_LT(record().illum_eff[20], 0.99) << "the hole at 19 degrees is in the integral";
+    EXPECT_LT(record().results.illum_eff[20], 0.99) << "the hole at 19 degrees is in the integral";
 }

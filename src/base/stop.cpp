@@ -1,18 +1,15 @@
-#include "record/stop.h"
+#include "base/stop.h"
 
 #include <cstdlib>
-#include <iostream>
+#include <ostream>
 
 #include "output/output_file.h"
 
 namespace {
+// Global on purpose: a stop deep in any stage must reach the handler that
+// the in-process driver (a test, a fuzzer) installed for the whole run.
 stop_handler current_handler = nullptr;
-std::ostream* console_messages = nullptr;
 }  // namespace
-
-void set_console_message_stream(std::ostream* os) { console_messages = os; }
-
-std::ostream& console_message_stream() { return console_messages != nullptr ? *console_messages : std::cout; }
 
 stop_handler set_stop_handler(stop_handler handler) {
     stop_handler previous = current_handler;
@@ -22,8 +19,7 @@ stop_handler set_stop_handler(stop_handler handler) {
 
 void throw_run_stopped() { throw run_stopped{}; }
 
-void stop_run(std::ostream& given, std::string_view message) {
-    std::ostream& os = (&given == &std::cout) ? console_message_stream() : given;
+void stop_run(std::ostream& os, std::string_view message) {
     os << message;
     os.flush();
     // A page or results file not yet complete is removed; what stood under
