@@ -13,7 +13,17 @@ namespace messages {
 // value left stays as it is.
 std::string fill(std::string_view text, std::initializer_list<std::string_view> values);
 
-// The dialogue and the command line.
+// The command line: a usage error is one line, the text of what is wrong
+// in it.
+inline constexpr const char usage_error[] = "talvorin: {} Try 'talvorin --help'.\n";
+inline constexpr const char unknown_option[] = "unknown option '{}'.";
+inline constexpr const char option_takes_no_value[] = "option '{}' takes no value.";
+inline constexpr const char option_needs_number[] = "option '{}' needs a number.";
+inline constexpr const char option_needs_number_not[] = "option '{}' needs a number, not '{}'.";
+inline constexpr const char option_needs_title[] = "option '{}' needs a title.";
+inline constexpr const char option_needs_file_name[] = "option '{}' needs a file name.";
+
+// The dialogue.
 inline constexpr const char files_specified[] = "{} files specified \n";
 inline constexpr const char no_dish_diameter[] = "No dish diameter given: the input ended. \n";
 inline constexpr const char unreadable_dish_diameter[] =
@@ -83,6 +93,13 @@ inline constexpr const char cannot_write_stdout[] = "Cannot write standard outpu
 
 // Every text above, for the check against the manual page.
 inline constexpr const char* const all_texts[] = {
+    usage_error,
+    unknown_option,
+    option_takes_no_value,
+    option_needs_number,
+    option_needs_number_not,
+    option_needs_title,
+    option_needs_file_name,
     files_specified,
     no_dish_diameter,
     unreadable_dish_diameter,
