@@ -16,6 +16,8 @@
 #include <fstream>
 #include <string>
 
+#include "output/paths.h"  // is_same_file, for the callers that compare outputs with inputs
+
 class output_file {
 public:
     // Nothing is touched until begin().
@@ -61,7 +63,8 @@ private:
 };
 
 // Removes the temporary file of every output begun and neither committed nor
-// discarded. The fatal stop calls it before the process ends.
+// discarded. begin() registers it as the fatal stop's cleanup hook, which
+// calls it before the process ends.
 void discard_pending_outputs();
 
 // The name the user gave for the output whose file is written at path (its
@@ -74,10 +77,6 @@ std::string output_name_of(const std::string& path);
 // pending temporary files and then ends the process by the same signal, so
 // the status is the conventional one (130 after Ctrl-C, 143 after SIGTERM
 // in a shell). A signal that the process was started ignoring stays
-// ignored. Only the program's entry point installs them.
+// ignored. Only the program's entry point installs them; it also registers
+// discard_pending_outputs with the fatal stop.
 void install_output_signal_handlers();
-
-// True when the two names are the same file: by identity where both exist
-// (through "./", another spelling or a link), else when both resolve to the
-// same full path (two spellings of a file not yet made).
-bool is_same_file(const std::string& first, const std::string& second);

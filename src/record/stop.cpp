@@ -3,9 +3,12 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "output/output_file.h"
-
 namespace {
+// The cleanup a fatal stop runs, wherever it comes from: mutable global
+// state, as a stop deep in a writer has no other road to the output that is
+// half written. It and the signal handler's list of temporary files (in the
+// output component) are the two things a stop or a signal must reach.
+stop_cleanup current_cleanup = nullptr;
 stop_handler current_handler = nullptr;
 std::ostream* console_messages = nullptr;
 }  // namespace
@@ -13,6 +16,12 @@ std::ostream* console_messages = nullptr;
 void set_console_message_stream(std::ostream* os) { console_messages = os; }
 
 std::ostream& console_message_stream() { return console_messages != nullptr ? *console_messages : std::cout; }
+
+stop_cleanup set_stop_cleanup(stop_cleanup cleanup) {
+    stop_cleanup previous = current_cleanup;
+    current_cleanup = cleanup;
+    return previous;
+}
 
 stop_handler set_stop_handler(stop_handler handler) {
     stop_handler previous = current_handler;
@@ -28,7 +37,7 @@ void stop_run(std::ostream& given, std::string_view message) {
     os.flush();
     // A page or results file not yet complete is removed; what stood under
     // its name before the run stays.
-    discard_pending_outputs();
+    if (current_cleanup != nullptr) current_cleanup();
     if (current_handler != nullptr) current_handler();
     std::exit(1);
 }
