@@ -3,13 +3,22 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "output/output_file.h"
-
 namespace {
-// Global on purpose: a stop deep in any stage must reach the handler that
-// the in-process driver (a test, a fuzzer) installed for the whole run.
+// The cleanup a fatal stop runs, wherever it comes from: mutable global
+// state, as a stop deep in a writer has no other road to the output that is
+// half written. It and the signal handler's list of temporary files (in the
+// output component) are the two things a stop or a signal must reach.
+stop_cleanup current_cleanup = nullptr;
+// The in-process driver's handler (a test, a fuzzer, the web page): global
+// for the same reason, installed for a whole run by whoever drives it.
 stop_handler current_handler = nullptr;
 }  // namespace
+
+stop_cleanup set_stop_cleanup(stop_cleanup cleanup) {
+    stop_cleanup previous = current_cleanup;
+    current_cleanup = cleanup;
+    return previous;
+}
 
 stop_handler set_stop_handler(stop_handler handler) {
     stop_handler previous = current_handler;
@@ -24,7 +33,7 @@ void stop_run(std::ostream& os, std::string_view message) {
     os.flush();
     // A page or results file not yet complete is removed; what stood under
     // its name before the run stays.
-    discard_pending_outputs();
+    if (current_cleanup != nullptr) current_cleanup();
     if (current_handler != nullptr) current_handler();
     std::exit(1);
 }
