@@ -28,12 +28,13 @@ namespace {
 const char name_letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 // Six letters that differ from call to call and from process to process
-// (clock, process id and a running count, mixed by splitmix64). O_EXCL, not
-// the letters, makes the name ours; they only make a clash unlikely.
-std::string unique_letters() {
-    static std::uint64_t count = 0;
+// (clock, process id, and the table slot and attempt the name is made for,
+// mixed by splitmix64). O_EXCL, not the letters, makes the name ours; they
+// only make a clash unlikely.
+std::string unique_letters(int slot, int attempt) {
+    const std::uint64_t salt = static_cast<std::uint64_t>(slot) * 101u + static_cast<std::uint64_t>(attempt) + 1u;
     std::uint64_t z = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                      (static_cast<std::uint64_t>(process_id()) << 32) ^ (++count * 0x9E3779B97F4A7C15u);
+                      (static_cast<std::uint64_t>(process_id()) << 32) ^ (salt * 0x9E3779B97F4A7C15u);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
     z ^= z >> 31;
@@ -117,7 +118,7 @@ bool output_file::begin() {
         return false;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = folder + stem + unique_letters();
+        const std::string candidate = folder + stem + unique_letters(slot, attempt);
         if (candidate.size() >= max_path) {
             fail(ENAMETOOLONG);
             return false;
