@@ -34,19 +34,17 @@ struct table_record {
     efficiency_results results;
 
     // The results, then the table on std::cout, as a run makes them.
-    void integrate_pattern() {
+    void make_table() {
         results = efficiency_table(vfeed, {refl_dia, feed_dia});
         print_efficiency_table(results, std::cout);
     }
 };
 
-constexpr double crad_of_test = degrees_per_radian;
-
 }  // namespace
 
 // Catches std::cout in a string for the test and gives the stream back with
 // the format it had, so that tests pass in any order.
-class integrate_pattern_test : public testing::Test {
+class efficiency_table_test : public testing::Test {
 protected:
     void SetUp() override { r_ = std::make_unique<table_record>(); }
 
@@ -65,9 +63,9 @@ private:
     std::unique_ptr<table_record> r_;
 };
 
-TEST_F(integrate_pattern_test, prints_headings_then_every_fifth_half_angle) {
+TEST_F(efficiency_table_test, prints_headings_then_every_fifth_half_angle) {
     uniform_feed(10.0, 0.0);
-    record().integrate_pattern();
+    record().make_table();
     const std::vector<std::string> lines = lines_of(table());
     ASSERT_EQ(lines.size(), 20u);
     EXPECT_EQ(lines[0], "");
@@ -91,12 +89,12 @@ struct golden_row_case {
 
 void PrintTo(const golden_row_case& c, std::ostream* os) { *os << c.name; }
 
-class integrate_golden_row : public integrate_pattern_test, public testing::WithParamInterface<golden_row_case> {};
+class integrate_golden_row : public efficiency_table_test, public testing::WithParamInterface<golden_row_case> {};
 
 TEST_P(integrate_golden_row, prints_row) {
     const golden_row_case& c = GetParam();
     uniform_feed(c.refl_dia, c.feed_dia);
-    record().integrate_pattern();
+    record().make_table();
     EXPECT_EQ(row_for(table(), c.half_angle_deg), c.row);
 }
 
@@ -119,19 +117,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A feed whose voltage falls off with angle, blocked by a feed support: the
 // relations that hold whatever the pattern.
-TEST_F(integrate_pattern_test, total_is_product_of_three_and_zero_outside_20_to_90) {
+TEST_F(efficiency_table_test, total_is_product_of_three_and_zero_outside_20_to_90) {
     for (int i = 0; i < whole_degrees; ++i) {
-        record().vfeed[static_cast<std::size_t>(i)] = std::pow(std::cos(0.5 * i / crad_of_test), 6.0) + 1e-3;
+        record().vfeed[static_cast<std::size_t>(i)] = std::pow(std::cos(0.5 * i / degrees_per_radian), 6.0) + 1e-3;
     }
     record().refl_dia = 12.0;
     record().feed_dia = 2.5;
-    record().integrate_pattern();
+    record().make_table();
     const efficiency_results& r = record().results;
     for (std::size_t k = 0; k < static_cast<std::size_t>(whole_degrees); ++k) {
         if (k >= 20 && k <= 90) {
             const double product = r.illum_eff[k] * r.spill_eff[k] * r.blockage_eff[k];
             EXPECT_NEAR(r.efficiency[k] / product, 1.0, 1e-12) << "at " << k;
-            EXPECT_NEAR(r.f_over_D[k], 0.25 / std::tan(0.5 * static_cast<double>(k) / crad_of_test), 1e-12)
+            EXPECT_NEAR(r.f_over_D[k], 0.25 / std::tan(0.5 * static_cast<double>(k) / degrees_per_radian), 1e-12)
                 << "at " << k;
             EXPECT_GT(r.illum_eff[k], 0.0);
             EXPECT_LE(r.illum_eff[k], 1.0);
@@ -148,23 +146,23 @@ TEST_F(integrate_pattern_test, total_is_product_of_three_and_zero_outside_20_to_
     }
 }
 
-TEST_F(integrate_pattern_test, edge_illumination_is_voltage_level_at_rim) {
+TEST_F(efficiency_table_test, edge_illumination_is_voltage_level_at_rim) {
     for (std::size_t i = 0; i < record().vfeed.size(); ++i)
         record().vfeed[i] = std::pow(10.0, -0.05 * (static_cast<double>(i) / 5.0));
     record().refl_dia = 10.0;
-    record().integrate_pattern();
+    record().make_table();
     // 20 degrees: -4 dB; 90 degrees: -18 dB; the minus sign is printed and
     // the columns move with it.
     EXPECT_EQ(row_for(table(), 20).substr(0, 24), "  20    1.418   -4.00 dB");
     EXPECT_EQ(row_for(table(), 90).substr(0, 25), "  90    0.250   -18.00 dB");
 }
 
-TEST_F(integrate_pattern_test, table_ignores_earlier_format_and_gives_it_back) {
+TEST_F(efficiency_table_test, table_ignores_earlier_format_and_gives_it_back) {
     uniform_feed(10.0, 0.0);
     const std::ios::fmtflags earlier = std::ios::scientific | std::ios::showpos | std::ios::uppercase;
     std::cout.setf(earlier);
     std::cout.precision(9);
-    record().integrate_pattern();
+    record().make_table();
     EXPECT_EQ(row_for(table(), 20), "  20    1.418   0.00 dB    3.02%   99.99%     3.02%    100.00%");
     EXPECT_EQ(std::cout.flags() & earlier, earlier);
     EXPECT_FALSE(std::cout.flags() & std::ios::showpoint);
@@ -185,20 +183,20 @@ TEST_P(integrate_zero_voltage, ends_run_before_table) {
     EXPECT_EXIT(
         {
             std::cout.rdbuf(std::cerr.rdbuf());
-            r->integrate_pattern();
+            r->make_table();
         },
         testing::ExitedWithCode(1), "^ illegal log\\(\\)$");
 }
 
 INSTANTIATE_TEST_SUITE_P(half_angles, integrate_zero_voltage, testing::Values(20, 60, 90));
 
-TEST_F(integrate_pattern_test, zero_voltage_outside_half_angles_is_integrated) {
+TEST_F(efficiency_table_test, zero_voltage_outside_half_angles_is_integrated) {
     uniform_feed(10.0, 0.0);
     record().vfeed[0] = 0.0;
     record().vfeed[19] = 0.0;
     record().vfeed[91] = 0.0;
     record().vfeed[180] = 0.0;
-    record().integrate_pattern();
+    record().make_table();
     EXPECT_EQ(lines_of(table()).size(), 20u);
     EXPECT_LT(record().results.illum_eff[20], 0.99) << "the hole at 19 degrees is in the integral";
 }

@@ -445,7 +445,7 @@ TEST_P(csv_file, holds_every_half_angle_as_the_record_has_it) {
     const csv_values values = check_csv_against_table(read_output(dir.file("results.csv")), wanted_out);
     ASSERT_EQ(values.size(), 71u);
 
-    // Each number is exactly the record's double (the edge illumination
+    // Each number is exactly the computed double (the edge illumination
     // through the logarithm that gives the same bits on every C library).
     const run_record record = compute_record(e_path, h_path, c.dish, c.feed);
     const efficiency_results& results = record.results;
