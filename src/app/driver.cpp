@@ -73,8 +73,8 @@ const char usage_text[] =
 // Checks, reads and resamples one pattern file. The echo's first angle has
 // first_angle_decimals decimals (6 for the run's first file, 4 for the
 // second, as it always has been).
-degree_values take_pattern(const std::string& fname, std::ostream& messages, int first_angle_decimals) {
-    check_pattern_file(fname.c_str(), messages);
+degree_values take_pattern(const std::string& fname, std::ostream& message_stream, int first_angle_decimals) {
+    check_pattern_file(fname.c_str(), message_stream);
     const pattern_points points = read_pattern(fname.c_str(), std::cout, first_angle_decimals);
     const degree_values levels = resample_to_degrees(points);
     check_resampled(levels, fname.c_str());
@@ -182,7 +182,7 @@ int talvorin_main(int argc, char* argv[]) {
     quiet_console console(cl.quiet);
     // Messages meant for the console: on the standard error of a quiet run,
     // which keeps its standard output for the table.
-    std::ostream& messages = cl.quiet ? std::cerr : std::cout;
+    std::ostream& message_stream = cl.quiet ? std::cerr : std::cout;
 
     write_banner(std::cout);
     const diameters sizes = ask_diameters(given, std::cin, std::cout);
@@ -200,9 +200,9 @@ int talvorin_main(int argc, char* argv[]) {
     };
 
     const std::string e_name = next_name(1, "Input file for E-plane pattern: ");
-    const degree_values e_plane = take_pattern(e_name, messages, 6);
+    const degree_values e_plane = take_pattern(e_name, message_stream, 6);
     const std::string h_name = next_name(2, "\n\nInput file for H-plane pattern: ");
-    const degree_values h_plane = take_pattern(h_name, messages, 4);
+    const degree_values h_plane = take_pattern(h_name, message_stream, 4);
 
     const efficiency_results results = efficiency_table(feed_voltage(e_plane, h_plane), sizes);
     console.show(true);
@@ -222,14 +222,14 @@ int talvorin_main(int argc, char* argv[]) {
     // once complete. The file is made before the page's questions, so a name
     // that cannot be written is refused before the title is asked.
     output_file page(ofname);
-    if (!page.begin()) refuse_output_file(ofname, page.reason(), messages);
+    if (!page.begin()) refuse_output_file(ofname, page.reason(), message_stream);
     const page_format format = page_format_of(ofname);
     std::ofstream file;
-    open_page_file(file, page.write_path(), ofname, format == page_format::pdf, messages);
+    open_page_file(file, page.write_path(), ofname, format == page_format::pdf, message_stream);
     const page::page_answers answers = ask_page_answers(given, std::cin, std::cout);
     const page::drawing drawing = page::describe_page(e_plane, h_plane, results, sizes, answers);
-    write_page_file(file, page_in(format, drawing), messages);
-    if (!page.commit()) stop_run(messages, messages::cannot_write_output);
+    write_page_file(file, page_in(format, drawing), message_stream);
+    if (!page.commit()) stop_run(message_stream, messages::cannot_write_output);
     csv.commit();
 
     std::cout << viewing_hint(format) << '\n';

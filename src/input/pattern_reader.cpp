@@ -125,9 +125,9 @@ private:
 
 }  // namespace
 
-void check_pattern_file(const char* fname, std::ostream& messages) {
+void check_pattern_file(const char* fname, std::ostream& message_stream) {
     if (fname[0] == '\0') {
-        messages << messages::cannot_open_input << std::flush;
+        message_stream << messages::cannot_open_input << std::flush;
         stop_run(std::cerr, messages::no_input_name);
     }
     // A directory opens for reading on this system but holds no text; it is
@@ -144,7 +144,7 @@ void check_pattern_file(const char* fname, std::ostream& messages) {
     }
     // A C library that does not say why still gets a reason.
     if (error == 0) error = EIO;
-    messages << messages::cannot_open_input << std::flush;
+    message_stream << messages::cannot_open_input << std::flush;
     stop_run(std::cerr, messages::fill(messages::input_unopenable, {fname, std::strerror(error)}));
 }
 

@@ -6,10 +6,10 @@
 #include "numeric/pattern.h"
 
 // Ends the run if fname cannot be opened for reading: "Cannot open input
-// file. " on messages (the console's stream for messages), then on the
+// file. " on message_stream (the console's stream for messages), then on the
 // standard error why (an empty name: the input ended). A folder is refused
 // like a missing file.
-void check_pattern_file(const char* fname, std::ostream& messages);
+void check_pattern_file(const char* fname, std::ostream& message_stream);
 
 // Reads the pattern file fname into its points, in file order, and echoes
 // every line on echo: a data line as its point number, angle, level and

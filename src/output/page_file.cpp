@@ -9,15 +9,15 @@
 #include "base/messages.h"
 #include "base/stop.h"
 
-void refuse_output_file(const std::string& name, const std::string& reason, std::ostream& messages) {
-    messages << messages::cannot_open_output << std::flush;
+void refuse_output_file(const std::string& name, const std::string& reason, std::ostream& message_stream) {
+    message_stream << messages::cannot_open_output << std::flush;
     if (name.empty()) stop_run(std::cerr, messages::no_output_name);
     stop_run(std::cerr, messages::fill(messages::output_unopenable, {name, reason}));
 }
 
 void open_page_file(std::ofstream& file, const std::string& path, const std::string& name, bool binary,
-                    std::ostream& messages) {
-    if (path.c_str()[0] == '\0') refuse_output_file("", "", messages);
+                    std::ostream& message_stream) {
+    if (path.c_str()[0] == '\0') refuse_output_file("", "", message_stream);
     errno = 0;
     file.open(path.c_str(),
               binary ? std::ios::out | std::ios::trunc | std::ios::binary : std::ios::out | std::ios::trunc);
@@ -30,11 +30,11 @@ void open_page_file(std::ofstream& file, const std::string& path, const std::str
     std::error_code ec;
     if (error == EACCES && std::filesystem::is_directory(path, ec)) error = EISDIR;
 #endif
-    refuse_output_file(name, std::strerror(error), messages);
+    refuse_output_file(name, std::strerror(error), message_stream);
 }
 
-void write_page_file(std::ofstream& file, const std::string& page, std::ostream& messages) {
+void write_page_file(std::ofstream& file, const std::string& page, std::ostream& message_stream) {
     file.write(page.data(), static_cast<std::streamsize>(page.size()));
     file.close();
-    if (file.fail()) stop_run(messages, messages::cannot_write_output);
+    if (file.fail()) stop_run(message_stream, messages::cannot_write_output);
 }
