@@ -71,13 +71,13 @@ const char usage_text[] =
     "See the manual page talvorin(1) and README.md for an example session.\n";
 
 // Checks, reads and resamples one pattern file. The echo's first angle has
-// first_angle_decimals decimals (6 for the run's first file, 4 for the
-// second, as it always has been).
+// first_angle_decimals decimals: 6 for the run's first file, 4 for the
+// second, whose echo goes on in the format of the first one's last angle.
 degree_values take_pattern(const std::string& fname, std::ostream& message_stream, int first_angle_decimals) {
     check_pattern_file(fname.c_str(), message_stream);
     const pattern_points points = read_pattern(fname.c_str(), std::cout, first_angle_decimals);
     const degree_values levels = resample_to_degrees(points);
-    check_resampled(levels, fname.c_str());
+    check_resampled(levels, fname);
     return levels;
 }
 
