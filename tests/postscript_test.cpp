@@ -669,9 +669,9 @@ TEST_P(page_file_failure, stops_with_one_message) {
     temp_dir dir;
     const std::string path = c.full_device ? std::string("/dev/full") : dir.file("missing/out.eps");
     const std::string console = stop_message_of([&] {
-        std::ofstream file;
-        open_page_file(file, path, path, false, std::cout);
-        write_page_file(file, eps_page(drawing), std::cout);
+        output_file page(path);
+        if (!page.begin()) refuse_output_file(path, page.reason(), std::cout);
+        write_page_file(page, eps_page(drawing), false, std::cout);
     });
     EXPECT_EQ(console, c.message);
 }
@@ -680,30 +680,6 @@ INSTANTIATE_TEST_SUITE_P(causes, page_file_failure,
                          testing::Values(file_failure_case{"open", false, "Cannot open output file. \n"},
                                          file_failure_case{"write", true, "Cannot write output file. \n"}),
                          case_name<file_failure_case>);
-
-// The page is written to a temporary file beside the output; when that
-// cannot be opened, the message names the output the user gave.
-TEST(page_file_failure, open_names_the_output_not_its_temporary_file) {
-    temp_dir dir;
-    const std::string name = dir.file("horn.eps");
-    output_file page(name);
-    ASSERT_TRUE(page.begin());
-    // A folder where the temporary file was: the open cannot make it.
-    std::filesystem::remove(page.write_path());
-    std::filesystem::create_directory(page.write_path());
-    std::string errors;
-    {
-        output_capture error_stream(std::cerr);
-        EXPECT_EQ(stop_message_of([&] {
-                      std::ofstream file;
-                      open_page_file(file, page.write_path(), page.name(), false, std::cout);
-                  }),
-                  "Cannot open output file. \n");
-        errors = error_stream.text();
-    }
-    EXPECT_EQ(errors, "Output file " + name + ": Is a directory. \n");
-    std::filesystem::remove(page.write_path());
-}
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "app/driver.h"
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -132,12 +131,10 @@ public:
         if (is_same_file(name, e_name) || is_same_file(name, h_name))
             stop_run(std::cerr, messages::fill(messages::csv_is_input, {name}));
         if (is_same_file(name, ofname)) stop_run(std::cerr, messages::fill(messages::csv_is_output, {name}));
-        std::ofstream out;
-        if (!file_->begin() || !file_->open(out, std::ios::trunc))
-            stop_run(std::cerr, messages::fill(messages::csv_unopenable, {name, file_->reason()}));
-        write_results_csv(results, out);
-        out.close();
-        if (out.fail()) stop_run(std::cerr, messages::fill(messages::cannot_write_csv, {name}));
+        if (!file_->begin()) stop_run(std::cerr, messages::fill(messages::csv_unopenable, {name, file_->reason()}));
+        std::ostringstream text;
+        write_results_csv(results, text);
+        if (!file_->write(text.str(), false)) stop_run(std::cerr, messages::fill(messages::cannot_write_csv, {name}));
     }
 
     void commit() {
@@ -218,17 +215,16 @@ int talvorin_main(int argc, char* argv[]) {
     csv_output csv(cl.csv_name);
     csv.write(results, e_name, h_name, ofname);
     // The page is written to a temporary file beside ofname (or ofname itself
-    // when it is a device or a pipe), opened once; it replaces ofname only
-    // once complete. The file is made before the page's questions, so a name
-    // that cannot be written is refused before the title is asked.
+    // when it is a device or a pipe), opened once by begin(); it replaces
+    // ofname only once complete. The file is opened before the page's
+    // questions, so a name that cannot be written is refused before the
+    // title is asked.
     output_file page(ofname);
     if (!page.begin()) refuse_output_file(ofname, page.reason(), message_stream);
     const page_format format = page_format_of(ofname);
-    std::ofstream file;
-    open_page_file(file, page.write_path(), ofname, format == page_format::pdf, message_stream);
     const page::page_answers answers = ask_page_answers(given, std::cin, std::cout);
     const page::drawing drawing = page::describe_page(e_plane, h_plane, results, sizes, answers);
-    write_page_file(file, page_in(format, drawing), message_stream);
+    write_page_file(page, page_in(format, drawing), format == page_format::pdf, message_stream);
     if (!page.commit()) stop_run(message_stream, messages::cannot_write_output);
     csv.commit();
 

@@ -8,8 +8,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "base/stop.h"
@@ -79,13 +77,14 @@ bool output_file::begin() {
         fail(goal.error);
         return false;
     case target_kind::direct: {
-        // Written in place by its writer's one open (a FIFO waits there for
-        // its reader); a folder is no file to write.
-        std::error_code ec;
-        if (std::filesystem::is_directory(name_, ec)) {
-            fail(EISDIR);
+        // Written in place through its one open (a FIFO waits here for its
+        // reader).
+        const int fd = open_direct(name_);
+        if (fd < 0) {
+            fail(errno);
             return false;
         }
+        fd_ = fd;
         direct_ = true;
         write_path_ = name_;
         return true;
@@ -134,7 +133,7 @@ bool output_file::begin() {
             fail(error);
             return false;
         }
-        close_fd(fd);
+        fd_ = fd;
         slot_ = slot;
         target_ = goal.path;
         write_path_ = candidate;
@@ -155,8 +154,32 @@ bool output_file::open(std::ofstream& file, std::ios::openmode mode) {
     return true;
 }
 
+bool output_file::write(const std::string& data, bool binary) {
+    if (fd_ < 0) {
+        fail(EBADF);
+        return false;
+    }
+    if (!write_all(fd_, data.data(), data.size(), !binary)) {
+        fail(errno != 0 ? errno : EIO);
+        return false;
+    }
+    return true;
+}
+
+bool output_file::close_file() {
+    if (fd_ < 0) return true;
+    const int result = close_fd(fd_);
+    fd_ = -1;
+    if (result != 0) {
+        fail(errno != 0 ? errno : EIO);
+        return false;
+    }
+    return true;
+}
+
 bool output_file::commit() {
     if (done_) return true;
+    if (!close_file()) return false;
     if (direct_) {
         direct_ = false;
         done_ = true;
@@ -176,6 +199,7 @@ bool output_file::commit() {
 
 void output_file::discard() {
     if (done_) return;
+    close_file();
     if (direct_) {
         direct_ = false;
         done_ = true;

@@ -8,8 +8,9 @@
 // (0666 less the umask). A name that exists and is not a regular file (a
 // terminal, /dev/null, a pipe, a named FIFO), and the system's names for an
 // open file (/dev/stdout, /dev/fd/N, /proc/...), are written directly, as a
-// rename cannot replace them. Each file is opened once by its writer, so a
-// reader of a FIFO sees the whole page as one stream.
+// rename cannot replace them. The file is opened once, by begin(), and
+// written through that one descriptor, so a reader of a FIFO sees the whole
+// page as one stream.
 #pragma once
 
 #include <fstream>
@@ -26,18 +27,23 @@ public:
     output_file(const output_file&) = delete;
     output_file& operator=(const output_file&) = delete;
 
-    // Makes the file to be written: a new temporary file in the folder of
-    // name; or name itself where name exists and is not a regular file (a
-    // device, a pipe), which is then written directly. Returns false when it
-    // cannot be made; reason() then tells why.
+    // Makes and opens the file to be written: a new temporary file in the
+    // folder of name; or name itself where name exists and is not a regular
+    // file (a device, a pipe), which is then written directly. Returns false
+    // when it cannot be made; reason() then tells why.
     bool begin();
+    // Writes data, all of it, to the file begin() opened: in text mode (the
+    // system's line ends) unless binary. False when it fails; reason() then
+    // tells why.
+    bool write(const std::string& data, bool binary);
     // The path that the writers open: the temporary file, or name itself.
     const std::string& write_path() const { return write_path_; }
     // Opens file on write_path() for writing with mode added (std::ios::trunc,
-    // and std::ios::binary for a binary file). False when it fails.
+    // and std::ios::binary for a binary file), for a writer that needs a
+    // stream. False when it fails.
     bool open(std::ofstream& file, std::ios::openmode mode);
-    // Moves the complete temporary file over name in one rename. Returns
-    // false, with the old file unchanged, when that fails.
+    // Closes the file and moves the complete temporary file over name in one
+    // rename. Returns false, with the old file unchanged, when that fails.
     bool commit();
     // Removes the temporary file, if there is one; the old file stays.
     void discard();
@@ -50,12 +56,14 @@ public:
 
 private:
     void fail(int error);  // sets reason_ from the error number
+    bool close_file();     // closes fd_; false, with reason_, when that fails
 
     std::string name_;
     std::string write_path_;
     std::string target_;  // the file a commit replaces: name_ with links followed
     std::string reason_;
     int slot_ = -1;           // index in the table of pending temporary files
+    int fd_ = -1;             // the file begin() opened, until commit or discard
     bool direct_ = false;     // name itself is written
     bool temporary_ = false;  // write_path_ is a temporary file of ours
     bool done_ = false;       // committed or discarded

@@ -101,6 +101,24 @@ target resolve(const std::string& name) {
 
 bool may_write(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
 
+int open_direct(const std::string& name) {
+    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+bool write_all(int fd, const char* data, std::size_t size, bool) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = EIO;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
 int create_temporary(const std::string& path, const target& goal) {
     // A new file gets the mode a plain create gives it; a replacement
     // starts private and takes the old file's owner and mode.

@@ -66,6 +66,27 @@ target resolve(const std::string& name) {
 // page had been written.
 bool may_write(const std::string& path) { return _access(path.c_str(), 2) == 0; }
 
+int open_direct(const std::string& name) {
+    return _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+
+// The C runtime's text mode turns each line feed into CR LF, as a file
+// stream in text mode does.
+bool write_all(int fd, const char* data, std::size_t size, bool text) {
+    _setmode(fd, text ? _O_TEXT : _O_BINARY);
+    while (size > 0) {
+        const unsigned chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
+        const int written = _write(fd, data, chunk);
+        if (written <= 0) {
+            if (written == 0) errno = EIO;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
 int create_temporary(const std::string& path, const target&) {
     return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 }

@@ -54,6 +54,16 @@ bool is_system_name(const std::string& path);
 // create or replace.
 target resolve(const std::string& name);
 
+// Opens name itself for writing (a device, a pipe, a FIFO, which waits here
+// for its reader), emptied as a plain create would; -1 with errno set when
+// it cannot.
+int open_direct(const std::string& name);
+
+// Writes all size bytes of data to fd; false, with errno set, when the
+// system takes fewer. In text mode a line feed goes out as the system's
+// line end (CR LF on Windows).
+bool write_all(int fd, const char* data, std::size_t size, bool text);
+
 // False, with errno set, when the user may not write the file at path.
 bool may_write(const std::string& path);
 
