@@ -1,7 +1,7 @@
 #include <iostream>
 
+#include "app/console.h"
 #include "app/driver.h"
-#include "app/windows_console.h"
 #include "output/output_file.h"
 #include "text/number_text.h"
 

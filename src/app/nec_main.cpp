@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "app/windows_console.h"
+#include "app/console.h"
 #include "nec/nec_driver.h"
 #include "output/output_file.h"
 

@@ -1,4 +1,4 @@
-#include "app/windows_console.h"
+#include "app/console.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -75,6 +75,12 @@ void wait_for_enter() {
 
 }  // namespace
 
+bool standard_input_is_typed() {
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    return input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode);
+}
+
 void read_console_input_as_typed() {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
@@ -94,6 +100,17 @@ void keep_own_console_window_open() {
 }
 
 #else
+
+#include <unistd.h>
+
+bool standard_input_is_typed() {
+#ifdef __EMSCRIPTEN__
+    // The browser's standard input is no person at a terminal.
+    return false;
+#else
+    return isatty(STDIN_FILENO) == 1;
+#endif
+}
 
 void read_console_input_as_typed() {}
 void keep_own_console_window_open() {}
