@@ -24,4 +24,20 @@ if [ -n "$wine" ] && [ -f "$prefix/.talvorin-ready" ]; then
   # suite starts many runs at once.
   cmake/wine-run.sh "$wine" "$prefix" build-windows/talvorin.exe --version
 fi
-ctest --preset windows
+# Rarely (one test in a few thousand, under heavy load) a Wine run ends at
+# once with no output at all, before the test program prints anything. So
+# when at most three tests fail, they run once more, one at a time: one that
+# fails again fails the part, and each that passed only the second time is
+# named in CI's summary.
+if ! ctest --preset windows; then
+  failed_log=build-windows/Testing/Temporary/LastTestsFailed.log
+  count=$(wc -l <"$failed_log")
+  if [ "$count" -gt 3 ]; then
+    echo "$count tests failed under Wine: not run again"
+    exit 1
+  fi
+  cp "$failed_log" build-windows/failed-at-first.log
+  echo "=== running the $count failed tests again, one at a time"
+  ctest --preset windows --rerun-failed --parallel 1
+  sed 's/^[0-9]*:/ci-note: windows: passed only when run again: /' build-windows/failed-at-first.log
+fi
