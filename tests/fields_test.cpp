@@ -335,6 +335,43 @@ TEST(convergence, factors_are_within_a_hundredth_of_a_point_of_the_converged_int
     }
 }
 
+// A file may write its phases wrapped into one turn, or shifted by whole
+// turns: the fields are the same.
+TEST(phase, whole_turns_do_not_change_the_figures) {
+    const feed f = displaced_asymmetric(0.8);
+    const std::vector<double> angles = angles_to(90);
+    const plane_cut e = sample(f.a, angles, true);
+    const plane_cut h = sample(f.c, angles, true);
+    plane_cut e_turned = e, h_turned = h;
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        e_turned.phase_deg[i] += 360.0 * static_cast<double>(i % 7) - 7200.0;
+        h_turned.phase_deg[i] = std::remainder(h.phase_deg[i], 360.0) + 1e6 * 360.0;
+    }
+    const aperture_analysis plain{feed_model(e, h)};
+    const aperture_analysis turned{feed_model(e_turned, h_turned)};
+    for (double deg : {30.0, 64.0, 90.0}) {
+        const field_efficiencies a = plain.at(deg, 20.0, 1.0);
+        const field_efficiencies b = turned.at(deg, 20.0, 1.0);
+        EXPECT_NEAR(a.aperture, b.aperture, 1e-9) << deg;
+        EXPECT_NEAR(a.phase_centre_wl, b.phase_centre_wl, 1e-6) << deg;
+        EXPECT_NEAR(a.phase_centre_wl, 0.8, phase_centre_tolerance_wl) << deg;
+    }
+}
+
+// A dish so deep or so shallow that the phase hardly matters or the rim is
+// behind the feed still gets finite figures.
+TEST(phase, extreme_half_angles_give_finite_figures) {
+    const aperture_analysis analysis = analysis_of(displaced_huygens(0.1));
+    for (double deg : {0.01, 1.0, 179.0, 180.0}) {
+        const field_efficiencies got = analysis.at(deg, 20.0, 1.0);
+        for (double value : {got.spillover, got.polarisation, got.taper, got.phase, got.blockage, got.aperture,
+                             got.phase_centre_wl, got.phase_at_reference}) {
+            EXPECT_TRUE(std::isfinite(value)) << deg;
+            EXPECT_LE(std::fabs(value), 10.0) << deg;
+        }
+    }
+}
+
 // --- Noise ---------------------------------------------------------------
 
 constexpr double sky_k = 10.0;

@@ -219,13 +219,18 @@ double aperture_analysis::best_z(double blocked_deg, double half_angle_deg, cons
 
     double best = 0.0;
     for (int move = 0;; ++move) {
-        int best_k = -scan_points;
-        double best_value = objective(-reach);
-        for (int k = -scan_points + 1; k <= scan_points; ++k) {
-            const double value = objective(k * step);
-            if (value > best_value) {
-                best_value = value;
-                best_k = k;
+        // From the expansion point outward; a point must be better by more
+        // than rounding, so that a flat objective (a half-angle so small that
+        // the phase hardly matters) keeps the expansion point.
+        int best_k = 0;
+        double best_value = objective(0.0);
+        for (int k = 1; k <= scan_points; ++k) {
+            for (int signed_k : {k, -k}) {
+                const double value = objective(signed_k * step);
+                if (value > best_value * (1.0 + 1e-12)) {
+                    best_value = value;
+                    best_k = signed_k;
+                }
             }
         }
         best = best_k * step;

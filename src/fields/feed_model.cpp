@@ -64,9 +64,11 @@ feed_model::plane feed_model::make_plane(const plane_cut& cut, double reference_
         std::vector<double> phase(cut.phase_deg.size());
         double previous = 0.0;
         for (std::size_t i = 0; i < phase.size(); ++i) {
-            double value = cut.phase_deg[i];
+            // Reduced to one turn first (exactly), so that no phase however
+            // large loses the digits of the others.
+            double value = std::fmod(cut.phase_deg[i], 360.0);
             if (i > 0) {
-                const double step = value - cut.phase_deg[i - 1];
+                const double step = value - std::fmod(cut.phase_deg[i - 1], 360.0);
                 value = previous + (step - 360.0 * std::round(step / 360.0));
             }
             previous = value;
