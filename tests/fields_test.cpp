@@ -7,11 +7,13 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fields/aperture.h"
 #include "fields/feed_model.h"
+#include "fields/field_report.h"
 #include "fields/noise.h"
 #include "support/names.h"
 
@@ -467,6 +469,138 @@ TEST(g_over_t, follows_the_formula_and_drops_with_the_receiver) {
     EXPECT_NEAR(value - with_receiver, 10 * std::log10((45.0 + 35.0) / 45.0), g_over_t_tolerance_db);
     EXPECT_FALSE(g_over_t_db(0.7, 20.0, 0.0, value));
     EXPECT_FALSE(g_over_t_db(0.0, 20.0, 45.0, value));
+}
+
+// --- The report of a run ---------------------------------------------------
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
+        parts.push_back(text.substr(start, end - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+field_report report_of(const feed& f, const field_request& request, double dish = 20.0, double disc = 1.5) {
+    const std::vector<double> angles = angles_to(f.end_deg);
+    return analyse_fields(sample(f.a, angles, f.with_phase), sample(f.c, angles, f.with_phase), dish, disc, request);
+}
+
+TEST(field_report, csv_columns_are_named_as_documented) {
+    field_request request;
+    EXPECT_EQ(field_csv_header(report_of(cos_feed(), request)),
+              ",field_spillover_pct,polarisation_pct,taper_pct,phase_pct,field_blockage_pct,aperture_pct,"
+              "phase_centre_wl,phase_at_reference_pct");
+    request.noise = true;
+    EXPECT_EQ(field_csv_header(report_of(cos_feed(), request)),
+              ",field_spillover_pct,polarisation_pct,taper_pct,phase_pct,field_blockage_pct,aperture_pct,"
+              "phase_centre_wl,phase_at_reference_pct,antenna_temperature_K,g_over_t_dB_per_K");
+}
+
+// Without phases the phase centre cell is empty and the phase cells are 100;
+// a sum of antenna and receiver temperatures of 0 leaves the G/T cell empty
+// and shows - in the table.
+TEST(field_report, empty_cells_where_a_figure_is_unknown) {
+    field_request request;
+    request.noise = true;
+    request.scene.sky_k = 0;
+    request.scene.ground_k = 0;
+    const field_report report = report_of(cos_feed(), request);
+    for (int deg : {20, 55, 90}) {
+        const std::vector<std::string> cells = split(field_csv_cells(report, deg), ',');
+        ASSERT_EQ(cells.size(), 11u);
+        EXPECT_EQ(cells[0], "");
+        EXPECT_EQ(cells[4], "100");
+        EXPECT_EQ(cells[7], "");
+        EXPECT_EQ(cells[8], "100");
+        EXPECT_EQ(cells[9], "0");
+        EXPECT_EQ(cells[10], "");
+    }
+    std::ostringstream out;
+    write_field_tables(out, report);
+    EXPECT_NE(out.str().find("\n  65    0.392        0.00        0.00           -\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("carry no phase"), std::string::npos);
+}
+
+// The best lines name the largest values of the CSV columns; for the
+// displaced feed (0.1 wavelength) every row's phase centre cell reads 0.1.
+TEST(field_report, best_lines_name_the_largest_of_their_columns) {
+    field_request request;
+    request.noise = true;
+    request.scene.elevation_deg = 20;
+    request.scene.receiver_k = 35;
+    const field_report report = report_of(displaced_asymmetric(0.1), request);
+    int best_aperture = 0, best_g_over_t = 0;
+    double largest_aperture = -1, largest_g_over_t = -1e300;
+    for (int deg = 20; deg <= 90; ++deg) {
+        const std::vector<std::string> cells = split(field_csv_cells(report, deg), ',');
+        ASSERT_EQ(cells.size(), 11u);
+        EXPECT_NEAR(std::stod(cells[7]), 0.1, phase_centre_tolerance_wl);
+        if (std::stod(cells[6]) > largest_aperture) {
+            largest_aperture = std::stod(cells[6]);
+            best_aperture = deg;
+        }
+        if (std::stod(cells[10]) > largest_g_over_t) {
+            largest_g_over_t = std::stod(cells[10]);
+            best_g_over_t = deg;
+        }
+    }
+    ASSERT_NE(best_aperture, best_g_over_t);
+    std::ostringstream out;
+    write_field_tables(out, report);
+    const std::string text = out.str();
+    EXPECT_NE(text.find(" at half-angle " + std::to_string(best_aperture) + " degrees"), std::string::npos) << text;
+    EXPECT_NE(text.find(" Best G/T: "), std::string::npos) << text;
+    EXPECT_NE(text.find(" dB/K at half-angle " + std::to_string(best_g_over_t) + " degrees (f/D "), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("; the best for aperture efficiency is " + std::to_string(best_aperture) + " degrees"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(" Elevation 20 degrees; sky 10 K, ground 290 K, receiver 35 K.\n"), std::string::npos);
+    EXPECT_EQ(text.find("carry no phase"), std::string::npos);
+}
+
+// G/T of every row from its own aperture efficiency and antenna temperature,
+// and 10 log10((T_A + 35) / T_A) lower with a receiver of 35 K.
+TEST(field_report, g_over_t_follows_aperture_and_temperatures) {
+    field_request request;
+    request.noise = true;
+    const field_report without = report_of(cos_feed(), request, 30.0, 0.0);
+    request.scene.receiver_k = 35;
+    const field_report with = report_of(cos_feed(), request, 30.0, 0.0);
+    for (std::size_t i = 0; i < without.rows.size(); ++i) {
+        const double t = without.noise_rows[i].antenna_k;
+        const double want = 10 * std::log10(without.rows[i].aperture * std::pow(pi * 30.0, 2)) - 10 * std::log10(t);
+        EXPECT_NEAR(without.noise_rows[i].g_over_t_db, want, g_over_t_tolerance_db);
+        EXPECT_NEAR(without.noise_rows[i].g_over_t_db - with.noise_rows[i].g_over_t_db, 10 * std::log10((t + 35) / t),
+                    g_over_t_tolerance_db);
+    }
+}
+
+// The user's own dish: the figures at exactly the half-angle of its f/D.
+TEST(field_report, own_dish_is_taken_at_its_exact_half_angle) {
+    field_request request;
+    request.f_over_d = 0.37;
+    const field_report report = report_of(huygens_feed(), request, 20.0, 0.0);
+    ASSERT_TRUE(report.own_dish);
+    const double half_angle = 2 * std::atan(1 / (4 * 0.37));
+    EXPECT_NEAR(report.own_dish->half_angle_deg, half_angle / rad, 1e-12);
+    EXPECT_NEAR(report.own_dish->aperture, 0.75 * std::pow(std::sin(half_angle), 2), efficiency_tolerance);
+    std::ostringstream out;
+    write_field_tables(out, report);
+    EXPECT_NE(out.str().find(" Your dish, f/D 0.37 (half-angle 68.09 degrees): aperture efficiency "),
+              std::string::npos)
+        << out.str();
+}
+
+TEST(field_report, the_stream_keeps_its_formats) {
+    std::ostringstream out;
+    out.setf(std::ios::scientific, std::ios::floatfield);
+    out.precision(9);
+    write_field_tables(out, report_of(cos_feed(), field_request{}));
+    out << 0.5;
+    EXPECT_EQ(out.str().substr(out.str().size() - 15), "5.000000000e-01");
 }
 
 }  // namespace
