@@ -15,6 +15,7 @@
 #include "fields/feed_model.h"
 #include "fields/field_report.h"
 #include "fields/noise.h"
+#include "input/phase_column.h"
 #include "support/names.h"
 
 namespace {
@@ -601,6 +602,43 @@ TEST(field_report, the_stream_keeps_its_formats) {
     write_field_tables(out, report_of(cos_feed(), field_request{}));
     out << 0.5;
     EXPECT_EQ(out.str().substr(out.str().size() - 15), "5.000000000e-01");
+}
+
+// --- The phase column of a pattern file -------------------------------------
+
+TEST(phase_column, the_third_whole_number_of_every_data_line) {
+    phase_column column;
+    column.take("0 0.0 -12.5", 3);
+    column.take("10\t0.4\t-3e1 from the model", 4);
+    column.take("20 3.5dB 45", 5);
+    column.take("30  2  +7.", 6);
+    EXPECT_TRUE(column.complete());
+    EXPECT_EQ(column.phases(), (std::vector<double>{-12.5, -30.0, 45.0, 7.0}));
+    EXPECT_EQ(column.warning("e.txt"), "");
+}
+
+TEST(phase_column, a_file_without_phases_gets_no_warning) {
+    phase_column column;
+    column.take("0 0.0", 3);
+    column.take("10 0.4", 4);
+    EXPECT_FALSE(column.complete());
+    EXPECT_TRUE(column.phases().empty());
+    EXPECT_EQ(column.warning("e.txt"), "");
+}
+
+// A third word that is not a whole number, or none, on some lines: the file
+// has no phase, and one warning names the first such line.
+TEST(phase_column, phases_on_some_lines_only_are_dropped_with_a_warning) {
+    phase_column column;
+    column.take("0 0.0 10", 3);
+    column.take("10 0.4 12deg", 4);
+    column.take("20 1.7", 5);
+    column.take("30 3.2 14", 6);
+    EXPECT_FALSE(column.complete());
+    EXPECT_TRUE(column.phases().empty());
+    EXPECT_EQ(column.warning("e.txt"),
+              "Warning: input file e.txt has a phase on only 2 of its 4 data lines (none on line 4); it is read as a "
+              "file without phase. \n");
 }
 
 }  // namespace
