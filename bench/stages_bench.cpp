@@ -16,9 +16,13 @@
 #include <sstream>
 #include <string>
 
+#include "analysis/efficiency.h"
 #include "app/driver.h"
-#include "record/stop.h"
-#include "record/talvorin.h"
+#include "base/stop.h"
+#include "input/pattern_reader.h"
+#include "numeric/resample.h"
+#include "numeric/voltage.h"
+#include "page/page.h"
 #include "support/capture.h"
 #include "support/files.h"
 #include "support/stops.h"
@@ -30,20 +34,15 @@ const std::string examples_dir = TALVORIN_EXAMPLES_DIR;
 const std::string e_plane_file = examples_dir + "/horn_E.txt";
 const std::string h_plane_file = examples_dir + "/horn_H.txt";
 
-// What the header reads: the line end left by the previous answer, the
-// title line and the colour answer.
-const char header_answers[] = "\nSmall pyramidal horn, 10 wavelength dish\ny\n";
-// What a whole run reads: the two diameters, then the header's answers.
-const char run_answers[] = "10\n1\nSmall pyramidal horn, 10 wavelength dish\ny\n";
+// What a whole run reads: the two diameters, the title line and the colour
+// answer.
+const char dialogue_answers[] = "10\n1\nSmall pyramidal horn, 10 wavelength dish\ny\n";
 
-// The scratch directory of the EPS files, removed at exit.
+// The scratch directory of the page files, removed at exit.
 const temp_dir& scratch() {
     static const temp_dir dir;
     return dir;
 }
-
-// Empties the file, as the header does before the plots append.
-void truncate_file(const std::string& name) { std::ofstream file(name, std::ios::trunc); }
 
 // Runs body; a fatal message of a stage fails the benchmark instead of
 // ending the process. Returns false after such a failure.
@@ -59,149 +58,91 @@ bool guarded(benchmark::State& state, Body body) {
     return true;
 }
 
-// Both planes read, resampled and combined: the record as the integration
-// finds it.
-bool prepare_patterns(benchmark::State& state, talvorin& record) {
+// What a run has made by the time it describes the page.
+struct run_values {
+    pattern_points e_points, h_points;
+    degree_values e_plane{}, h_plane{}, voltage{};
+    diameters sizes{10, 1};
+    efficiency_results results;
+};
+
+bool prepare(benchmark::State& state, run_values& run) {
     return guarded(state, [&] {
-        quiet_console quiet;
-        record.refl_dia = 10;
-        record.feed_dia = 1;
-        for (const std::string* name : {&e_plane_file, &h_plane_file}) {
-            record.fpdata_in(name->c_str());
-            record.spline();
-            record.interpolate();
-        }
-        record.average_power_to_voltage();
+        null_buffer sink;
+        std::ostream echo(&sink);
+        run.e_points = read_pattern(e_plane_file.c_str(), echo, 6);
+        run.h_points = read_pattern(h_plane_file.c_str(), echo, 4);
+        run.e_plane = resample_to_degrees(run.e_points);
+        run.h_plane = resample_to_degrees(run.h_points);
+        run.voltage = feed_voltage(run.e_plane, run.h_plane);
+        run.results = efficiency_table(run.voltage, run.sizes);
     });
 }
 
-// The record as the plots find it: results computed, colour chosen.
-bool prepare_results(benchmark::State& state, talvorin& record, bool colour) {
-    if (!prepare_patterns(state, record)) return false;
-    if (!guarded(state, [&] {
-            quiet_console quiet;
-            record.integrate_pattern();
-        }))
-        return false;
-    record.colorplot = colour ? 1 : 0;
-    return true;
-}
-
 void BM_read_pattern(benchmark::State& state) {
-    talvorin record;
     guarded(state, [&] {
-        quiet_console quiet;
+        null_buffer sink;
+        std::ostream echo(&sink);
         for (auto _ : state) {
-            record.npatt = 0;
-            record.fpdata_in(e_plane_file.c_str());
-            benchmark::DoNotOptimize(record.in_ratio);
+            const pattern_points points = read_pattern(e_plane_file.c_str(), echo, 6);
+            benchmark::DoNotOptimize(points.ratio.data());
         }
     });
 }
 BENCHMARK(BM_read_pattern);
 
 void BM_spline_and_resample(benchmark::State& state) {
-    talvorin record;
-    if (!guarded(state, [&] {
-            quiet_console quiet;
-            record.fpdata_in(e_plane_file.c_str());
-        }))
-        return;
+    run_values run;
+    if (!prepare(state, run)) return;
     guarded(state, [&] {
         for (auto _ : state) {
-            record.spline();
-            record.interpolate();
-            benchmark::DoNotOptimize(record.Ep);
+            const degree_values levels = resample_to_degrees(run.e_points);
+            benchmark::DoNotOptimize(levels.data());
         }
     });
 }
 BENCHMARK(BM_spline_and_resample);
 
 void BM_voltage(benchmark::State& state) {
-    talvorin record;
-    if (!prepare_patterns(state, record)) return;
+    run_values run;
+    if (!prepare(state, run)) return;
     for (auto _ : state) {
-        record.average_power_to_voltage();
-        benchmark::DoNotOptimize(record.vfeed);
+        const degree_values voltage = feed_voltage(run.e_plane, run.h_plane);
+        benchmark::DoNotOptimize(voltage.data());
     }
 }
 BENCHMARK(BM_voltage);
 
-void BM_integrate_and_table(benchmark::State& state) {
-    talvorin record;
-    if (!prepare_patterns(state, record)) return;
+void BM_efficiency_and_table(benchmark::State& state) {
+    run_values run;
+    if (!prepare(state, run)) return;
     guarded(state, [&] {
-        quiet_console quiet;
-        // The table is printed in the reader's fixed-point notation.
-        std::cout.setf(std::ios::fixed, std::ios::floatfield);
-        std::cout.setf(std::ios::showpoint);
+        null_buffer sink;
+        std::ostream table(&sink);
         for (auto _ : state) {
-            record.integrate_pattern();
-            benchmark::DoNotOptimize(record.efficiency);
+            const efficiency_results results = efficiency_table(run.voltage, run.sizes);
+            print_efficiency_table(results, table);
+            benchmark::DoNotOptimize(results.efficiency.data());
         }
     });
 }
-BENCHMARK(BM_integrate_and_table);
+BENCHMARK(BM_efficiency_and_table);
 
-void BM_eps_header(benchmark::State& state) {
-    talvorin record;
-    record.refl_dia = 10;
-    record.feed_dia = 1;
-    const std::string eps = scratch().file("header.eps");
-    guarded(state, [&] {
-        quiet_console quiet;
-        for (auto _ : state) {
-            std::istringstream answers(header_answers);
-            stream_redirect in(std::cin, answers.rdbuf());
-            record.PSfileheader(eps.c_str());
-        }
-    });
-}
-BENCHMARK(BM_eps_header);
-
-// Each plot appends to an emptied file; the emptying is not timed.
-void BM_polar_plot(benchmark::State& state) {
-    talvorin record;
-    if (!prepare_results(state, record, true)) return;
-    const std::string eps = scratch().file("polar.eps");
-    guarded(state, [&] {
-        for (auto _ : state) {
-            state.PauseTiming();
-            truncate_file(eps);
-            state.ResumeTiming();
-            record.dplot(eps.c_str());
-        }
-    });
-}
-BENCHMARK(BM_polar_plot);
-
-void BM_efficiency_graph(benchmark::State& state) {
-    talvorin record;
-    if (!prepare_results(state, record, state.range(0) != 0)) return;
-    const std::string eps = scratch().file("graph.eps");
-    guarded(state, [&] {
-        for (auto _ : state) {
-            state.PauseTiming();
-            truncate_file(eps);
-            state.ResumeTiming();
-            record.eplot(eps.c_str());
-        }
-    });
-}
-BENCHMARK(BM_efficiency_graph)->ArgName("colour")->Arg(0)->Arg(1);
-
-// The page's description and its PDF and SVG text, in memory.
+// The page's description, then its text in each format, in memory; the
+// argument picks the format: 0 EPS, 1 PDF, 2 SVG.
 void BM_page_writers(benchmark::State& state) {
-    talvorin record;
-    if (!prepare_results(state, record, true)) return;
-    const bool pdf = state.range(0) == 0;
+    run_values run;
+    if (!prepare(state, run)) return;
+    static const page_format formats[3] = {page_format::eps, page_format::pdf, page_format::svg};
+    const page_format format = formats[state.range(0)];
     for (auto _ : state) {
-        const page::drawing drawing = page::describe_page(record, "Small pyramidal horn");
-        const std::string text = pdf ? pdf_page(drawing) : svg_page(drawing);
+        const page::drawing drawing =
+            page::describe_page(run.e_plane, run.h_plane, run.results, run.sizes, {"Small pyramidal horn", true});
+        const std::string text = page_in(format, drawing);
         benchmark::DoNotOptimize(text.data());
     }
 }
-BENCHMARK(BM_page_writers)->ArgName("svg")->Arg(0)->Arg(1);
+BENCHMARK(BM_page_writers)->ArgName("format")->Arg(0)->Arg(1)->Arg(2);
 
 // The whole run as the program makes it, less the process start and exit;
 // the argument picks the page: 0 EPS, 1 PDF, 2 SVG.
@@ -213,7 +154,7 @@ void BM_whole_run(benchmark::State& state) {
     guarded(state, [&] {
         quiet_console quiet;
         for (auto _ : state) {
-            std::istringstream answers(run_answers);
+            std::istringstream answers(dialogue_answers);
             stream_redirect in(std::cin, answers.rdbuf());
             // Every run starts from the initial console formats.
             stream_redirect out(std::cout, std::cout.rdbuf());

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "record/stop.h"
+#include "base/stop.h"
 
 const temp_dir& scratch() {
     // libFuzzer ends the process with exit(), which removes it.

@@ -61,7 +61,7 @@ for e_path in sorted((root / "examples").glob("*_E.txt")):
     write(out / "run", e_path.stem[:-2],
           e_path.read_bytes() + b"\x1e" + h_path.read_bytes() + b"\x1e" + answers)
 
-run_answers = {
+dialogue_answers = {
     "colour_yes": b"10\n1\nMy dish\ny\n",
     "no_blockage_mono": b"10\n0\nt\nn\n",
     "answers_on_one_line": b"10 1.5\nt\nY\n",
@@ -73,7 +73,7 @@ run_answers = {
     "non_numeric": b"abc\n1\nt\ny\n",
     "wide_feed": b"0\n5\nt\nn\n",
 }
-for name, data in run_answers.items():
+for name, data in dialogue_answers.items():
     write(out / "run", "uniform_" + name, uniform + b"\x1e" + uniform + b"\x1e" + data)
 write(out / "run", "second_file_refused",
       uniform + b"\x1e" + b"0 0\n0 1\n" + b"\x1e" + answers)

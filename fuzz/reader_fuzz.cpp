@@ -11,23 +11,22 @@
 #include <sstream>
 #include <string>
 
+#include "base/stop.h"
 #include "fuzz_support.h"
-#include "record/stop.h"
-#include "record/talvorin.h"
+#include "input/pattern_reader.h"
 
 namespace {
 
-void check_pattern(const talvorin& record) {
-    if (record.npatt != 1) violation("npatt is not 1 after one file");
-    if (record.in_count < 2 || record.in_count > max_ang) violation("point count out of 2..181");
-    for (int i = 0; i < record.in_count; ++i) {
-        const double angle = record.in_ang[i];
-        const double ratio = record.in_ratio[i];
+void check_pattern(const pattern_points& points) {
+    if (points.count < 2 || points.count > whole_degrees) violation("point count out of 2..181");
+    for (std::size_t i = 0; i < static_cast<std::size_t>(points.count); ++i) {
+        const double angle = points.angle_deg[i];
+        const double ratio = points.ratio[i];
         if (!std::isfinite(angle) || angle < 0.0 || angle > max_angle_deg) violation("angle outside 0..360");
-        if (i > 0 && !(angle > record.in_ang[i - 1])) violation("angles not ascending");
-        if (!std::isfinite(record.in_dB[i])) violation("level not finite");
+        if (i > 0 && !(angle > points.angle_deg[i - 1])) violation("angles not ascending");
+        if (!std::isfinite(points.level_db[i])) violation("level not finite");
         if (!(ratio >= 0.0 && ratio <= max_power_ratio)) violation("ratio outside 0..1e34");
-        if (ratio != std::pow(10.0, -0.1 * record.in_dB[i])) violation("ratio is not 10^(-dB/10)");
+        if (ratio != std::pow(10.0, -0.1 * points.level_db[i])) violation("ratio is not 10^(-dB/10)");
     }
 }
 
@@ -37,18 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path =
         scratch().write("pattern.txt", std::string_view(reinterpret_cast<const char*>(data), size));
 
-    static talvorin record;
-    record = talvorin();
+    pattern_points points;
     bool refused = false;
     {
         std::istringstream no_input;
         console_redirect console(no_input, null_stream(), null_stream());
         try {
-            record.fpdata_in(path.c_str());
+            points = read_pattern(path.c_str(), std::cout, 6);
         } catch (const run_stopped&) {
             refused = true;
         }
     }
-    if (!refused) check_pattern(record);
+    if (!refused) check_pattern(points);
     return 0;
 }

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "base/stop.h"
 #include "fuzz_support.h"
-#include "record/stop.h"
 #include "support/text.h"
 
 namespace {

@@ -19,8 +19,11 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/efficiency.h"
+#include "input/pattern_reader.h"
 #include "numeric/elementary.h"
-#include "record/talvorin.h"
+#include "numeric/resample.h"
+#include "numeric/voltage.h"
 #include "support/capture.h"
 #include "support/command.h"
 #include "support/dialogue.h"
@@ -391,19 +394,21 @@ csv_values check_csv_against_table(const std::string& csv, const std::string& ou
     return values;
 }
 
-// The record of a run on the two pattern files, computed in this process;
-// its console output is thrown away.
-void compute_record(talvorin& record, const std::string& e_path, const std::string& h_path, double dish, double feed) {
-    const output_capture console(std::cout);
-    record.refl_dia = dish;
-    record.feed_dia = feed;
-    for (const std::string& path : {e_path, h_path}) {
-        record.fpdata_in(path.c_str());
-        record.spline();
-        record.interpolate();
-    }
-    record.average_power_to_voltage();
-    record.integrate_pattern();
+// What a run on the two pattern files computes, in this process: the feed
+// voltage and the results. Its echo is thrown away.
+struct run_record {
+    degree_values vfeed{};
+    efficiency_results results;
+};
+
+run_record compute_record(const std::string& e_path, const std::string& h_path, double dish, double feed) {
+    std::ostringstream echo;
+    const degree_values e_plane = resample_to_degrees(read_pattern(e_path.c_str(), echo, 6));
+    const degree_values h_plane = resample_to_degrees(read_pattern(h_path.c_str(), echo, 4));
+    run_record record;
+    record.vfeed = feed_voltage(e_plane, h_plane);
+    record.results = efficiency_table(record.vfeed, {dish, feed});
+    return record;
 }
 
 struct csv_case {
@@ -440,16 +445,16 @@ TEST_P(csv_file, holds_every_half_angle_as_the_record_has_it) {
     const csv_values values = check_csv_against_table(read_output(dir.file("results.csv")), wanted_out);
     ASSERT_EQ(values.size(), 71u);
 
-    // Each number is exactly the record's double (the edge illumination
+    // Each number is exactly the computed double (the edge illumination
     // through the logarithm that gives the same bits on every C library).
-    talvorin record;
-    compute_record(record, e_path, h_path, c.dish, c.feed);
-    for (int ang = 20; ang <= 90; ++ang) {
+    const run_record record = compute_record(e_path, h_path, c.dish, c.feed);
+    const efficiency_results& results = record.results;
+    for (std::size_t ang = 20; ang <= 90; ++ang) {
         SCOPED_TRACE("half-angle " + std::to_string(ang));
         const std::array<double, 6> wanted = {
-            record.f_over_D[ang],           elementary::log10(record.vfeed[ang]) * 20.0,
-            100.0 * record.efficiency[ang], 100.0 * record.illum_eff[ang],
-            100.0 * record.spill_eff[ang],  100.0 * record.blockage_eff[ang]};
+            results.f_over_D[ang],           elementary::log10(record.vfeed[ang]) * 20.0,
+            100.0 * results.efficiency[ang], 100.0 * results.illum_eff[ang],
+            100.0 * results.spill_eff[ang],  100.0 * results.blockage_eff[ang]};
         EXPECT_EQ(values[static_cast<std::size_t>(ang - 20)], wanted);
     }
 }

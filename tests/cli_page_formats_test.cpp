@@ -130,7 +130,11 @@ TEST_P(page_format, file_passes_the_format_checks) {
     }
 }
 
-TEST_P(page_format, renders_as_the_eps_page) {
+// The render comparison, once for each format: the drawing itself is held
+// exactly by the in-process tests of describe_page and of each writer.
+class page_render : public testing::TestWithParam<page_case> {};
+
+TEST_P(page_render, renders_as_the_eps_page) {
     const page_case& c = GetParam();
     REQUIRE_PROGRAMS("python3", "gs");
     if (is_pdf(c)) {
@@ -162,6 +166,8 @@ TEST_P(page_format, colour_page_shows_the_four_curve_colours_monochrome_none) {
 }
 
 INSTANTIATE_TEST_SUITE_P(runs, page_format, testing::ValuesIn(page_cases),
+                         [](const testing::TestParamInfo<page_case>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(formats, page_render, testing::Values(page_cases[0], page_cases[2]),
                          [](const testing::TestParamInfo<page_case>& i) { return std::string(i.param.name); });
 
 // ------------------------------------------------------------------- titles

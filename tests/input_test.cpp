@@ -1,27 +1,24 @@
-// The pattern readers, in process: what they leave in the record and on the
-// standard output's number format.
+// The pattern reader, in process: the points it gives and its echo; the
+// text-mode file under it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <iostream>
 #include <sstream>
 
+#include "input/pattern_reader.h"
 #include "input/text_file.h"
-#include "record/talvorin.h"
 #include "support/capture.h"
 #include "support/run.h"
 
 namespace {
 
 // Captures std::cout for one test and restores its buffer and format
-// afterwards: the reader leaves the stream in fixed-point notation, and the
-// next test must not inherit that.
+// afterwards.
 class reader_fixture : public ::testing::Test {
 protected:
     std::string output() const { return captured_.text(); }
     std::string file(const std::string& name, const std::string& content) { return dir_.write(name, content); }
-
-    talvorin record;
 
 private:
     temp_dir dir_;
@@ -31,64 +28,32 @@ private:
 }  // namespace
 
 TEST_F(reader_fixture, stores_points_ratios_and_counts) {
-    record.fpdata_in(file("E.txt", "head\n0 0\n10 3\n20 10\n30 -3\n").c_str());
-    ASSERT_EQ(record.in_count, 4);
-    EXPECT_EQ(record.npatt, 1);
+    const pattern_points points = read_pattern(file("E.txt", "head\n0 0\n10 3\n20 10\n30 -3\n").c_str(), std::cout, 6);
+    ASSERT_EQ(points.count, 4);
     const double angles[] = {0, 10, 20, 30};
     const double levels[] = {0, 3, 10, -3};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(record.in_ang[i], angles[i]);
-        EXPECT_EQ(record.in_dB[i], levels[i]);
-        EXPECT_DOUBLE_EQ(record.in_ratio[i], std::pow(10.0, -0.1 * levels[i]));
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(points.angle_deg[i], angles[i]);
+        EXPECT_EQ(points.level_db[i], levels[i]);
+        EXPECT_DOUBLE_EQ(points.ratio[i], std::pow(10.0, -0.1 * levels[i]));
     }
-    EXPECT_NEAR(record.in_ratio[1], 0.5012, 1e-4);  // 3 dB is about half the power
-    EXPECT_NEAR(record.in_ratio[3], 1.9953, 1e-4);  // a negative level lies above the maximum
+    EXPECT_NEAR(points.ratio[1], 0.5012, 1e-4);  // 3 dB is about half the power
+    EXPECT_NEAR(points.ratio[3], 1.9953, 1e-4);  // a negative level lies above the maximum
 }
 
-TEST_F(reader_fixture, leaves_standard_output_fixed_with_point_shown) {
-    record.fpdata_in(file("E.txt", "0 0\n10 1\n").c_str());
-    EXPECT_EQ(std::cout.flags() & std::ios::floatfield, std::ios::fixed);
-    EXPECT_TRUE(std::cout.flags() & std::ios::showpoint);
-    EXPECT_EQ(std::cout.precision(), 4);
-}
-
-TEST_F(reader_fixture, second_file_overwrites_from_the_start_and_keeps_the_rest) {
-    record.fpdata_in(file("E.txt", "0 0\n10 1\n20 2\n30 3\n").c_str());
-    record.fpdata_in(file("H.txt", "0 5\n40 6\n").c_str());
-    EXPECT_EQ(record.npatt, 2);
-    ASSERT_EQ(record.in_count, 2);
-    EXPECT_EQ(record.in_ang[1], 40.0);
-    EXPECT_EQ(record.in_dB[1], 6.0);
-    // Beyond the new count the first file's points stay; nothing reads them.
-    EXPECT_EQ(record.in_ang[2], 20.0);
-    EXPECT_EQ(record.in_ang[3], 30.0);
-    EXPECT_EQ(record.in_dB[3], 3.0);
-}
-
-TEST_F(reader_fixture, plain_reader_takes_bare_pairs_and_skips_line_tails) {
-    record.fdata_in(file("plain.txt", "0 0 first\n10 10\r\n20 20 x y z\n").c_str());
-    ASSERT_EQ(record.in_count, 3);
-    EXPECT_EQ(record.npatt, 1);
-    EXPECT_EQ(record.in_ang[2], 20.0);
-    EXPECT_DOUBLE_EQ(record.in_ratio[1], 0.1);
-    EXPECT_EQ(output(), "0   0   0   1\n1   10   10   0.1\n2   20   20   0.01\n");
-}
-
-TEST_F(reader_fixture, plain_reader_stops_at_the_first_unreadable_pair) {
-    record.fdata_in(file("plain.txt", "0 0\n10 x\n20 20\n").c_str());
-    EXPECT_EQ(record.in_count, 1);
-}
-
-TEST(skip_rest_line, discards_through_the_line_feed_or_to_the_end) {
-    talvorin record;
-    std::istringstream in("rest of line\nnext\nlast");
-    record.SkipRestLine(in);
-    std::string word;
-    in >> word;
-    EXPECT_EQ(word, "next");
-    record.SkipRestLine(in);
-    record.SkipRestLine(in);  // no line feed left: stops at the end
-    EXPECT_TRUE(in.eof());
+// The echo's numbers are fixed-point: the first angle with the decimals
+// asked for, every later one with 4, levels with 2, ratios with 4; the
+// stream's own format is given back.
+TEST_F(reader_fixture, echoes_in_fixed_point_and_gives_the_format_back) {
+    std::cout.precision(9);
+    read_pattern(file("E.txt", "0 0\n10 1\n").c_str(), std::cout, 6);
+    read_pattern(file("H.txt", "0 5\n40 6\n").c_str(), std::cout, 4);
+    EXPECT_EQ(output(),
+              "0: 0.000000\t0.00\t1.0000\n1: 10.0000\t1.00\t0.7943\n"
+              "0: 0.0000\t5.00\t0.3162\n1: 40.0000\t6.00\t0.2512\n");
+    EXPECT_EQ(std::cout.flags() & std::ios::floatfield, std::ios::fmtflags());
+    EXPECT_FALSE(std::cout.flags() & std::ios::showpoint);
+    EXPECT_EQ(std::cout.precision(), 9);
 }
 
 TEST(text_file, drops_carriage_returns_and_stops_at_ctrl_z) {

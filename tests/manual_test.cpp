@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
 #include "support/command.h"
 #include "support/names.h"
 #include "support/run.h"
@@ -106,32 +107,51 @@ std::vector<statement> statements_of(const std::string& source) {
     return out;
 }
 
-// The fixed texts of the program's messages, as found in its sources: the
-// string literals of every statement that ends a run (stop_run, or the
-// reader's refuse, which calls it), writes to the standard error, or
-// composes a message (msg <<). Each is reduced to its words: the blanks,
-// line ends and final full stops around it are not what a reader looks up.
-// talvorin-nec's sources (src/nec and its entry point) when nec, else the
-// others; fail and warn are talvorin-nec's ways to an error and a warning.
+// The fixed texts of talvorin-nec's messages, as found in its sources
+// (src/nec and its entry point): the string literals of every statement
+// that writes to the standard error, composes a message (msg <<), or is one
+// of its ways to an error and a warning (fail, warn). Each is reduced to
+// its words: the blanks, line ends and final full stops around it are not
+// what a reader looks up.
 bool is_nec_source(const std::filesystem::path& path) {
     return path.parent_path().filename() == "nec" || path.filename() == "nec_main.cpp";
 }
 
-std::set<std::string> message_texts(bool nec) {
+const std::regex letter("[A-Za-z]");
+const std::regex surrounding(R"(^[\s.]+|[\s.]+$)");
+
+std::set<std::string> nec_message_texts() {
     const std::regex message_code(R"(stop_run\s*\(|refuse\s*\(|std::cerr|msg\s*<<|(?:^|[^.>\w])(?:fail|warn)\s*\()");
-    const std::regex letter("[A-Za-z]");
-    const std::regex surrounding(R"(^[\s.]+|[\s.]+$)");
     std::set<std::string> texts;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(source_path("src"))) {
         const std::string ext = entry.path().extension().string();
         if (ext != ".cpp" && ext != ".h") continue;
-        if (is_nec_source(entry.path()) != nec) continue;
+        if (!is_nec_source(entry.path())) continue;
         for (const statement& st : statements_of(read_file(entry.path().string()))) {
             if (!std::regex_search(st.code, message_code)) continue;
             for (const std::string& literal : st.literals) {
                 const std::string text = std::regex_replace(literal, surrounding, "");
                 if (std::regex_search(text, letter)) texts.insert(text);
             }
+        }
+    }
+    return texts;
+}
+
+// The fixed texts of talvorin's messages, all of them in messages.h: each
+// text's pieces between the places its values go, reduced to their words
+// as above.
+std::set<std::string> talvorin_message_texts() {
+    std::set<std::string> texts;
+    for (const char* message : messages::all_texts) {
+        const std::string whole(message);
+        std::size_t at = 0;
+        while (at <= whole.size()) {
+            std::size_t hole = whole.find("{}", at);
+            if (hole == std::string::npos) hole = whole.size();
+            const std::string text = std::regex_replace(whole.substr(at, hole - at), surrounding, "");
+            if (std::regex_search(text, letter)) texts.insert(text);
+            at = hole + 2;
         }
     }
     return texts;
@@ -152,8 +172,8 @@ TEST(manual, title_line_names_the_project_version) {
 
 TEST(manual, diagnostics_name_every_message_of_the_program) {
     for (const bool nec : {false, true}) {
-        const std::set<std::string> texts = message_texts(nec);
-        ASSERT_FALSE(texts.empty()) << "no messages found under " << source_path("src");
+        const std::set<std::string> texts = nec ? nec_message_texts() : talvorin_message_texts();
+        ASSERT_FALSE(texts.empty()) << "no messages found";
         const std::string page = nec ? nec_manual : manual;
         const std::string words = manual_words(page);
         for (const std::string& text : texts)

@@ -2,11 +2,11 @@
 // the voltage pattern.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <iostream>
-#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -14,32 +14,36 @@
 
 #include "numeric/elementary.h"
 #include "numeric/resample.h"
-#include "record/talvorin.h"
+#include "numeric/spline.h"
+#include "numeric/voltage.h"
 #include "support/capture.h"
 #include "support/names.h"
 #include "support/run.h"
 
 namespace {
 
-// A record is large (about 25 kB); keep it off the test's stack.
-std::unique_ptr<talvorin> fresh_record() { return std::make_unique<talvorin>(); }
-
-// Puts (angle in degrees, power ratio) points into the record's input arrays
-// as the pattern reader would leave them.
-void load_points(talvorin& r, std::initializer_list<std::pair<double, double>> points) {
-    int i = 0;
-    for (const auto& [angle_deg, ratio] : points) {
-        r.in_ang[i] = angle_deg;
-        r.in_ratio[i] = ratio;
+// (angle in degrees, power ratio) points as the pattern reader gives them.
+pattern_points load_points(std::initializer_list<std::pair<double, double>> list) {
+    pattern_points points;
+    std::size_t i = 0;
+    for (const auto& [angle_deg, ratio] : list) {
+        points.angle_deg[i] = angle_deg;
+        points.ratio[i] = ratio;
         ++i;
     }
-    r.in_count = static_cast<std::int16_t>(i);
+    points.count = static_cast<int>(i);
+    return points;
 }
 
-double splint_at(const talvorin& r, double x) {
-    double y = 0.0;
-    Splint(r.in_ang, r.in_ratio, r.y2, r.in_count - 1, x, y);
-    return y;
+// The points with the second derivatives of their spline, evaluated.
+struct fitted {
+    pattern_points points;
+    std::array<double, whole_degrees> y2;
+    explicit fitted(const pattern_points& p) : points(p), y2(spline_second_derivatives(p)) {}
+};
+
+double splint_at(const fitted& f, double x) {
+    return spline_at(f.points.angle_deg.data(), f.points.ratio.data(), f.y2.data(), f.points.count - 1, x);
 }
 
 double power_of_db(double level_db) { return std::pow(10.0, -0.1 * level_db); }
@@ -47,24 +51,20 @@ double power_of_db(double level_db) { return std::pow(10.0, -0.1 * level_db); }
 }  // namespace
 
 TEST(spline, two_points_give_straight_line) {
-    auto r = fresh_record();
-    load_points(*r, {{10.0, 0.2}, {50.0, 1.0}});
-    r->spline();
-    EXPECT_EQ(r->y2[0], 0.0);
-    EXPECT_EQ(r->y2[1], 0.0);
+    const fitted r(load_points({{10.0, 0.2}, {50.0, 1.0}}));
+    EXPECT_EQ(r.y2[0], 0.0);
+    EXPECT_EQ(r.y2[1], 0.0);
     // y = 0.2 + 0.02 (x - 10), inside and on both sides.
     for (double x : {-20.0, 0.0, 10.0, 23.0, 30.0, 50.0, 77.0, 180.0})
-        EXPECT_NEAR(splint_at(*r, x), 0.2 + 0.02 * (x - 10.0), 1e-13) << "at x = " << x;
+        EXPECT_NEAR(splint_at(r, x), 0.2 + 0.02 * (x - 10.0), 1e-13) << "at x = " << x;
 }
 
 TEST(spline, collinear_points_have_zero_second_derivatives) {
-    auto r = fresh_record();
     // On the line y = 1 - 0.01 x, unequal spacing.
-    load_points(*r, {{0.0, 1.0}, {20.0, 0.8}, {50.0, 0.5}, {55.0, 0.45}, {90.0, 0.1}});
-    r->spline();
-    for (int i = 0; i < r->in_count; ++i) EXPECT_NEAR(r->y2[i], 0.0, 1e-15) << "y2[" << i << "]";
+    const fitted r(load_points({{0.0, 1.0}, {20.0, 0.8}, {50.0, 0.5}, {55.0, 0.45}, {90.0, 0.1}}));
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(r.y2[i], 0.0, 1e-15) << "y2[" << i << "]";
     for (double x : {-30.0, 0.0, 7.0, 35.0, 52.5, 89.0, 90.0, 120.0})
-        EXPECT_NEAR(splint_at(*r, x), 1.0 - 0.01 * x, 1e-13) << "at x = " << x;
+        EXPECT_NEAR(splint_at(r, x), 1.0 - 0.01 * x, 1e-13) << "at x = " << x;
 }
 
 // Through (0, 0), (1, 1), (2, 0) with end slopes 1 and -1 (the end chords)
@@ -72,37 +72,29 @@ TEST(spline, collinear_points_have_zero_second_derivatives) {
 // M1 + 2M2 = 0: M = {2, -4, 2}. On [0, 1] and below, the spline is
 // x + x^2 - x^3; on [1, 2] and above, its mirror image about x = 1.
 TEST(spline, end_slopes_follow_end_chords) {
-    auto r = fresh_record();
-    load_points(*r, {{0.0, 0.0}, {1.0, 1.0}, {2.0, 0.0}});
-    r->spline();
-    EXPECT_NEAR(r->y2[0], 2.0, 1e-14);
-    EXPECT_NEAR(r->y2[1], -4.0, 1e-14);
-    EXPECT_NEAR(r->y2[2], 2.0, 1e-14);
+    const fitted r(load_points({{0.0, 0.0}, {1.0, 1.0}, {2.0, 0.0}}));
+    EXPECT_NEAR(r.y2[0], 2.0, 1e-14);
+    EXPECT_NEAR(r.y2[1], -4.0, 1e-14);
+    EXPECT_NEAR(r.y2[2], 2.0, 1e-14);
 }
 
 // A chord slope above 9.9e+29 marks the end slope as not given: that end
 // is natural (zero second derivative) while the other stays clamped.
 TEST(spline, steep_end_chord_selects_natural_end) {
     {
-        auto r = fresh_record();
-        load_points(*r, {{0.0, 0.0}, {1.0, 1e31}, {2.0, 0.0}});
-        r->spline();
-        EXPECT_EQ(r->y2[0], 0.0);
-        EXPECT_NE(r->y2[2], 0.0);
+        const fitted r(load_points({{0.0, 0.0}, {1.0, 1e31}, {2.0, 0.0}}));
+        EXPECT_EQ(r.y2[0], 0.0);
+        EXPECT_NE(r.y2[2], 0.0);
     }
     {
-        auto r = fresh_record();
-        load_points(*r, {{0.0, 0.0}, {1.0, 0.0}, {2.0, 1e31}});
-        r->spline();
-        EXPECT_NE(r->y2[0], 0.0);
-        EXPECT_EQ(r->y2[2], 0.0);
+        const fitted r(load_points({{0.0, 0.0}, {1.0, 0.0}, {2.0, 1e31}}));
+        EXPECT_NE(r.y2[0], 0.0);
+        EXPECT_EQ(r.y2[2], 0.0);
     }
 }
 
-TEST(splint, extrapolates_with_end_interval_cubic) {
-    auto r = fresh_record();
-    load_points(*r, {{0.0, 0.0}, {1.0, 1.0}, {2.0, 0.0}});
-    r->spline();
+TEST(spline_at, extrapolates_with_end_interval_cubic) {
+    const fitted r(load_points({{0.0, 0.0}, {1.0, 1.0}, {2.0, 0.0}}));
     auto left_cubic = [](double x) { return x + x * x - x * x * x; };
     struct sample {
         double x;
@@ -116,18 +108,17 @@ TEST(splint, extrapolates_with_end_interval_cubic) {
         {3.0, left_cubic(2.0 - 3.0)},  // above: 1
         {4.0, left_cubic(2.0 - 4.0)},  // above: 10
     };
-    for (const sample& s : samples) EXPECT_NEAR(splint_at(*r, s.x), s.y, 1e-13) << "at x = " << s.x;
+    for (const sample& s : samples) EXPECT_NEAR(splint_at(r, s.x), s.y, 1e-13) << "at x = " << s.x;
 }
 
-TEST(splint, tabulated_abscissa_returns_its_ordinate) {
-    auto r = fresh_record();
-    load_points(
-        *r, {{0.0, power_of_db(0.0)}, {30.0, power_of_db(3.0)}, {60.0, power_of_db(10.0)}, {90.0, power_of_db(20.0)}});
-    r->spline();
-    for (int i = 0; i < r->in_count; ++i) EXPECT_EQ(splint_at(*r, r->in_ang[i]), r->in_ratio[i]) << "at point " << i;
+TEST(spline_at, tabulated_abscissa_returns_its_ordinate) {
+    const fitted r(load_points(
+        {{0.0, power_of_db(0.0)}, {30.0, power_of_db(3.0)}, {60.0, power_of_db(10.0)}, {90.0, power_of_db(20.0)}}));
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(splint_at(r, r.points.angle_deg[i]), r.points.ratio[i]) << "at point " << i;
 }
 
-TEST(splint, reports_zero_or_nan_bracket_and_goes_on) {
+TEST(spline_at, reports_zero_or_nan_bracket_and_goes_on) {
     const double y2a[] = {0.0, 0.0};
     const double ya[] = {1.0, 2.0};
     const double equal_angles[] = {5.0, 5.0};
@@ -135,63 +126,40 @@ TEST(splint, reports_zero_or_nan_bracket_and_goes_on) {
     for (const double* xa : {equal_angles, nan_angle}) {
         output_capture err(std::cerr);
         double y = 123.0;
-        Splint(xa, ya, y2a, 1, 3.0, y);
+        y = spline_at(xa, ya, y2a, 1, 3.0);
         EXPECT_EQ(err.text(), "Bad xa input to routine splint\n");
         EXPECT_NE(y, 123.0) << "the evaluation is still carried out";
     }
 }
 
-TEST(splint, silent_for_valid_bracket) {
+TEST(spline_at, silent_for_valid_bracket) {
     const double xa[] = {0.0, 10.0};
     const double ya[] = {1.0, 2.0};
     const double y2a[] = {0.0, 0.0};
     output_capture err(std::cerr);
-    double y = 0.0;
-    Splint(xa, ya, y2a, 1, 200.0, y);
+    const double y = spline_at(xa, ya, y2a, 1, 200.0);
     EXPECT_EQ(err.text(), "");
     EXPECT_NEAR(y, 21.0, 1e-12);
 }
 
 TEST(spline, refuses_fewer_than_two_points) {
     for (int count : {0, 1}) {
-        auto r = fresh_record();
-        r->in_count = static_cast<std::int16_t>(count);
-        EXPECT_EXIT(r->spline(), testing::ExitedWithCode(1), "Too few points") << count << " points";
+        pattern_points points;
+        points.count = count;
+        EXPECT_EXIT(spline_second_derivatives(points), testing::ExitedWithCode(1), "Too few points")
+            << count << " points";
     }
 }
 
-TEST(interpolate, flat_two_point_pattern_is_one_everywhere) {
-    auto r = fresh_record();
-    load_points(*r, {{0.0, 1.0}, {180.0, 1.0}});
-    r->npatt = 1;
-    r->spline();
-    r->interpolate();
-    for (int i = 0; i < max_ang; ++i) EXPECT_DOUBLE_EQ(r->Ep[i], 1.0) << "at " << i << " degrees";
+TEST(resample_to_degrees, flat_two_point_pattern_is_one_everywhere) {
+    const degree_values levels = resample_to_degrees(load_points({{0.0, 1.0}, {180.0, 1.0}}));
+    for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_DOUBLE_EQ(levels[i], 1.0) << "at " << i << " degrees";
 }
 
-TEST(interpolate, fills_only_the_plane_of_the_current_file) {
-    auto r = fresh_record();
-    for (int i = 0; i < max_ang; ++i) {
-        r->Ep[i] = 7.0;
-        r->Hp[i] = 7.0;
-    }
-    load_points(*r, {{0.0, 1.0}, {180.0, 0.1}});
-    r->npatt = 1;
-    r->spline();
-    r->interpolate();
-    for (int i = 0; i < max_ang; ++i) {
-        EXPECT_NEAR(r->Ep[i], 1.0 - 0.9 * i / 180.0, 1e-14) << "Ep at " << i;
-        EXPECT_EQ(r->Hp[i], 7.0) << "Hp at " << i;
-    }
-
-    load_points(*r, {{0.0, 0.5}, {180.0, 0.5}});
-    r->npatt = 2;
-    r->spline();
-    r->interpolate();
-    for (int i = 0; i < max_ang; ++i) {
-        EXPECT_NEAR(r->Ep[i], 1.0 - 0.9 * i / 180.0, 1e-14) << "Ep at " << i;
-        EXPECT_DOUBLE_EQ(r->Hp[i], 0.5) << "Hp at " << i;
-    }
+TEST(resample_to_degrees, straight_line_between_two_points) {
+    const degree_values levels = resample_to_degrees(load_points({{0.0, 1.0}, {180.0, 0.1}}));
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        EXPECT_NEAR(levels[i], 1.0 - 0.9 * static_cast<double>(i) / 180.0, 1e-14) << "at " << i;
 }
 
 // A flat pattern at one level: every degree sees that level (exactly at 0
@@ -199,64 +167,51 @@ TEST(interpolate, fills_only_the_plane_of_the_current_file) {
 struct flat_level_case {
     const char* name;
     double level;
-    double stored;  // what every entry of Ep holds
+    double stored;  // what every degree holds
 };
 
 void PrintTo(const flat_level_case& c, std::ostream* os) { *os << c.name; }
 
-class interpolate_floor : public testing::TestWithParam<flat_level_case> {};
+class resample_floor : public testing::TestWithParam<flat_level_case> {};
 
-TEST_P(interpolate_floor, small_negative_values_are_floored) {
-    auto r = fresh_record();
-    load_points(*r, {{0.0, GetParam().level}, {180.0, GetParam().level}});
-    r->npatt = 1;
-    r->spline();
-    r->interpolate();
-    for (int i = 0; i < max_ang; ++i) EXPECT_EQ(r->Ep[i], GetParam().stored) << "at " << i << " degrees";
+TEST_P(resample_floor, small_negative_values_are_floored) {
+    const degree_values levels = resample_to_degrees(load_points({{0.0, GetParam().level}, {180.0, GetParam().level}}));
+    for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(levels[i], GetParam().stored) << "at " << i << " degrees";
 }
 
-INSTANTIATE_TEST_SUITE_P(levels, interpolate_floor,
+INSTANTIATE_TEST_SUITE_P(levels, resample_floor,
                          testing::Values(flat_level_case{"just_above_minus_tenth", -0.099, 1e-06},
                                          flat_level_case{"tiny_negative", -1e-300, 1e-06},
                                          flat_level_case{"zero_stays_zero", 0.0, 0.0}),
                          case_name<flat_level_case>);
 
-TEST(interpolate, minus_tenth_ends_run) {
-    auto r = fresh_record();
-    load_points(*r, {{0.0, -0.1}, {180.0, -0.1}});
-    r->npatt = 1;
-    r->spline();
-    EXPECT_EXIT(r->interpolate(), testing::ExitedWithCode(1), "^ Bogus interpolation at 0degrees\n$");
+TEST(resample_to_degrees, minus_tenth_ends_run) {
+    const pattern_points points = load_points({{0.0, -0.1}, {180.0, -0.1}});
+    EXPECT_EXIT(resample_to_degrees(points), testing::ExitedWithCode(1), "^ Bogus interpolation at 0degrees\n$");
 }
 
-TEST(interpolate, stops_at_first_bogus_degree) {
-    auto r = fresh_record();
+TEST(resample_to_degrees, stops_at_first_bogus_degree) {
     // The line from 0.9 at 0 to -0.1 at 10 degrees: 0.0 at 9 (kept), exactly
     // -0.1 at 10.
-    load_points(*r, {{0.0, 0.9}, {10.0, -0.1}});
-    r->npatt = 2;
-    r->spline();
-    EXPECT_EXIT(r->interpolate(), testing::ExitedWithCode(1), "^ Bogus interpolation at 10degrees\n$");
+    const pattern_points points = load_points({{0.0, 0.9}, {10.0, -0.1}});
+    EXPECT_EXIT(resample_to_degrees(points), testing::ExitedWithCode(1), "^ Bogus interpolation at 10degrees\n$");
 }
 
-TEST(interpolate, e_plane_file_ends_run_at_107_degrees) {
-    auto r = fresh_record();
-    load_points(
-        *r, {{0.0, power_of_db(0.0)}, {30.0, power_of_db(3.0)}, {60.0, power_of_db(10.0)}, {90.0, power_of_db(20.0)}});
-    r->npatt = 1;
-    r->spline();
+TEST(resample_to_degrees, e_plane_file_ends_run_at_107_degrees) {
+    const fitted r(load_points(
+        {{0.0, power_of_db(0.0)}, {30.0, power_of_db(3.0)}, {60.0, power_of_db(10.0)}, {90.0, power_of_db(20.0)}}));
     // The end cubic turns negative a few degrees past 90 and stays above
     // -0.1 up to 106 degrees, where the run would still go on.
     int first_negative = -1;
     for (int i = 91; i <= 106; ++i) {
-        const double y = splint_at(*r, i);
+        const double y = splint_at(r, i);
         EXPECT_GT(y, -0.1) << "at " << i << " degrees";
         if (y < 0.0 && first_negative < 0) first_negative = i;
     }
     EXPECT_GT(first_negative, 90);
     EXPECT_LT(first_negative, 100);
-    EXPECT_LE(splint_at(*r, 107.0), -0.1);
-    EXPECT_EXIT(r->interpolate(), testing::ExitedWithCode(1), "^ Bogus interpolation at 107degrees\n$");
+    EXPECT_LE(splint_at(r, 107.0), -0.1);
+    EXPECT_EXIT(resample_to_degrees(r.points), testing::ExitedWithCode(1), "^ Bogus interpolation at 107degrees\n$");
 }
 
 // Voltage of the mean power, at every degree.
@@ -265,7 +220,6 @@ struct voltage_case {
     double ep;
     double hp;
     double average_v;  // from the mean of Ep and Hp
-    double e_only_v;   // from Ep alone
 };
 
 void PrintTo(const voltage_case& c, std::ostream* os) { *os << c.name; }
@@ -274,54 +228,40 @@ class voltage : public testing::TestWithParam<voltage_case> {};
 
 TEST_P(voltage, from_power_patterns) {
     const voltage_case& c = GetParam();
-    auto r = fresh_record();
-    for (int i = 0; i < max_ang; ++i) {
-        r->Ep[i] = c.ep;
-        r->Hp[i] = c.hp;
-    }
-    r->average_power_to_voltage();
-    for (int i = 0; i < max_ang; ++i) {
+    degree_values ep, hp;
+    ep.fill(c.ep);
+    hp.fill(c.hp);
+    const degree_values vfeed = feed_voltage(ep, hp);
+    for (std::size_t i = 0; i < vfeed.size(); ++i) {
         if (c.average_v == 0.0)
-            EXPECT_EQ(r->vfeed[i], 0.0) << "at " << i;
+            EXPECT_EQ(vfeed[i], 0.0) << "at " << i;
         else
-            EXPECT_NEAR(r->vfeed[i] / c.average_v, 1.0, 1e-12) << "at " << i;
-    }
-    r->power_to_voltage();
-    for (int i = 0; i < max_ang; ++i) {
-        if (c.e_only_v == 0.0)
-            EXPECT_EQ(r->vfeed[i], 0.0) << "at " << i;
-        else
-            EXPECT_NEAR(r->vfeed[i] / c.e_only_v, 1.0, 1e-12) << "at " << i;
+            EXPECT_NEAR(vfeed[i] / c.average_v, 1.0, 1e-12) << "at " << i;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, voltage,
-                         testing::Values(voltage_case{"both_at_maximum", 1.0, 1.0, 1.0, 1.0},
-                                         voltage_case{"h_plane_empty", 1.0, 0.0, std::sqrt(0.5), 1.0},
-                                         voltage_case{"e_plane_empty", 0.0, 1.0, std::sqrt(0.5), 0.0},
-                                         voltage_case{"both_at_floor", 1e-06, 1e-06, 1e-03, 1e-03},
-                                         voltage_case{"both_zero", 0.0, 0.0, 0.0, 0.0},
-                                         voltage_case{"unequal_planes", 0.25, 0.01, std::sqrt(0.13), 0.5}),
+                         testing::Values(voltage_case{"both_at_maximum", 1.0, 1.0, 1.0},
+                                         voltage_case{"h_plane_empty", 1.0, 0.0, std::sqrt(0.5)},
+                                         voltage_case{"e_plane_empty", 0.0, 1.0, std::sqrt(0.5)},
+                                         voltage_case{"both_at_floor", 1e-06, 1e-06, 1e-03},
+                                         voltage_case{"both_zero", 0.0, 0.0, 0.0},
+                                         voltage_case{"unequal_planes", 0.25, 0.01, std::sqrt(0.13)}),
                          case_name<voltage_case>);
 
-TEST(average_power_to_voltage, exact_for_whole_decibel_steps) {
-    auto r = fresh_record();
-    for (int i = 0; i < max_ang; ++i) {
-        r->Ep[i] = power_of_db(i % 40);
-        r->Hp[i] = r->Ep[i];
-    }
-    r->average_power_to_voltage();
-    for (int i = 0; i < max_ang; ++i)
-        EXPECT_NEAR(r->vfeed[i] / std::pow(10.0, -0.05 * (i % 40)), 1.0, 1e-12) << "at " << i;
+TEST(feed_voltage, exact_for_whole_decibel_steps) {
+    degree_values ep;
+    for (std::size_t i = 0; i < ep.size(); ++i) ep[i] = power_of_db(static_cast<double>(i % 40));
+    const degree_values vfeed = feed_voltage(ep, ep);
+    for (std::size_t i = 0; i < vfeed.size(); ++i)
+        EXPECT_NEAR(vfeed[i] / std::pow(10.0, -0.05 * static_cast<double>(i % 40)), 1.0, 1e-12) << "at " << i;
 }
 
-// The resampled pattern of the current file, checked for what the page
-// cannot show: the first degree whose ratio is not a number or above the
-// page's limit is named, and only in the plane just resampled.
+// The resampled pattern checked for what the page cannot show: the first
+// degree whose ratio is not a number or above the page's limit is named.
 struct resampled_case {
     const char* name;
-    std::int16_t npatt;
-    int deg;
+    std::size_t deg;
     double ratio;
     const char* message;  // as a regular expression; "" for no stop
 };
@@ -331,31 +271,26 @@ class resampled_check : public testing::TestWithParam<resampled_case> {};
 
 TEST_P(resampled_check, stops_at_the_first_value_the_page_cannot_show) {
     const resampled_case& c = GetParam();
-    auto r = fresh_record();
-    for (int i = 0; i < max_ang; ++i) r->Ep[i] = r->Hp[i] = 1.0;
-    r->npatt = c.npatt;
-    // Planes other than the current one are never looked at.
-    double* other = (c.npatt == 1) ? r->Hp : r->Ep;
-    other[0] = std::nan("");
-    double* current = (c.npatt == 1) ? r->Ep : r->Hp;
+    degree_values current;
+    current.fill(1.0);
     current[c.deg] = c.ratio;
     if (*c.message == '\0') {
-        check_resampled(*r, "P.txt");  // returns
+        check_resampled(current, "P.txt");  // returns
     } else {
         current[c.deg + 1] = std::nan("");  // a later fault is not the one named
-        EXPECT_EXIT(check_resampled(*r, "P.txt"), testing::ExitedWithCode(1), c.message);
+        EXPECT_EXIT(check_resampled(current, "P.txt"), testing::ExitedWithCode(1), c.message);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     values, resampled_check,
-    testing::Values(resampled_case{"not_a_number_in_e_plane", 1, 7, std::nan(""),
+    testing::Values(resampled_case{"not_a_number", 7, std::nan(""),
                                    "^Pattern of input file P\\.txt cannot be resampled at 7 degrees\\. \n$"},
                     resampled_case{
-                        "above_the_limit_in_h_plane", 2, 36, 2 * max_drawn_ratio,
+                        "above_the_limit", 36, 2 * max_drawn_ratio,
                         "^Pattern of input file P\\.txt too far above the maximum to draw at 36 degrees\\. \n$"},
-                    resampled_case{"at_the_limit_is_drawn", 1, 90, max_drawn_ratio, ""},
-                    resampled_case{"floor_is_drawn", 2, 180 - 1, 1e-06, ""}),
+                    resampled_case{"at_the_limit_is_drawn", 90, max_drawn_ratio, ""},
+                    resampled_case{"floor_is_drawn", 180 - 1, 1e-06, ""}),
     case_name<resampled_case>);
 
 // ---------------------------------------------------------------------------

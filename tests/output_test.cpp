@@ -26,8 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/stop.h"
 #include "output/output_file.h"
-#include "record/stop.h"
 #include "support/dialogue.h"
 #include "support/names.h"
 #include "support/run.h"

@@ -1,27 +1,33 @@
-// The PostScript primitives and the three stages that write the EPS page,
-// run in process: the console is swapped for string streams and fatal stops
-// throw run_stopped instead of ending the test program.
+// The PostScript primitives and the three parts of the EPS page, run in
+// process: the console is swapped for string streams and fatal stops throw
+// run_stopped instead of ending the test program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "analysis/efficiency.h"
+#include "app/dialogue.h"
+#include "base/constants.h"
+#include "base/stop.h"
 #include "output/output_file.h"
-#include "record/stop.h"
-#include "record/talvorin.h"
+#include "output/page_file.h"
+#include "page/page.h"
 #include "support/capture.h"
 #include "support/names.h"
 #include "support/run.h"
 #include "support/sequence.h"
 #include "support/stops.h"
 #include "support/text.h"
-#include "writers/PS.h"
+#include "writers/page_writers.h"
+#include "writers/postscript.h"
 
 namespace {
 
@@ -55,55 +61,36 @@ TEST_P(ps_primitives, write_their_operator_with_millimetre_operands) { EXPECT_EQ
 
 INSTANTIATE_TEST_SUITE_P(
     table, ps_primitives,
-    testing::Values(
-        primitive_case{"moveto", [] { return text_of(PS_moveto(-30, 0)); }, "-30 mm 0 mm moveto"},
-        primitive_case{"lineto", [] { return text_of(PS_lineto(7.5, 0)); }, "7.5 mm 0 mm lineto"},
-        primitive_case{"default_lineto", [] { return text_of(PS_lineto()); }, "0 mm 0 mm lineto"},
-        primitive_case{"tiny_value_in_exponent_form", [] { return text_of(PS_lineto(8e-07, 7.5)); },
-                       "8e-07 mm 7.5 mm lineto"},
-        primitive_case{"six_significant_digits", [] { return text_of(PS_lineto(7.498857, 1234567.0)); },
-                       "7.49886 mm 1.23457e+06 mm lineto"},
-        primitive_case{"translate_ends_with_blank", [] { return text_of(PS_translate(110, 202)); },
-                       "110 mm 202 mm translate "},
-        primitive_case{"point_without_blanks", [] { return text_of(Point(1.5, 2)); }, "(1.5,2)"},
-        primitive_case{"coordinate_pair_ends_with_blank", [] { return text_of(PS_point(1, -2.25)); }, "1 mm -2.25 mm "},
-        primitive_case{"dashed_point", [] { return text_of(PS_dashline1(3, 4)); },
-                       "3 mm 4 mm [8 4 8 4 3 3 3 3 3 15] lp"},
-        primitive_case{"dashed_line", [] { return text_of(PS_dashline(1, 2, 3, 4)); },
-                       "1 mm 2 mm 3 mm 4 mm [8 4 8 4 3 3 3 3 3 15] lp"},
-        primitive_case{"dashed_line_from_points", [] { return text_of(PS_dashline(Point(1, 2), Point(3, 4))); },
-                       "1 mm 2 mm 3 mm 4 mm [8 4 8 4 3 3 3 3 3 15] lp"},
-        primitive_case{"objects_run_together",
-                       [] {
-                           std::ostringstream os;
-                           os << PS_lineto(7.5, 0) << PS_lineto(7.5, 0);
-                           return os.str();
-                       },
-                       "7.5 mm 0 mm lineto7.5 mm 0 mm lineto"},
-        primitive_case{"stream_precision_decides",
-                       [] {
-                           std::ostringstream os;
-                           os.precision(4);
-                           os << PS_moveto(186.666672, -3.943e-09);
-                           return os.str();
-                       },
-                       "186.7 mm -3.943e-09 mm moveto"},
-        primitive_case{"stream_notation_decides",
-                       [] {
-                           std::ostringstream os;
-                           os << std::fixed << PS_lineto(1, 0.5);
-                           return os.str();
-                       },
-                       "1.000000 mm 0.500000 mm lineto"}),
+    testing::Values(primitive_case{"moveto", [] { return text_of(PS_moveto(-30, 0)); }, "-30 mm 0 mm moveto"},
+                    primitive_case{"lineto", [] { return text_of(PS_lineto(7.5, 0)); }, "7.5 mm 0 mm lineto"},
+                    primitive_case{"default_lineto", [] { return text_of(PS_lineto()); }, "0 mm 0 mm lineto"},
+                    primitive_case{"tiny_value_in_exponent_form", [] { return text_of(PS_lineto(8e-07, 7.5)); },
+                                   "8e-07 mm 7.5 mm lineto"},
+                    primitive_case{"six_significant_digits", [] { return text_of(PS_lineto(7.498857, 1234567.0)); },
+                                   "7.49886 mm 1.23457e+06 mm lineto"},
+                    primitive_case{"objects_run_together",
+                                   [] {
+                                       std::ostringstream os;
+                                       os << PS_lineto(7.5, 0) << PS_lineto(7.5, 0);
+                                       return os.str();
+                                   },
+                                   "7.5 mm 0 mm lineto7.5 mm 0 mm lineto"},
+                    primitive_case{"stream_precision_decides",
+                                   [] {
+                                       std::ostringstream os;
+                                       os.precision(4);
+                                       os << PS_moveto(186.666672, -3.943e-09);
+                                       return os.str();
+                                   },
+                                   "186.7 mm -3.943e-09 mm moveto"},
+                    primitive_case{"stream_notation_decides",
+                                   [] {
+                                       std::ostringstream os;
+                                       os << std::fixed << PS_lineto(1, 0.5);
+                                       return os.str();
+                                   },
+                                   "1.000000 mm 0.500000 mm lineto"}),
     case_name<primitive_case>);
-
-TEST(ps_primitives_fields, derived_number_constructors_leave_inherited_point_zero) {
-    const PS_lineto line(7.5, -2);
-    EXPECT_EQ(line.xc, 0);
-    EXPECT_EQ(line.yc, 0);
-    EXPECT_EQ(line.xl, 7.5);
-    EXPECT_EQ(line.yl, -2);
-}
 
 // ------------------------------------------------------------ document header
 
@@ -113,17 +100,15 @@ struct header_result {
     int colorplot;
 };
 
-// Runs the header with the given console input, which begins with the rest
-// of the line of the previous answer.
+// Asks the page's questions with the given console input, which begins
+// with the rest of the line of the previous answer, and writes the EPS
+// heading of their answers.
 header_result run_header(const std::string& input, double refl_dia = 10, double feed_dia = 0) {
-    temp_dir dir;
-    talvorin record;
-    record.refl_dia = refl_dia;
-    record.feed_dia = feed_dia;
-    const std::string path = dir.file("out.eps");
     console_capture console(input);
-    record.PSfileheader(path.c_str());
-    return {read_output(path), console.output(), record.colorplot};
+    const page::page_answers answers = ask_page_answers(given_answers{}, std::cin, std::cout);
+    std::ostringstream eps;
+    write_eps_heading(eps, page::heading(answers.title, {refl_dia, feed_dia}));
+    return {eps.str(), console.output(), answers.colour ? 1 : 0};
 }
 
 TEST(eps_header, empty_title_writes_the_32_lines) {
@@ -265,18 +250,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ----------------------------------------------------------------- polar plot
 
-// Runs dplot into a fresh file and gives what it wrote.
-std::string dplot_of(talvorin& record) {
-    temp_dir dir;
-    const std::string path = dir.file("out.eps");
-    record.dplot(path.c_str());
-    return read_output(path);
+// The values the EPS page is drawn from, as the tests set them: the two
+// resampled patterns, the results, and the colour answer (nonzero: colour).
+struct page_values {
+    degree_values Ep{};
+    degree_values Hp{};
+    efficiency_results results;
+    int colorplot = 0;
+};
+
+// The polar plot's part of the EPS page.
+std::string polar_plot_eps(const page_values& record) {
+    std::ostringstream eps;
+    write_eps_polar_plot(eps, page::polar_plot(record.Ep, record.Hp));
+    return eps.str();
 }
 
-void fill(double (&values)[max_ang], double value) { std::fill(values, values + max_ang, value); }
+void fill(degree_values& values, double value) { values.fill(value); }
 
 struct uniform_pattern : testing::Test {
-    talvorin record;
+    page_values record;
     void SetUp() override {
         fill(record.Ep, 1.0);
         fill(record.Hp, 1.0);
@@ -303,10 +296,10 @@ size_t h_plane_point(const std::vector<std::string>& lines, int deg) {
     return index_of(lines, "stroke", e_plane_point(lines, 0)) + 1 + static_cast<size_t>(deg);
 }
 
-using dplot = uniform_pattern;
+using eps_polar_plot = uniform_pattern;
 
-TEST_F(dplot, full_patterns_write_1856_lines) {
-    const std::vector<std::string> lines = lines_of(dplot_of(record));
+TEST_F(eps_polar_plot, full_patterns_write_1856_lines) {
+    const std::vector<std::string> lines = lines_of(polar_plot_eps(record));
     ASSERT_EQ(lines.size(), 1856u);
     EXPECT_EQ(slice(lines, 0, 5),
               (std::vector<std::string>{"gsave", "110 mm 202 mm translate", "%start dB circles", "gsave", "newpath"}));
@@ -346,8 +339,8 @@ TEST_F(dplot, full_patterns_write_1856_lines) {
                                         "-75 mm -30 mm moveto ", " (KESTA 1997) show ", "grestore"}));
 }
 
-TEST_F(dplot, circle_points_carry_single_precision_digits) {
-    const std::vector<std::string> lines = lines_of(dplot_of(record));
+TEST_F(eps_polar_plot, circle_points_carry_single_precision_digits) {
+    const std::vector<std::string> lines = lines_of(polar_plot_eps(record));
     ASSERT_EQ(lines.size(), 1856u);
     EXPECT_EQ(lines.at(circle_moveto(lines, 1)), "7.5 mm 0 mm moveto");
     EXPECT_EQ(lines.at(circle_point(lines, 1, 0)), "7.5 mm 0 mm lineto");
@@ -358,8 +351,8 @@ TEST_F(dplot, circle_points_carry_single_precision_digits) {
     EXPECT_EQ(lines.at(circle_point(lines, 4, 180)), "-30 mm -2.62268e-06 mm lineto");
 }
 
-TEST_F(dplot, zero_dB_curves_run_on_the_outer_circle) {
-    const std::vector<std::string> lines = lines_of(dplot_of(record));
+TEST_F(eps_polar_plot, zero_dB_curves_run_on_the_outer_circle) {
+    const std::vector<std::string> lines = lines_of(polar_plot_eps(record));
     ASSERT_EQ(lines.size(), 1856u);
     EXPECT_EQ(lines.at(e_plane_point(lines, 0)), "30 mm 0 mm moveto");
     EXPECT_EQ(lines.at(h_plane_point(lines, 0)), "30 mm 0 mm moveto");
@@ -378,22 +371,22 @@ struct level_case {
 };
 void PrintTo(const level_case& c, std::ostream* os) { *os << c.name; }
 
-class dplot_levels : public testing::TestWithParam<level_case> {};
+class eps_polar_plot_levels : public testing::TestWithParam<level_case> {};
 
-TEST_P(dplot_levels, power_ratio_sets_radius_at_0_75_mm_per_dB) {
-    talvorin record;
+TEST_P(eps_polar_plot_levels, power_ratio_sets_radius_at_0_75_mm_per_dB) {
+    page_values record;
     fill(record.Ep, 1.0);
     fill(record.Hp, 1.0);
     record.Ep[GetParam().deg] = GetParam().power;
     record.Hp[GetParam().deg] = GetParam().power;
-    const std::vector<std::string> lines = lines_of(dplot_of(record));
+    const std::vector<std::string> lines = lines_of(polar_plot_eps(record));
     ASSERT_EQ(lines.size(), 1856u);
     EXPECT_EQ(lines.at(e_plane_point(lines, GetParam().deg)), GetParam().e_plane_line);
     EXPECT_EQ(lines.at(h_plane_point(lines, GetParam().deg)), GetParam().h_plane_line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    values, dplot_levels,
+    values, eps_polar_plot_levels,
     testing::Values(level_case{"minus_3_dB", 0.5, 10, "27.3208 mm 4.8174 mm lineto", "27.3208 mm -4.8174 mm lineto"},
                     level_case{"plus_3_dB_outside_outer_circle", 2, 0, "32.2577 mm 0 mm moveto",
                                "32.2577 mm 0 mm moveto"},
@@ -403,23 +396,23 @@ INSTANTIATE_TEST_SUITE_P(
                     level_case{"logarithm_in_double", 0.025, 0, "17.9845 mm 0 mm moveto", "17.9845 mm 0 mm moveto"}),
     case_name<level_case>);
 
-TEST_F(dplot, level_at_floor_is_skipped_without_gap) {
+TEST_F(eps_polar_plot, level_at_floor_is_skipped_without_gap) {
     record.Ep[10] = 1e-4;
-    const std::vector<std::string> lines = lines_of(dplot_of(record));
+    const std::vector<std::string> lines = lines_of(polar_plot_eps(record));
     ASSERT_EQ(lines.size(), 1855u);
-    talvorin full;
+    page_values full;
     fill(full.Ep, 1.0);
     fill(full.Hp, 1.0);
-    const std::vector<std::string> full_lines = lines_of(dplot_of(full));
+    const std::vector<std::string> full_lines = lines_of(polar_plot_eps(full));
     // The path runs from 9 degrees straight on to 11.
     EXPECT_EQ(lines.at(e_plane_point(lines, 9)), full_lines.at(e_plane_point(full_lines, 9)));
     EXPECT_EQ(lines.at(e_plane_point(lines, 10)), full_lines.at(e_plane_point(full_lines, 11)));
 }
 
-TEST_F(dplot, curve_whose_axis_level_is_not_drawn_starts_with_moveto) {
-    const std::vector<std::string> full_lines = lines_of(dplot_of(record));
+TEST_F(eps_polar_plot, curve_whose_axis_level_is_not_drawn_starts_with_moveto) {
+    const std::vector<std::string> full_lines = lines_of(polar_plot_eps(record));
     record.Ep[0] = 1e-5;
-    const std::vector<std::string> lines = lines_of(dplot_of(record));
+    const std::vector<std::string> lines = lines_of(polar_plot_eps(record));
     ASSERT_EQ(lines.size(), 1855u);
     std::string first = full_lines.at(e_plane_point(full_lines, 1));
     first.replace(first.find("lineto"), 6, "moveto");
@@ -429,45 +422,38 @@ TEST_F(dplot, curve_whose_axis_level_is_not_drawn_starts_with_moveto) {
     EXPECT_EQ(lines.at(h_plane_point(lines, 0)), "30 mm 0 mm moveto");
 }
 
-TEST_F(dplot, curve_with_no_drawn_point_writes_only_its_stroke) {
+TEST_F(eps_polar_plot, curve_with_no_drawn_point_writes_only_its_stroke) {
     fill(record.Ep, 0.0);
-    const std::vector<std::string> lines = lines_of(dplot_of(record));
+    const std::vector<std::string> lines = lines_of(polar_plot_eps(record));
     ASSERT_EQ(lines.size(), 1856u - 181u);
     EXPECT_EQ(lines.at(e_plane_point(lines, 0) - 1), "2 setlinewidth");
     EXPECT_EQ(lines.at(e_plane_point(lines, 0)), "stroke");
     EXPECT_EQ(lines.at(h_plane_point(lines, 0)), "30 mm 0 mm moveto");
 }
 
-TEST_F(dplot, appends_to_the_header) {
-    temp_dir dir;
-    // The header as the program writes it: in text mode.
-    const std::string path = dir.write("out.eps", crlf_line_ends ? "header\r\n" : "header\n");
-    record.dplot(path.c_str());
-    const std::string eps = read_output(path);
-    EXPECT_EQ(eps.substr(0, 13), "header\ngsave\n");
-}
-
 // ----------------------------------------------------------- efficiency graph
 
 // A record whose results are the given constant fractions at 20..90 degrees,
 // with the f/D of each half-angle.
-talvorin graph_record(double efficiency, double illum, double spill, double blockage) {
-    talvorin record;
-    for (int a = 20; a <= 90; ++a) {
-        record.f_over_D[a] = 1.0 / (4.0 * std::tan(a / (2.0 * crad)));
-        record.efficiency[a] = efficiency;
-        record.illum_eff[a] = illum;
-        record.spill_eff[a] = spill;
-        record.blockage_eff[a] = blockage;
+page_values graph_record(double efficiency, double illum, double spill, double blockage) {
+    page_values record;
+    efficiency_results& r = record.results;
+    for (std::size_t a = 20; a <= 90; ++a) {
+        r.f_over_D[a] = 1.0 / (4.0 * std::tan(static_cast<double>(a) / (2.0 * degrees_per_radian)));
+        r.efficiency[a] = efficiency;
+        r.illum_eff[a] = illum;
+        r.spill_eff[a] = spill;
+        r.blockage_eff[a] = blockage;
     }
     return record;
 }
 
-std::string eplot_of(talvorin& record) {
-    temp_dir dir;
-    const std::string path = dir.file("out.eps");
-    record.eplot(path.c_str());
-    return read_output(path);
+// The efficiency graph's part of the EPS page, which ends it.
+std::string graph_eps(const page_values& record) {
+    const bool in_colour = record.colorplot != 0;
+    std::ostringstream eps;
+    write_eps_graph(eps, page::efficiency_graph(record.results, in_colour), in_colour);
+    return eps.str();
 }
 
 // The lines of one curve's block, from its comment to its grestore.
@@ -491,9 +477,9 @@ std::string y_of(const std::string& path_line) {
     return path_line.substr(first, path_line.find(" mm ", first) - first);
 }
 
-TEST(eplot, frame_and_f_over_D_grid) {
-    talvorin record = graph_record(0.5, 1, 1, 1);
-    const std::vector<std::string> lines = lines_of(eplot_of(record));
+TEST(eps_graph, frame_and_f_over_D_grid) {
+    page_values record = graph_record(0.5, 1, 1, 1);
+    const std::vector<std::string> lines = lines_of(graph_eps(record));
     EXPECT_EQ(slice(lines, 0, 19),
               (std::vector<std::string>{
                   "gsave", "40 mm 37 mm translate", "%start drawing graph", "gsave", "2 setlinewidth",
@@ -506,9 +492,9 @@ TEST(eplot, frame_and_f_over_D_grid) {
                                         "138 mm -3 mm moveto", " (1.0) show "}));
 }
 
-TEST(eplot, percent_and_dB_scales) {
-    talvorin record = graph_record(0.5, 1, 1, 1);
-    const std::vector<std::string> lines = lines_of(eplot_of(record));
+TEST(eps_graph, percent_and_dB_scales) {
+    page_values record = graph_record(0.5, 1, 1, 1);
+    const std::vector<std::string> lines = lines_of(graph_eps(record));
     EXPECT_EQ(slice(lines, index_of(lines, "0 mm 12.5 mm moveto") - 1, 5),
               (std::vector<std::string>{"1 setlinewidth", "0 mm 12.5 mm moveto", "140 mm 12.5 mm lineto stroke",
                                         "-6 mm 11.5 mm moveto", " (10) show "}));
@@ -523,10 +509,10 @@ TEST(eplot, percent_and_dB_scales) {
                                   " (8 dB) show ", "grestore", "%start efficiency curve"}));
 }
 
-TEST(eplot, scale_labels_in_order) {
-    talvorin record = graph_record(0.5, 1, 1, 1);
+TEST(eps_graph, scale_labels_in_order) {
+    page_values record = graph_record(0.5, 1, 1, 1);
     std::vector<std::string> labels;
-    for (const std::string& line : lines_of(eplot_of(record)))
+    for (const std::string& line : lines_of(graph_eps(record)))
         if (line.size() > 6 && line.compare(line.size() - 6, 6, " show ") == 0 && line[0] == ' ')
             labels.push_back(line);
     EXPECT_EQ(labels, (std::vector<std::string>{" (0.3) show ",         " (0.4) show ",  " (0.5) show ",
@@ -541,9 +527,9 @@ TEST(eplot, scale_labels_in_order) {
                                                 " (Efficiency %) show "}));
 }
 
-TEST(eplot, efficiency_curve_runs_from_90_to_28_degrees) {
-    talvorin record = graph_record(0.5, 1, 1, 1);
-    const std::vector<std::string> path = curve_path(curve_block(lines_of(eplot_of(record)), "efficiency"));
+TEST(eps_graph, efficiency_curve_runs_from_90_to_28_degrees) {
+    page_values record = graph_record(0.5, 1, 1, 1);
+    const std::vector<std::string> path = curve_path(curve_block(lines_of(graph_eps(record)), "efficiency"));
     ASSERT_EQ(path.size(), 64u);  // a moveto and 63 lineto lines
     // f/D at 90 degrees is 0.25 only up to rounding: a tiny negative x.
     EXPECT_EQ(path.front(), "-3.943e-09 mm 62.5 mm moveto");
@@ -553,9 +539,9 @@ TEST(eplot, efficiency_curve_runs_from_90_to_28_degrees) {
     EXPECT_EQ(path.back(), "140.5 mm 62.5 mm lineto");
 }
 
-TEST(eplot, loss_curves_run_from_90_to_30_degrees_in_steps_of_5) {
-    talvorin record = graph_record(0.5, 1, 0.25, 0.5);
-    const std::vector<std::string> lines = lines_of(eplot_of(record));
+TEST(eps_graph, loss_curves_run_from_90_to_30_degrees_in_steps_of_5) {
+    page_values record = graph_record(0.5, 1, 0.25, 0.5);
+    const std::vector<std::string> lines = lines_of(graph_eps(record));
     const struct {
         const char* name;
         const char* y;
@@ -568,10 +554,10 @@ TEST(eplot, loss_curves_run_from_90_to_30_degrees_in_steps_of_5) {
     }
 }
 
-TEST(eplot, curve_styles_and_legends) {
-    talvorin record = graph_record(0.5, 1, 1, 1);
+TEST(eps_graph, curve_styles_and_legends) {
+    page_values record = graph_record(0.5, 1, 1, 1);
     record.colorplot = 1;
-    const std::vector<std::string> lines = lines_of(eplot_of(record));
+    const std::vector<std::string> lines = lines_of(graph_eps(record));
     const std::vector<std::string> efficiency = curve_block(lines, "efficiency");
     ASSERT_EQ(efficiency.size(), 4u + 64u + 17u);
     EXPECT_EQ(slice(efficiency, 0, 4),
@@ -610,16 +596,16 @@ TEST(eplot, curve_styles_and_legends) {
     }
 }
 
-TEST(eplot, monochrome_comments_out_only_the_colour_lines) {
-    talvorin colour_record = graph_record(0.7, 0.9, 0.8, 0.95);
+TEST(eps_graph, monochrome_comments_out_only_the_colour_lines) {
+    page_values colour_record = graph_record(0.7, 0.9, 0.8, 0.95);
     colour_record.colorplot = 1;
-    talvorin other_record = colour_record;
+    page_values other_record = colour_record;
     other_record.colorplot = 2;
-    talvorin mono_record = colour_record;
+    page_values mono_record = colour_record;
     mono_record.colorplot = 0;
-    const std::vector<std::string> colour = lines_of(eplot_of(colour_record));
-    const std::vector<std::string> mono = lines_of(eplot_of(mono_record));
-    EXPECT_EQ(lines_of(eplot_of(other_record)), colour);
+    const std::vector<std::string> colour = lines_of(graph_eps(colour_record));
+    const std::vector<std::string> mono = lines_of(graph_eps(mono_record));
+    EXPECT_EQ(lines_of(graph_eps(other_record)), colour);
     ASSERT_EQ(mono.size(), colour.size());
     std::vector<std::string> changed;
     for (size_t i = 0; i < mono.size(); ++i) {
@@ -632,9 +618,9 @@ TEST(eplot, monochrome_comments_out_only_the_colour_lines) {
                                                  "1 0.5 0.5 setrgbcolor"}));
 }
 
-TEST(eplot, ends_the_document) {
-    talvorin record = graph_record(0.5, 1, 1, 1);
-    const std::vector<std::string> lines = lines_of(eplot_of(record));
+TEST(eps_graph, ends_the_document) {
+    page_values record = graph_record(0.5, 1, 1, 1);
+    const std::vector<std::string> lines = lines_of(graph_eps(record));
     ASSERT_GE(lines.size(), 16u);
     EXPECT_EQ(slice(lines, lines.size() - 16, 16),
               (std::vector<std::string>{"(Feed Blockage ) show", "grestore", "/Helvetica-Bold findfont", "18 scalefont",
@@ -643,9 +629,9 @@ TEST(eplot, ends_the_document) {
                                         "grestore", "restore", "showpage", "%%EOF"}));
 }
 
-TEST(eplot, opens_as_many_gsave_as_grestore) {
-    talvorin record = graph_record(0.5, 1, 1, 1);
-    const std::vector<std::string> lines = lines_of(eplot_of(record));
+TEST(eps_graph, opens_as_many_gsave_as_grestore) {
+    page_values record = graph_record(0.5, 1, 1, 1);
+    const std::vector<std::string> lines = lines_of(graph_eps(record));
     int depth = 0;
     for (const std::string& line : lines) {
         if (line == "gsave") ++depth;
@@ -659,70 +645,41 @@ TEST(eplot, opens_as_many_gsave_as_grestore) {
 
 // ------------------------------------------------------- output file failures
 
-// Each stage of the page stops the run with one message when its file
-// cannot be opened (its folder does not exist) or not written (a full
-// device). The header opens the file before it asks its questions, so an
-// open failure is all it writes; a write failure comes after the questions.
+// The page's file stops the run with one message when it cannot be opened
+// (its folder does not exist) or not written (a full device). It is opened
+// before the page's questions are asked, so an open failure is all the run
+// writes; a write failure comes after them.
 struct file_failure_case {
     const char* name;
-    void (talvorin::*stage)(const char*);
     bool full_device;  // /dev/full; else a file in a missing folder
     const char* message;
 };
 void PrintTo(const file_failure_case& c, std::ostream* os) { *os << c.name; }
 
-class page_stage_failure : public testing::TestWithParam<file_failure_case> {};
+class page_file_failure : public testing::TestWithParam<file_failure_case> {};
 
-TEST_P(page_stage_failure, stops_with_one_message) {
+TEST_P(page_file_failure, stops_with_one_message) {
     const file_failure_case& c = GetParam();
     if (c.full_device && !file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
-    // Results that every stage can draw.
-    talvorin record = graph_record(0.5, 1, 1, 1);
+    // A page that every part can draw.
+    page_values record = graph_record(0.5, 1, 1, 1);
     fill(record.Ep, 1.0);
     fill(record.Hp, 1.0);
+    const page::drawing drawing = page::describe_page(record.Ep, record.Hp, record.results, {10, 1}, {"Title", false});
     temp_dir dir;
     const std::string path = c.full_device ? std::string("/dev/full") : dir.file("missing/out.eps");
-    const std::string console = stop_message_of([&] { (record.*c.stage)(path.c_str()); });
-    if (c.full_device && c.stage == &talvorin::PSfileheader)
-        EXPECT_TRUE(ends_with(console, c.message)) << console;
-    else
-        EXPECT_EQ(console, c.message);
+    const std::string console = stop_message_of([&] {
+        output_file page(path);
+        if (!page.begin()) refuse_output_file(path, page.reason(), std::cout);
+        write_page_file(page, eps_page(drawing), false, std::cout);
+    });
+    EXPECT_EQ(console, c.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    stages, page_stage_failure,
-    testing::Values(
-        file_failure_case{"header_open", &talvorin::PSfileheader, false, "Cannot open output file. \n"},
-        file_failure_case{"header_write", &talvorin::PSfileheader, true, "Cannot write output file. \n"},
-        file_failure_case{"polar_plot_reopen", &talvorin::dplot, false, "Cannot open output file. \n"},
-        file_failure_case{"polar_plot_write", &talvorin::dplot, true, "Cannot write output file. \n"},
-        file_failure_case{"efficiency_graph_reopen", &talvorin::eplot, false, "Cannot open output file. \n"},
-        file_failure_case{"efficiency_graph_write", &talvorin::eplot, true, "Cannot write output file. \n"}),
-    case_name<file_failure_case>);
-
-// The stages write a temporary file beside the output; when the appending
-// stages cannot reopen it, the message names the output the user gave.
-TEST(page_stage_failure, reopen_names_the_output_not_its_temporary_file) {
-    for (void (talvorin::*stage)(const char*) : {&talvorin::dplot, &talvorin::eplot}) {
-        talvorin record = graph_record(0.5, 1, 1, 1);
-        temp_dir dir;
-        const std::string name = dir.file("horn.eps");
-        output_file page(name);
-        ASSERT_TRUE(page.begin());
-        // A folder where the temporary file was: the append cannot open it.
-        std::filesystem::remove(page.write_path());
-        std::filesystem::create_directory(page.write_path());
-        std::string errors;
-        {
-            output_capture error_stream(std::cerr);
-            EXPECT_EQ(stop_message_of([&] { (record.*stage)(page.write_path().c_str()); }),
-                      "Cannot open output file. \n");
-            errors = error_stream.text();
-        }
-        EXPECT_EQ(errors, "Output file " + name + ": Is a directory. \n");
-        std::filesystem::remove(page.write_path());
-    }
-}
+INSTANTIATE_TEST_SUITE_P(causes, page_file_failure,
+                         testing::Values(file_failure_case{"open", false, "Cannot open output file. \n"},
+                                         file_failure_case{"write", true, "Cannot write output file. \n"}),
+                         case_name<file_failure_case>);
 
 }  // namespace
 

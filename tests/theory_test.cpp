@@ -135,7 +135,7 @@ std::string feed_name(const testing::TestParamInfo<int>& info) { return "cos" + 
 
 // Tolerance, in percentage points, for the every-degree files.
 // - Printing to 2 decimals: 0.005.
-// - The dB levels written with 6 decimals, ratios within 1.2e-7, and crad
+// - The dB levels written with 6 decimals, ratios within 1.2e-7, and degrees_per_radian
 //   (57.29577951) against 180/pi, 5e-11 relative: below any printed digit.
 // - Quadrature, step h = 1 degree = 0.01745 rad. Each interval's voltage is
 //   the mean of the voltages at its ends, which exceeds the field at its

@@ -1,7 +1,6 @@
 #include "app/driver.h"
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -9,14 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "analysis/efficiency.h"
+#include "app/answers.h"
+#include "app/dialogue.h"
 #include "app/options.h"
+#include "base/messages.h"
+#include "base/stop.h"
+#include "input/pattern_reader.h"
 #include "numeric/resample.h"
+#include "numeric/voltage.h"
 #include "output/output_file.h"
+#include "output/page_file.h"
 #include "output/results_csv.h"
-#include "record/answers.h"
-#include "record/stop.h"
-#include "record/talvorin.h"
-#include "writers/page_file.h"
+#include "page/page.h"
 #include "writers/page_writers.h"
 
 // The one version of the program is the CMake project version.
@@ -65,45 +69,33 @@ const char usage_text[] =
     "\n"
     "See the manual page talvorin(1) and README.md for an example session.\n";
 
-// Reads one white-space-separated word as a file name, after the prompt.
-// An exhausted or failed input gives an empty name, which the open check
-// then refuses.
-std::string ask_name(const char* prompt) {
-    std::string name;
-    std::cin.clear();
-    std::cout << prompt;
-    std::cin >> name;
-    return name;
-}
-
-// Checks, reads, fits and resamples one pattern file: into Ep for the first
-// file of the run, Hp for the second.
-void take_pattern(talvorin& record, const std::string& fname) {
-    record.getfname(fname.c_str());
-    record.fpdata_in(fname.c_str());
-    record.spline();
-    record.interpolate();
-    check_resampled(record, fname);
+// Checks, reads and resamples one pattern file. The echo's first angle has
+// first_angle_decimals decimals: 6 for the run's first file, 4 for the
+// second, whose echo goes on in the format of the first one's last angle.
+degree_values take_pattern(const std::string& fname, std::ostream& message_stream, int first_angle_decimals) {
+    check_pattern_file(fname.c_str(), message_stream);
+    const pattern_points points = read_pattern(fname.c_str(), std::cout, first_angle_decimals);
+    const degree_values levels = resample_to_degrees(points);
+    check_resampled(levels, fname);
+    return levels;
 }
 
 // The standard output of a quiet run: everything written to std::cout is
 // dropped, except while the gate is open for the table. Writes pass to the
 // real buffer unchanged, so a failure of the standard output still marks
-// std::cout bad. Restores std::cout and the messages of stop_run when it
-// goes; a run that stops never returns, and std::cout keeps the gate,
-// which lives on the stack of the ending process.
+// std::cout bad. Restores std::cout when it goes; a run that stops never
+// returns, and std::cout keeps the gate, which lives on the stack of the
+// ending process.
 class quiet_console : public std::streambuf {
 public:
     explicit quiet_console(bool quiet) {
         if (!quiet) return;
         real_ = std::cout.rdbuf(this);
-        set_console_message_stream(&std::cerr);
     }
     ~quiet_console() override {
         if (real_ == nullptr) return;
         std::cout.flush();
         std::cout.rdbuf(real_);
-        set_console_message_stream(nullptr);
     }
     quiet_console(const quiet_console&) = delete;
     quiet_console& operator=(const quiet_console&) = delete;
@@ -132,38 +124,26 @@ public:
     }
 
     // Refuses a name that is one of the run's other files, then writes.
-    void write(const talvorin& record, const std::string& e_name, const std::string& h_name,
+    void write(const efficiency_results& results, const std::string& e_name, const std::string& h_name,
                const std::string& ofname) {
         if (!file_) return;
         const std::string& name = file_->name();
         if (is_same_file(name, e_name) || is_same_file(name, h_name))
-            stop_run(std::cerr, "CSV file " + name + " is one of the input files; give another name. \n");
-        if (is_same_file(name, ofname))
-            stop_run(std::cerr, "CSV file " + name + " is the output file; give another name. \n");
-        std::ofstream out;
-        if (!file_->begin() || !file_->open(out, std::ios::trunc))
-            stop_run(std::cerr, "Cannot open CSV file " + name + ": " + file_->reason() + ". \n");
-        write_results_csv(record, out);
-        out.close();
-        if (out.fail()) stop_run(std::cerr, "Cannot write CSV file " + name + ". \n");
+            stop_run(std::cerr, messages::fill(messages::csv_is_input, {name}));
+        if (is_same_file(name, ofname)) stop_run(std::cerr, messages::fill(messages::csv_is_output, {name}));
+        if (!file_->begin()) stop_run(std::cerr, messages::fill(messages::csv_unopenable, {name, file_->reason()}));
+        std::ostringstream text;
+        write_results_csv(results, text);
+        if (!file_->write(text.str(), false)) stop_run(std::cerr, messages::fill(messages::cannot_write_csv, {name}));
     }
 
     void commit() {
         if (file_ && !file_->commit())
-            stop_run(std::cerr, "Cannot write CSV file " + file_->name() + ": " + file_->reason() + ". \n");
+            stop_run(std::cerr, messages::fill(messages::csv_not_committed, {file_->name(), file_->reason()}));
     }
 
 private:
     std::optional<output_file> file_;
-};
-
-// Sets the answers given on the command line for the run's questions, and
-// clears them again when the run returns.
-struct answers_of_run {
-    explicit answers_of_run(const given_answers& answers) { set_run_answers(answers); }
-    ~answers_of_run() { set_run_answers(given_answers{}); }
-    answers_of_run(const answers_of_run&) = delete;
-    answers_of_run& operator=(const answers_of_run&) = delete;
 };
 
 }  // namespace
@@ -190,19 +170,19 @@ int talvorin_main(int argc, char* argv[]) {
 
     // One write: the error stream is unbuffered. Only file names count.
     const std::vector<std::string>& files = cl.files;
-    std::cerr << std::to_string(files.size()) + " files specified \n";
+    std::cerr << messages::fill(messages::files_specified, {std::to_string(files.size())});
 
     // When every diameter and file name is given, nothing has been read from
     // the standard input before the title and colour questions.
-    given_answers answers = cl.answers;
-    answers.answer_line_pending = !answers.dish_dia || !answers.feed_dia || files.size() < 3;
-    const answers_of_run given(answers);
+    given_answers given = cl.answers;
+    given.answer_line_pending = !given.dish_dia || !given.feed_dia || files.size() < 3;
     quiet_console console(cl.quiet);
+    // Messages meant for the console: on the standard error of a quiet run,
+    // which keeps its standard output for the table.
+    std::ostream& message_stream = cl.quiet ? std::cerr : std::cout;
 
-    talvorin record;  // the one record of the run, all zero
-
-    record.banner(std::cout);
-    record.indata();
+    write_banner(std::cout);
+    const diameters sizes = ask_diameters(given, std::cin, std::cout);
 
     // File names not yet used; the first, second and third name the E-plane
     // file, the H-plane file and the output file, and what is missing is
@@ -213,54 +193,47 @@ int talvorin_main(int argc, char* argv[]) {
             --args;
             return files[index - 1];
         }
-        return ask_name(prompt);
+        return ask_name(prompt, std::cin, std::cout);
     };
 
-    // The same name buffer serves both planes, as the E-plane pattern lives
-    // on only in Ep once the H-plane file is read.
-    std::string fname = next_name(1, "Input file for E-plane pattern: ");
-    take_pattern(record, fname);
-    const std::string e_name = fname;
-    fname = next_name(2, "\n\nInput file for H-plane pattern: ");
-    take_pattern(record, fname);
+    const std::string e_name = next_name(1, "Input file for E-plane pattern: ");
+    const degree_values e_plane = take_pattern(e_name, message_stream, 6);
+    const std::string h_name = next_name(2, "\n\nInput file for H-plane pattern: ");
+    const degree_values h_plane = take_pattern(h_name, message_stream, 4);
 
-    record.average_power_to_voltage();
+    const efficiency_results results = efficiency_table(feed_voltage(e_plane, h_plane), sizes);
     console.show(true);
-    record.integrate_pattern();
+    print_efficiency_table(results, std::cout);
     console.show(false);
 
     const std::string ofname = next_name(3, "\nOutput file (should be .EPS ): ");
     // Writing the page over a pattern file would destroy it.
-    if (is_same_file(ofname, e_name) || is_same_file(ofname, fname))
-        stop_run(std::cerr, "Output file " + ofname + " is one of the input files; give another name. \n");
+    if (is_same_file(ofname, e_name) || is_same_file(ofname, h_name))
+        stop_run(std::cerr, messages::fill(messages::output_is_input, {ofname}));
     // The results file is complete before the page is begun; both replace
     // their names only once the page is complete too.
     csv_output csv(cl.csv_name);
-    csv.write(record, e_name, fname, ofname);
-    // The stages write a temporary file beside ofname (or ofname itself when
-    // it is a device or a pipe); it replaces ofname only once complete.
+    csv.write(results, e_name, h_name, ofname);
+    // The page is written to a temporary file beside ofname (or ofname itself
+    // when it is a device or a pipe), opened once by begin(); it replaces
+    // ofname only once complete. The file is opened before the page's
+    // questions, so a name that cannot be written is refused before the
+    // title is asked.
     output_file page(ofname);
-    if (!page.begin()) {
-        refuse_output_file(ofname, page.reason());
-    }
-    // The name picks the format: PDF, SVG, or the EPS of the three stages.
+    if (!page.begin()) refuse_output_file(ofname, page.reason(), message_stream);
     const page_format format = page_format_of(ofname);
-    if (format == page_format::eps) {
-        record.PSfileheader(page.write_path().c_str());
-        record.dplot(page.write_path().c_str());
-        record.eplot(page.write_path().c_str());
-    } else {
-        write_page_file(record, page.write_path().c_str(), format);
-    }
-    if (!page.commit()) stop_run(std::cout, "Cannot write output file. \n");
+    const page::page_answers answers = ask_page_answers(given, std::cin, std::cout);
+    const page::drawing drawing = page::describe_page(e_plane, h_plane, results, sizes, answers);
+    write_page_file(page, page_in(format, drawing), format == page_format::pdf, message_stream);
+    if (!page.commit()) stop_run(message_stream, messages::cannot_write_output);
     csv.commit();
 
-    std::cout << viewing_hint(format) << nl;
+    std::cout << viewing_hint(format) << '\n';
     std::cout.flush();
     if (!std::cout) {
         // Standard output was lost (closed pipe, full disk): the table never
         // reached the user, so the run did not succeed.
-        std::cerr << "Cannot write standard output. \n";
+        std::cerr << messages::cannot_write_stdout;
         return 1;
     }
     return 0;

@@ -1,8 +1,8 @@
 #include "app/options.h"
 
-#include <sstream>
 #include <string_view>
 
+#include "base/messages.h"
 #include "text/decimal.h"
 
 namespace {
@@ -10,14 +10,10 @@ namespace {
 // What an option takes after it.
 enum class takes { nothing, number, text, file_name };
 
-// The usage error line for option name: "talvorin: " what " Try ...".
-std::string usage_error(const std::string& what) {
-    std::ostringstream msg;
-    msg << "talvorin: " << what << " Try 'talvorin --help'.\n";
-    return msg.str();
+// The usage error line of the text, filled with the option and its value.
+std::string usage_error(const char* text, std::string_view option, std::string_view value = {}) {
+    return messages::fill(messages::usage_error, {messages::fill(text, {option, value})});
 }
-
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 }  // namespace
 
@@ -49,14 +45,10 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
             kind = takes::file_name;
         else if (!(name == "-h" || name == "--help" || name == "--version" || name == "--quiet" || name == "--colour" ||
                    name == "--color" || name == "--mono"))
-            return usage_error("unknown option " + quoted(arg) + ".");
+            return usage_error(messages::unknown_option, arg);
 
         if (kind == takes::nothing) {
-            if (value) {
-                std::ostringstream msg;
-                msg << "option " << quoted(name) << " takes no value.";
-                return usage_error(msg.str());
-            }
+            if (value) return usage_error(messages::option_takes_no_value, name);
             if (name == "-h" || name == "--help")
                 cl.help = true;
             else if (name == "--version")
@@ -73,29 +65,15 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
         if (!value && index + 1 < argc) value = std::string_view(argv[++index]);
         if (kind == takes::number) {
             double number = 0.0;
-            std::ostringstream msg;
-            if (!value) {
-                msg << "option " << quoted(name) << " needs a number.";
-                return usage_error(msg.str());
-            }
-            if (!parse_decimal_word(*value, number)) {
-                msg << "option " << quoted(name) << " needs a number, not " << quoted(*value) << ".";
-                return usage_error(msg.str());
-            }
+            if (!value) return usage_error(messages::option_needs_number, name);
+            if (!parse_decimal_word(*value, number))
+                return usage_error(messages::option_needs_number_not, name, *value);
             (name == "--dish" ? cl.answers.dish_dia : cl.answers.feed_dia) = number;
         } else if (kind == takes::text) {
-            if (!value) {
-                std::ostringstream msg;
-                msg << "option " << quoted(name) << " needs a title.";
-                return usage_error(msg.str());
-            }
+            if (!value) return usage_error(messages::option_needs_title, name);
             cl.answers.title = std::string(*value);  // an empty title is a title
         } else {
-            if (!value || value->empty()) {
-                std::ostringstream msg;
-                msg << "option " << quoted(name) << " needs a file name.";
-                return usage_error(msg.str());
-            }
+            if (!value || value->empty()) return usage_error(messages::option_needs_file_name, name);
             cl.csv_name = std::string(*value);
         }
     }

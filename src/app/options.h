@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "record/answers.h"
+#include "app/answers.h"
 
 struct command_line {
     std::vector<std::string> files;       // file names in the order given

@@ -11,10 +11,10 @@
 #include <system_error>
 #include <vector>
 
+#include "base/stop.h"
 #include "nec/nec_cuts.h"
 #include "nec/nec_output.h"
 #include "output/output_file.h"
-#include "record/stop.h"
 #include "text/decimal.h"
 
 namespace {

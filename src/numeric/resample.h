@@ -1,14 +1,20 @@
-// Checks of the resampled pattern, beside the resampling in interpolate.cpp.
+// A pattern's points resampled on the whole-degree grid, and the check of
+// what the page can show.
 #pragma once
 
 #include <string>
 
-class talvorin;
+#include "numeric/pattern.h"
 
-// Ends the run if the pattern just resampled from fname (Ep after the first
-// file, npatt 1; Hp after the second) holds a value the page cannot show:
-// not a number (the spline of points too close together for double
-// precision) or a ratio above max_drawn_ratio (a spline overshooting far
-// above the maximum). The first such degree is named, on the standard
-// error. Negative values have been dealt with by talvorin::interpolate.
-void check_resampled(const talvorin& record, const std::string& fname);
+// The spline through the points evaluated at 0, 1, ..., 180 degrees: the
+// power ratios. Angles outside the file's range take the end interval's
+// cubic. A slightly negative value (above -0.1) becomes the floor 1e-06
+// (-60 dB); a value of -0.1 or below ends the run at the first such degree.
+degree_values resample_to_degrees(const pattern_points& points);
+
+// Ends the run if the pattern resampled from fname holds a value the page
+// cannot show: not a number (the spline of points too close together for
+// double precision) or a ratio above max_drawn_ratio (a spline overshooting
+// far above the maximum). The first such degree is named, on the standard
+// error.
+void check_resampled(const degree_values& pattern, const std::string& fname);

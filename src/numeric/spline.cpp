@@ -1,29 +1,30 @@
-// Cubic spline through the current pattern points and its evaluation.
+// The cubic spline through a pattern's points and its evaluation.
 //
 // Cubic spline with end slopes from the end chords: the tridiagonal system
 // for the second derivatives is solved by one forward sweep and one back
 // substitution (the classic "spline"/"splint" pair of Numerical Recipes,
 // with indices from 0). Every step keeps its order of operations: the table
 // printed later depends on the last digit.
+#include "numeric/spline.h"
+
 #include <cmath>
 #include <iostream>
 
-#include "record/stop.h"
-#include "record/talvorin.h"
+#include "base/messages.h"
+#include "base/stop.h"
 
-// Fits the spline through (in_ang[0..n], in_ratio[0..n]), n = in_count - 1,
-// and leaves its second derivatives (ratio per square degree) in y2[0..n].
-// Entries of y2 above n are left as they were. The angles must be strictly
-// ascending; fewer than two points end the run, since no spline exists and
-// the forward sweep below would never stop for n = 0.
-void talvorin::spline() {
-    if (in_count < 2) stop_run(std::cerr, " Too few points in pattern file: at least 2 needed\n");
+// The forward sweep below would never stop for n = 0, hence the check.
+std::array<double, whole_degrees> spline_second_derivatives(const pattern_points& points) {
+    if (points.count < 2) stop_run(std::cerr, messages::too_few_spline_points);
 
-    double x[max_ang];
-    double y[max_ang];
-    double u[max_ang];
+    const std::array<double, whole_degrees>& in_ang = points.angle_deg;
+    const std::array<double, whole_degrees>& in_ratio = points.ratio;
+    std::array<double, whole_degrees> y2{};
+    double x[whole_degrees];
+    double y[whole_degrees];
+    double u[whole_degrees];
 
-    const int n = in_count - 1;
+    const int n = points.count - 1;
 
     // End slopes from the end chords.
     const double yp1 = (in_ratio[1] - in_ratio[0]) / (in_ang[1] - in_ang[0]);
@@ -66,6 +67,7 @@ void talvorin::spline() {
 
     // Back substitution.
     for (int k = n - 1; k >= 0; --k) y2[k] = y2[k] * y2[k + 1] + u[k];
+    return y2;
 }
 
 // Bisection for the bracketing interval (an abscissa equal to x moves klo,
@@ -74,7 +76,7 @@ void talvorin::spline() {
 // [n-1, n]: no clamping. A zero or NaN bracket width is reported on
 // standard error and the evaluation goes on (its value is then not a number
 // or infinite).
-void Splint(const double xa[], const double ya[], const double y2a[], int n, double x, double& y) {
+double spline_at(const double xa[], const double ya[], const double y2a[], int n, double x) {
     int klo = 0;
     int khi = n;
     while (khi - klo > 1) {
@@ -85,8 +87,8 @@ void Splint(const double xa[], const double ya[], const double y2a[], int n, dou
             klo = k;
     }
     const double h = xa[khi] - xa[klo];
-    if (h == 0.0 || std::isnan(h)) std::cerr << "Bad xa input to routine splint\n";
+    if (h == 0.0 || std::isnan(h)) std::cerr << messages::bad_spline_bracket;
     const double a = (xa[khi] - x) / h;
     const double b = (x - xa[klo]) / h;
-    y = a * ya[klo] + b * ya[khi] + (((a * a) * a - a) * y2a[klo] + ((b * b) * b - b) * y2a[khi]) * (h * h) / 6.0;
+    return a * ya[klo] + b * ya[khi] + (((a * a) * a - a) * y2a[klo] + ((b * b) * b - b) * y2a[khi]) * (h * h) / 6.0;
 }

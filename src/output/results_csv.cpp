@@ -4,24 +4,20 @@
 #include <ostream>
 #include <string>
 
-#include "numeric/elementary.h"
-#include "record/talvorin.h"
 #include "text/shortest.h"
 
 const char results_csv_header[] =
     "half_angle_deg,f_over_D,edge_illumination_dB,total_pct,illumination_pct,spillover_pct,"
     "blockage_pct\n";
 
-void write_results_csv(const talvorin& record, std::ostream& out) {
+void write_results_csv(const efficiency_results& r, std::ostream& out) {
     out << results_csv_header;
-    for (int ang = 20; ang <= 90; ++ang) {
+    for (std::size_t ang = 20; ang <= 90; ++ang) {
         // The table's own expressions, so that each value is the one it
-        // rounds: the edge illumination is not kept in the record.
-        const double edge_illum = elementary::log10(record.vfeed[ang]) * 20.0;
+        // rounds.
         std::string row = std::to_string(ang);
-        for (double value :
-             {record.f_over_D[ang], edge_illum, 100.0 * record.efficiency[ang], 100.0 * record.illum_eff[ang],
-              100.0 * record.spill_eff[ang], 100.0 * record.blockage_eff[ang]}) {
+        for (double value : {r.f_over_D[ang], r.edge_illum_db[ang], 100.0 * r.efficiency[ang], 100.0 * r.illum_eff[ang],
+                             100.0 * r.spill_eff[ang], 100.0 * r.blockage_eff[ang]}) {
             row += ',';
             row += shortest_text(value);
         }

@@ -3,16 +3,15 @@
 
 #include <iosfwd>
 
-class talvorin;
+#include "analysis/efficiency.h"
 
 // The header row of the CSV file, line end included.
 extern const char results_csv_header[];
 
 // Writes results_csv_header, then one row for each half-angle ang = 20, 21,
 // ..., 90 degrees: ang, f_over_D[ang], the edge illumination in dB
-// (20 log10 vfeed[ang], as the table computes it), then 100.0 times
-// efficiency, illum_eff, spill_eff and blockage_eff[ang], the percentages
-// of the table. Each number is the shortest text that reads back as the
-// same double; rows end with a line feed. Reads the record's result arrays
-// and vfeed, which integrate_pattern has filled.
-void write_results_csv(const talvorin& record, std::ostream& out);
+// (20 log10 of the voltage), then 100.0 times efficiency, illum_eff,
+// spill_eff and blockage_eff[ang], the percentages of the table. Each
+// number is the shortest text that reads back as the same double; rows end
+// with a line feed.
+void write_results_csv(const efficiency_results& results, std::ostream& out);

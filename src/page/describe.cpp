@@ -1,10 +1,9 @@
-// Builds the page's description from the record: the geometry of the polar
-// plot, the efficiency graph and the heading.
+// Builds the page's description: the geometry of the polar plot, the
+// efficiency graph and the heading.
 #include <cmath>
 
 #include "numeric/elementary.h"
 #include "page/page.h"
-#include "record/talvorin.h"
 #include "text/number_text.h"
 
 namespace page {
@@ -52,7 +51,7 @@ path line(const line_style& style, point from, point to) {
 
 }  // namespace
 
-section polar_plot(const talvorin& record) {
+section polar_plot(const degree_values& e_plane, const degree_values& h_plane) {
     section plot;
     plot.origin = {110, 202};
     const double xcircles = circles;
@@ -67,7 +66,8 @@ section polar_plot(const talvorin& record) {
         circle.points.reserve(362);
         circle.points.push_back({polar_radius_d * xj / xcircles, 0});
         const float m = to_single(polar_radius_d * xj / xcircles);
-        for (int deg = 0; deg <= 360; ++deg) circle.points.push_back(polar_point(m, to_single(deg / crad)));
+        for (int deg = 0; deg <= 360; ++deg)
+            circle.points.push_back(polar_point(m, to_single(deg / degrees_per_radian)));
         plot.paths.push_back(std::move(circle));
     }
     plot.paths.push_back(line(line_style{}, {polar_radius, 0}, {-polar_radius, 0}));
@@ -76,15 +76,15 @@ section polar_plot(const talvorin& record) {
     // power ratio P lies at the radius 30 log10(P 10^4) / 4 mm: 7.5 mm per
     // 10 dB, -40 dB at the centre.
     for (int j = 0; j <= 1; ++j) {
-        const double* power = (j == 0) ? record.Ep : record.Hp;
+        const degree_values& power = (j == 0) ? e_plane : h_plane;
         path curve;
         curve.style.width_pt = 2;
-        curve.points.reserve(max_ang);
+        curve.points.reserve(whole_degrees);
         for (int deg = 0; deg <= 180; ++deg) {
             // Integer negation: the H-plane angle at 0 degrees is 0, not -0.
             const int angle_deg = (j == 0) ? deg : -deg;
-            const float ang = to_single(angle_deg / crad);
-            float m = to_single(power[deg] * mscale);
+            const float ang = to_single(angle_deg / degrees_per_radian);
+            float m = to_single(power[static_cast<std::size_t>(deg)] * mscale);
             if (!(m > 1)) continue;
             // The double log10 of the float m, held in float (not log10f).
             m = to_single(elementary::log10(static_cast<double>(m)));
@@ -122,10 +122,9 @@ struct curve_look {
 
 }  // namespace
 
-section efficiency_graph(const talvorin& record) {
+section efficiency_graph(const efficiency_results& results, bool in_colour) {
     section graph;
     graph.origin = {40, 37};
-    const bool in_colour = record.colorplot != 0;
 
     line_style frame_style;
     frame_style.width_pt = 2;
@@ -168,10 +167,11 @@ section efficiency_graph(const talvorin& record) {
         {{0, 0, 1}, 1, {2, 2}, 0.47, 0.53, 0.83, 0.56, 0.82, "Spillover "},
         {{1, 0.5, 0.5}, 1, {6, 3, 2, 3}, 0.47, 0.53, 0.77, 0.56, 0.76, "Feed Blockage "},
     };
-    const double* const curve_values[4] = {record.efficiency, record.illum_eff, record.spill_eff, record.blockage_eff};
+    const degree_values* const curve_values[4] = {&results.efficiency, &results.illum_eff, &results.spill_eff,
+                                                  &results.blockage_eff};
     for (int c = 0; c < 4; ++c) {
         const curve_look& look = looks[c];
-        const double* values = curve_values[c];
+        const degree_values& values = *curve_values[c];
         const bool is_efficiency = (c == 0);
         line_style style;
         style.width_pt = look.width_pt;
@@ -181,8 +181,9 @@ section efficiency_graph(const talvorin& record) {
         path curve;
         curve.style = style;
         auto at_angle = [&](int a) {
-            const double value = is_efficiency ? values[a] : 1 - values[a];
-            return point{(record.f_over_D[a] - 0.25) * f_over_d_scale_d, value * graph_height_d};
+            const std::size_t at = static_cast<std::size_t>(a);
+            const double value = is_efficiency ? values[at] : 1 - values[at];
+            return point{(results.f_over_D[at] - 0.25) * f_over_d_scale_d, value * graph_height_d};
         };
         // The curve starts at 90 degrees and its list of angles does too.
         curve.points.push_back(at_angle(90));
@@ -220,7 +221,7 @@ section efficiency_graph(const talvorin& record) {
     return graph;
 }
 
-section heading(const std::string& title, double refl_dia, double feed_dia) {
+section heading(const std::string& title, const diameters& sizes) {
     section top;
     top.origin = {0, 0};
     constexpr double mm_per_inch = 72 / points_per_mm;
@@ -230,12 +231,12 @@ section heading(const std::string& title, double refl_dia, double feed_dia) {
     top.labels.push_back(title_label);
     // The diameters in wavelengths, 3 significant digits; the letter l of
     // the Symbol font is a lambda.
-    const double diameters[2] = {refl_dia, feed_dia};
+    const double values[2] = {sizes.dish, sizes.feed};
     const char* const names[2] = {"Dish diameter = ", "Feed diameter = "};
     const double heights_in[2] = {6.7, 6.5};
     for (int k = 0; k < 2; ++k) {
         char digits[24];
-        const std::string value(digits, write_general(digits, diameters[k], 3));
+        const std::string value(digits, write_general(digits, values[k], 3));
         label l = text_at(5.5 * mm_per_inch, heights_in[k] * mm_per_inch, font::times_bold, 12, names[k] + value);
         l.runs.push_back({font::symbol, 12, " l"});
         top.labels.push_back(l);
@@ -243,12 +244,14 @@ section heading(const std::string& title, double refl_dia, double feed_dia) {
     return top;
 }
 
-drawing describe_page(const talvorin& record, const std::string& title) {
+drawing describe_page(const degree_values& e_plane, const degree_values& h_plane, const efficiency_results& results,
+                      const diameters& sizes, const page_answers& answers) {
     drawing page;
-    page.title = title;
-    page.sections[0] = heading(title, record.refl_dia, record.feed_dia);
-    page.sections[1] = polar_plot(record);
-    page.sections[2] = efficiency_graph(record);
+    page.title = answers.title;
+    page.in_colour = answers.colour;
+    page.sections[heading_section] = heading(answers.title, sizes);
+    page.sections[polar_section] = polar_plot(e_plane, h_plane);
+    page.sections[graph_section] = efficiency_graph(results, answers.colour);
     return page;
 }
 

@@ -1,5 +1,5 @@
 // The page as a description: every line and every piece of text the page
-// shows, where it goes and how it looks, built once from the record. The
+// shows, where it goes and how it looks, built once from the run's results. The
 // writers of the three page formats (EPS, PDF, SVG) draw from it, so the
 // three show the same drawing.
 //
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/efficiency.h"
+#include "numeric/pattern.h"
 #include "page/fonts.h"
-
-class talvorin;
 
 namespace page {
 
@@ -89,7 +89,7 @@ struct section {
 // axis, the E-plane curve, the H-plane curve. A curve's points are the
 // drawn degrees, 0 to 180; a level at or below -40 dB is left out, and the
 // line runs on from the last drawn point.
-section polar_plot(const talvorin& record);
+section polar_plot(const degree_values& e_plane, const degree_values& h_plane);
 inline constexpr int polar_circles = 4;
 inline constexpr int polar_axis = 4;
 inline constexpr int polar_e_curve = 5;
@@ -99,8 +99,9 @@ inline constexpr int polar_h_curve = 6;
 // paths, in this order: the frame; the f/D grid lines 0.3 to 0.9; the
 // percent grid lines 10 to 90; the dB ticks 1 to 8; then for each curve
 // (efficiency, illumination, spillover, blockage) the curve and its legend
-// sample. Its labels: the scale labels, the legends, the axis titles.
-section efficiency_graph(const talvorin& record);
+// sample. Its labels: the scale labels, the legends, the axis titles. The
+// curves and legends are black unless in_colour.
+section efficiency_graph(const efficiency_results& results, bool in_colour);
 inline constexpr int graph_frame = 0;
 inline constexpr int graph_f_over_d_lines = 1;  // 7 of them
 inline constexpr int graph_percent_lines = 8;   // 9
@@ -110,14 +111,25 @@ inline constexpr int graph_curves = 25;         // curve c at 25 + 2c, its sampl
 // The heading, origin the page's corner. Its labels, in this order: the
 // title centred at the top, the dish diameter and the feed diameter in
 // wavelengths (3 significant digits, then a Symbol lambda).
-section heading(const std::string& title, double refl_dia, double feed_dia);
+section heading(const std::string& title, const diameters& sizes);
+
+// The answers the page takes from the dialogue.
+struct page_answers {
+    std::string title;  // as typed: at most 80 characters
+    bool colour = false;
+};
 
 // The whole page: the heading, the polar plot and the graph.
 struct drawing {
     std::string title;  // as typed
+    bool in_colour = false;
     section sections[3];
 };
-drawing describe_page(const talvorin& record, const std::string& title);
+inline constexpr int heading_section = 0;
+inline constexpr int polar_section = 1;
+inline constexpr int graph_section = 2;
+drawing describe_page(const degree_values& e_plane, const degree_values& h_plane, const efficiency_results& results,
+                      const diameters& sizes, const page_answers& answers);
 
 // Rounds to single precision. The plots hold angles, radii and coordinates
 // as float and widen them again, and the EPS digits depend on that

@@ -10,12 +10,4 @@
 // Scientific is d[.ddd]e(+|-)XX with at least two exponent digits. Examples:
 // 0.1 -> "0.1", 100 -> "100", 1e-5 -> "1e-05", 1.5e300 -> "1.5e+300",
 // -0.0 -> "-0". Infinities and NaN give "inf", "-inf" and "nan".
-// Uses std::to_chars where the standard library has it for double.
 std::string shortest_text(double value);
-
-// The same text found without std::to_chars: the fewest digits that printf's
-// %.*e gives and strtod reads back (with the neighbouring digit strings
-// tried where the nearest one does not read back), then laid out as
-// to_chars lays them out. The fallback for libraries without floating-point
-// to_chars; tests compare the two where both exist.
-std::string shortest_text_by_search(double value);

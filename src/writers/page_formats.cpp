@@ -1,9 +1,6 @@
-// Which format a page is written in, and the PDF and SVG pages' file.
-#include <fstream>
+// Which format a page is written in.
 #include <string>
 
-#include "record/talvorin.h"
-#include "writers/page_file.h"
 #include "writers/page_writers.h"
 
 namespace {
@@ -39,17 +36,14 @@ const char* viewing_hint(page_format format) {
     return "\n\n Use Ghostscript to view or print output file.";
 }
 
-void write_page_file(talvorin& record, const char* ofname, page_format format) {
-    // Created before the questions, as the EPS header does, so a name that
-    // cannot be written is refused before the title is asked.
-    // A PDF file is binary: its cross-reference table gives byte offsets,
-    // which a text-mode file on Windows would move by writing CR-LF. An
-    // SVG page is text, written in text mode like the EPS page.
-    std::ofstream file;
-    open_page_file(file, ofname, format == page_format::pdf ? std::ios::trunc | std::ios::binary : std::ios::trunc);
-    const std::string title = ask_page_questions(record);
-    const page::drawing drawing = page::describe_page(record, title);
-    const std::string text = (format == page_format::pdf) ? pdf_page(drawing) : svg_page(drawing);
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    close_page_file(file);
+std::string page_in(page_format format, const page::drawing& drawing) {
+    switch (format) {
+    case page_format::pdf:
+        return pdf_page(drawing);
+    case page_format::svg:
+        return svg_page(drawing);
+    case page_format::eps:
+        break;
+    }
+    return eps_page(drawing);
 }

@@ -1,13 +1,11 @@
-// The page in its three formats. The output name picks the format; the EPS
-// page is written by the record's stages (PSfileheader, dplot, eplot), the
-// PDF and SVG pages in one piece from the page's description.
+// The page in its three formats, each written in one piece from the page's
+// description. The output name picks the format.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 #include "page/page.h"
-
-class talvorin;
 
 enum class page_format { eps, pdf, svg };
 
@@ -18,18 +16,20 @@ page_format page_format_of(const std::string& name);
 // The line the run ends with, after the page is written: how to open it.
 const char* viewing_hint(page_format format);
 
-// Discards the rest of the previous answer's line, asks the title line and
-// colour questions, and sets the record's colorplot to 1 when colour is
-// asked for. Gives the title as typed: at most 80 characters, carriage
-// returns dropped.
-std::string ask_page_questions(talvorin& record);
-
-// Creates ofname, asks the page's questions and writes the page in format
-// (PDF or SVG) to it. Fails as the EPS stages do: ends the run with "Cannot
-// open output file. " and a line naming the file, or "Cannot write output
-// file. ".
-void write_page_file(talvorin& record, const char* ofname, page_format format);
-
 // The complete files.
+std::string eps_page(const page::drawing& drawing);
 std::string pdf_page(const page::drawing& drawing);
 std::string svg_page(const page::drawing& drawing);
+// The page in format.
+std::string page_in(page_format format, const page::drawing& drawing);
+
+// The three parts of the EPS page, in order: the heading opens the document
+// (its comments, the document-wide save, the mm and in procedures, the
+// centred title and the two diameters), the polar plot (coordinates with 6
+// significant digits, inside one gsave/grestore), the graph (4 significant
+// digits; monochrome comments out its colour lines) ends it with the
+// restore of the heading's save, showpage and %%EOF. The stream's precision
+// is given back as it was.
+void write_eps_heading(std::ostream& os, const page::section& heading);
+void write_eps_polar_plot(std::ostream& os, const page::section& plot);
+void write_eps_graph(std::ostream& os, const page::section& graph, bool in_colour);

@@ -2,8 +2,8 @@
 // pointed at another buffer, and everything of it that a stage changes (the
 // buffer, the error state, the number format) given back afterwards, so that
 // tests pass in any order and every fuzz or benchmark run starts as a fresh
-// process would. The pattern reader leaves std::cout in fixed-point
-// notation; a failed read leaves std::cin in a failed state.
+// process would. A failed read leaves std::cin in a failed state, and a run
+// that stops never gets to give back the format it set.
 //
 // Header only and free of GoogleTest, for the tests, the benchmarks and the
 // fuzzers alike.

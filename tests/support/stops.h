@@ -3,7 +3,7 @@
 // ending. Header only and free of GoogleTest.
 #pragma once
 
-#include "record/stop.h"
+#include "base/stop.h"
 
 // While it lives, a fatal stop throws run_stopped after writing its
 // message; the handler before it is put back afterwards.

@@ -190,20 +190,20 @@ def integrate(vfeed, refl_dia, feed_dia):
         fd = 1.0 / (4.0 * tmp)
         block_angle = math.atan2(feed_dia, refl_dia * 2.0 * fd)
         block_deg = int(block_angle * CRAD)
-        num = deni = numb = 0.0
+        num = deni = num_past_blockage = 0.0
         for i in range(1, ang + 1):
             num = num + in1[i]
             deni = deni + in2[i]
             if i > block_deg:
-                numb = numb + in1[i]
-        num, deni, numb = num / CRAD, deni / CRAD, numb / CRAD
+                num_past_blockage = num_past_blockage + in1[i]
+        num, deni, num_past_blockage = num / CRAD, deni / CRAD, num_past_blockage / CRAD
         K = 2.0 / (tmp * tmp)
         if not vfeed[ang] > 0.0:
             fail(' illegal log()')
         unblocked = ((K * num) * num) / denom
         illum = ((K * num) * num) / deni
         spill = unblocked / illum
-        eff = ((K * numb) * numb) / denom
+        eff = ((K * num_past_blockage) * num_past_blockage) / denom
         res['fd'][ang] = fd
         res['edge'][ang] = math.log10(vfeed[ang]) * 20.0
         res['illum'][ang] = illum

@@ -96,7 +96,7 @@ def polar(m, ang):
     return f32(m * math.cos(ang)), f32(m * math.sin(ang))
 
 
-def dplot(ep, hp):
+def polar_plot(ep, hp):
     height = f32(30.0)
     xcircles = 4.0
     mscale = 10.0 ** xcircles
@@ -140,7 +140,7 @@ def dplot(ep, hp):
     return ''.join(out)
 
 
-def eplot(res, colour):
+def efficiency_graph(res, colour):
     P = 4
     ewidth = f32(140.0)
     eheight = f32(125.0)
@@ -211,8 +211,8 @@ def main():
     refl_dia, feed_dia = float(refl), float(feed)
     ep, hp, res = analyse(e_file, h_file, refl_dia, feed_dia)
     colour_on = colour[:1].upper() == 'Y'
-    sys.stdout.buffer.write((header(title[:80], refl_dia, feed_dia) + dplot(ep, hp)
-                             + eplot(res, colour_on)).encode('latin-1'))
+    sys.stdout.buffer.write((header(title[:80], refl_dia, feed_dia) + polar_plot(ep, hp)
+                             + efficiency_graph(res, colour_on)).encode('latin-1'))
 
 
 if __name__ == '__main__':

@@ -1,4 +1,4 @@
-#include "writers/PS.h"
+#include "writers/postscript.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,7 @@
 namespace {
 
 // Writes "x mm y mm " and then tail, in one write when the stream is in the
-// state every stage writes coordinates in (the default notation, no flags,
+// state the page writes coordinates in (the default notation, no flags,
 // no field width, precision 1..9); in any other state through the stream's
 // own number output, which gives the same text.
 template <std::size_t tail_size>
@@ -39,47 +39,21 @@ void put_pair(std::ostream& os, double x, double y, const char (&tail)[tail_size
 
 }  // namespace
 
-void Point::printOn(std::ostream& os) const { os << "(" << xc << "," << yc << ")"; }
-
-void PS_point::printOn(std::ostream& os) const { put_pair(os, xl, yl, ""); }
-
-void PS_lineto::printOn(std::ostream& os) const { put_pair(os, xl, yl, "lineto"); }
-
-void PS_moveto::printOn(std::ostream& os) const { put_pair(os, xl, yl, "moveto"); }
-
-void PS_translate::printOn(std::ostream& os) const { put_pair(os, xl, yl, "translate "); }
-
-void PS_dashline1::printOn(std::ostream& os) const { put_pair(os, xl, yl, "[8 4 8 4 3 3 3 3 3 15] lp"); }
-
-void PS_dashline::printOn(std::ostream& os) const {
-    os << x1 << " mm " << y1 << " mm " << x2 << " mm " << y2 << " mm [8 4 8 4 3 3 3 3 3 15] lp";
-}
-
-std::ostream& operator<<(std::ostream& os, const Point& p) {
-    p.printOn(os);
-    return os;
-}
-std::ostream& operator<<(std::ostream& os, const PS_point& p) {
-    p.printOn(os);
-    return os;
-}
-std::ostream& operator<<(std::ostream& os, const PS_lineto& p) {
-    p.printOn(os);
-    return os;
-}
 std::ostream& operator<<(std::ostream& os, const PS_moveto& p) {
-    p.printOn(os);
+    put_pair(os, p.x, p.y, "moveto");
     return os;
 }
-std::ostream& operator<<(std::ostream& os, const PS_translate& p) {
-    p.printOn(os);
+
+std::ostream& operator<<(std::ostream& os, const PS_lineto& p) {
+    put_pair(os, p.x, p.y, "lineto");
     return os;
 }
-std::ostream& operator<<(std::ostream& os, const PS_dashline1& p) {
-    p.printOn(os);
-    return os;
-}
-std::ostream& operator<<(std::ostream& os, const PS_dashline& p) {
-    p.printOn(os);
+
+std::ostream& operator<<(std::ostream& os, page_line_end) {
+    using traits = std::ostream::traits_type;
+    // Like every insertion, nothing more reaches a stream that has failed;
+    // the file buffer of this library writes past its end if it is written
+    // again after a failed write.
+    if (os && traits::eq_int_type(os.rdbuf()->sputc('\n'), traits::eof())) os.setstate(std::ios::badbit);
     return os;
 }

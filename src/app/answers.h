@@ -17,7 +17,3 @@ struct given_answers {
     // first line of the input is then already the title (or colour) line.
     bool answer_line_pending = true;
 };
-
-// The answers of the current run; none until the driver sets them.
-const given_answers& run_answers();
-void set_run_answers(const given_answers& answers);

@@ -5,21 +5,20 @@
 #include <string_view>
 
 // Writes message to os as given (it carries its own line end, if any),
-// flushes it, removes the temporary files of outputs not yet complete
-// (discard_pending_outputs) and ends the run with exit status 1. Callers
+// flushes it, calls the cleanup hook (which removes the temporary files of
+// outputs not yet complete) and ends the run with exit status 1. Callers
 // close any file they are writing first, since the process exit skips
-// destructors.
+// destructors. A message meant for the console goes to the stream the run
+// was given for its messages (the standard output, or the standard error
+// of a quiet run).
 [[noreturn]] void stop_run(std::ostream& os, std::string_view message);
 
-// While set, a message that stop_run is given for std::cout goes to *os
-// instead: a quiet run keeps its standard output for the table and shows its
-// messages on the standard error. nullptr, the default, leaves every message
-// on the stream it is given for.
-void set_console_message_stream(std::ostream* os);
-
-// Where a message meant for the standard output goes: std::cout, or the
-// stream set above. Messages written without stop_run use it too.
-std::ostream& console_message_stream();
+// What stop_run calls once the message is out, before the stop handler:
+// the output component registers the removal of its pending temporary files
+// here when it begins one, so that this bottom layer needs to know nothing
+// of it. nullptr, the default, calls nothing. Returns the hook it replaces.
+using stop_cleanup = void (*)();
+stop_cleanup set_stop_cleanup(stop_cleanup cleanup);
 
 // What stop_run does after the message is out. The default ends the process
 // with status 1; tests and fuzzers install one that throws run_stopped so a

@@ -1,4 +1,5 @@
-// The analysis record: its constants and its state after construction.
+// The number texts of the console and the pages, and the constant their
+// digits depend on.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,49 +8,18 @@
 #include <limits>
 #include <sstream>
 #include <string>
-#include <type_traits>
 #include <vector>
 
-#include "record/talvorin.h"
+#include "base/constants.h"
 #include "support/sequence.h"
 #include "text/number_text.h"
 
-TEST(record, constants_size_the_record) {
-    EXPECT_EQ(max_ang, 181);
-    EXPECT_EQ(LINESIZE, 81);
-    EXPECT_EQ(nl, '\n');
-    EXPECT_EQ(sizeof(talvorin::in_ang) / sizeof(double), 181u);
-    EXPECT_EQ(sizeof(talvorin::blockage_eff) / sizeof(double), 181u);
-    EXPECT_TRUE((std::is_same_v<decltype(talvorin::npatt), std::int16_t>));
-    EXPECT_TRUE(std::is_trivially_copyable_v<talvorin>);
-    EXPECT_FALSE(std::is_polymorphic_v<talvorin>);
-}
-
-TEST(record, degrees_per_radian_is_the_decimal_constant_not_180_over_pi) {
+TEST(constants, degrees_per_radian_is_the_decimal_constant_not_180_over_pi) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.12g", crad);
+    std::snprintf(text, sizeof text, "%.12g", degrees_per_radian);
     EXPECT_STREQ(text, "57.29577951");
     std::snprintf(text, sizeof text, "%.12g", 180.0 / std::acos(-1.0));
     EXPECT_STRNE(text, "57.29577951");
-}
-
-TEST(record, construction_zeroes_every_field) {
-    // Fill the storage with garbage first, so that zeros cannot come from
-    // fresh memory by chance.
-    alignas(talvorin) unsigned char storage[sizeof(talvorin)];
-    std::fill(std::begin(storage), std::end(storage), 0xA5);
-    talvorin* r = new (storage) talvorin();
-    EXPECT_EQ(r->npatt, 0);
-    EXPECT_EQ(r->in_count, 0);
-    EXPECT_EQ(r->colorplot, 0);
-    EXPECT_EQ(r->incount(), 0);
-    EXPECT_EQ(r->refl_dia, 0.0);
-    EXPECT_EQ(r->feed_dia, 0.0);
-    for (const double* array : {r->in_ang, r->in_dB, r->in_ratio, r->y2, r->Ep, r->Hp, r->vfeed, r->f_over_D,
-                                r->efficiency, r->illum_eff, r->spill_eff, r->blockage_eff}) {
-        for (int k = 0; k < max_ang; ++k) ASSERT_EQ(array[k], 0.0) << "element " << k;
-    }
-    r->~talvorin();
 }
 
 // The console's number facet must write what the classic locale writes, in

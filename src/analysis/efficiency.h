@@ -1,0 +1,35 @@
+// The efficiency of a prime-focus paraboloid fed by a voltage pattern, and
+// the console table of it.
+#pragma once
+
+#include <iosfwd>
+
+#include "numeric/pattern.h"
+
+// The dish and the feed (or feed support, if larger) across, in wavelengths.
+struct diameters {
+    double dish = 0.0;
+    double feed = 0.0;
+};
+
+// Results, index = dish half-angle in degrees; filled at 20..90, 0.0
+// elsewhere. The efficiencies are fractions, 1 = 100 %.
+struct efficiency_results {
+    degree_values f_over_D{};
+    degree_values edge_illum_db{};  // 20 log10 of the voltage at the half-angle
+    degree_values efficiency{};     // total: the product of the three below
+    degree_values illum_eff{};
+    degree_values spill_eff{};
+    degree_values blockage_eff{};
+};
+
+// The results for dish half-angles 20..90 degrees of the feed voltage
+// pattern voltage (index = degrees off the feed axis). A voltage not above
+// 0 at a half-angle 20..90, or a pattern too weak for its integrals to be
+// normal doubles, ends the run.
+efficiency_results efficiency_table(const degree_values& voltage, const diameters& sizes);
+
+// Writes the table of every fifth half-angle, 20 to 90, on out: no field
+// widths, each number takes the characters it needs. The stream's format
+// is set here and given back as it was.
+void print_efficiency_table(const efficiency_results& results, std::ostream& out);

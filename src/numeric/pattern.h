@@ -1,0 +1,19 @@
+// A feed pattern as it passes through the run: the points of its file, then
+// its levels on the whole-degree grid.
+#pragma once
+
+#include <array>
+
+#include "base/constants.h"
+
+// Values on the whole-degree grid, index = degrees off the feed axis, 0..180.
+using degree_values = std::array<double, whole_degrees>;
+
+// The points of one pattern file, in file order: count of them, 2..181 once
+// the reader has taken the file.
+struct pattern_points {
+    int count = 0;
+    std::array<double, whole_degrees> angle_deg{};  // degrees off the feed axis
+    std::array<double, whole_degrees> level_db{};   // dB below the pattern maximum, as written
+    std::array<double, whole_degrees> ratio{};      // power ratio, 10^(-level_db/10)
+};

@@ -1,0 +1,17 @@
+#include "output/page_file.h"
+
+#include <iostream>
+#include <string>
+
+#include "base/messages.h"
+#include "base/stop.h"
+
+void refuse_output_file(const std::string& name, const std::string& reason, std::ostream& message_stream) {
+    message_stream << messages::cannot_open_output << std::flush;
+    if (name.empty()) stop_run(std::cerr, messages::no_output_name);
+    stop_run(std::cerr, messages::fill(messages::output_unopenable, {name, reason}));
+}
+
+void write_page_file(output_file& page, const std::string& text, bool binary, std::ostream& message_stream) {
+    if (!page.write(text, binary)) stop_run(message_stream, messages::cannot_write_output);
+}
