@@ -63,6 +63,16 @@ constexpr std::size_t noise_column = 12;
 
 }  // namespace
 
+plane_cut plane_cut_of(const pattern_points& points) {
+    const std::size_t n = static_cast<std::size_t>(points.count);
+    plane_cut cut;
+    cut.angle_deg.assign(points.angle_deg.begin(), points.angle_deg.begin() + static_cast<std::ptrdiff_t>(n));
+    cut.level_db.assign(points.level_db.begin(), points.level_db.begin() + static_cast<std::ptrdiff_t>(n));
+    if (points.has_phase)
+        cut.phase_deg.assign(points.phase_deg.begin(), points.phase_deg.begin() + static_cast<std::ptrdiff_t>(n));
+    return cut;
+}
+
 field_report analyse_fields(const plane_cut& e_plane, const plane_cut& h_plane, double dish_wl, double feed_wl,
                             const field_request& request) {
     field_report report;

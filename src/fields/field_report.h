@@ -10,6 +10,7 @@
 #include "fields/aperture.h"
 #include "fields/feed_model.h"
 #include "fields/noise.h"
+#include "numeric/pattern.h"
 
 // What the command line asks of the field analysis.
 struct field_request {
@@ -39,6 +40,10 @@ struct field_report {
     int best_half_angle_deg = 0;         // largest aperture efficiency
     int best_g_over_t_deg = 0;           // largest G/T; 0 where no row has one
 };
+
+// The cut of a pattern file's points: angles, levels, and phases when the
+// file has them.
+plane_cut plane_cut_of(const pattern_points& points);
 
 // The figures of a dish of diameter dish_wl with a central disc of
 // diameter feed_wl (wavelengths) fed by the two cuts.

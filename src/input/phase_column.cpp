@@ -1,5 +1,6 @@
 #include "input/phase_column.h"
 
+#include "base/messages.h"
 #include "text/decimal.h"
 
 namespace {
@@ -31,7 +32,6 @@ void phase_column::take(std::string_view line, long line_no) {
 std::string phase_column::warning(const std::string& fname) const {
     if (phases_.empty() || lines_without_ == 0) return "";
     const long lines = static_cast<long>(phases_.size()) + lines_without_;
-    return "Warning: input file " + fname + " has a phase on only " + std::to_string(phases_.size()) + " of its " +
-           std::to_string(lines) + " data lines (none on line " + std::to_string(first_line_without_) +
-           "); it is read as a file without phase. \n";
+    return messages::fill(messages::partial_phase, {fname, std::to_string(phases_.size()), std::to_string(lines),
+                                                    std::to_string(first_line_without_)});
 }
