@@ -14,52 +14,70 @@ bool at_axis_end(double x) { return x == 0.0 || x == 180.0; }
 
 }  // namespace
 
-// The tridiagonal system of the second derivatives, solved by one forward
-// sweep and one back substitution. End rows: zero slope at an axis end,
-// zero second derivative elsewhere.
-cubic_spline::cubic_spline(std::vector<double> x, std::vector<double> y)
-    : x_(std::move(x)), y_(std::move(y)), y2_(x_.size(), 0.0) {
-    const std::size_t n = x_.size();
-    if (n < 3 && !(n == 2 && (at_axis_end(x_[0]) || at_axis_end(x_[1])))) return;  // a line or a point
-    std::vector<double> u(n, 0.0);
-    if (at_axis_end(x_[0])) {
-        y2_[0] = -0.5;
-        u[0] = (3.0 / (x_[1] - x_[0])) * ((y_[1] - y_[0]) / (x_[1] - x_[0]));
-    }
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-        const double sig = (x_[i] - x_[i - 1]) / (x_[i + 1] - x_[i - 1]);
-        const double p = sig * y2_[i - 1] + 2.0;
-        y2_[i] = (sig - 1.0) / p;
-        const double d = (y_[i + 1] - y_[i]) / (x_[i + 1] - x_[i]) - (y_[i] - y_[i - 1]) / (x_[i] - x_[i - 1]);
-        u[i] = (6.0 * d / (x_[i + 1] - x_[i - 1]) - sig * u[i - 1]) / p;
-    }
-    double qn = 0.0;
-    double un = 0.0;
-    if (at_axis_end(x_[n - 1])) {
-        qn = 0.5;
-        un = (3.0 / (x_[n - 1] - x_[n - 2])) * (-(y_[n - 1] - y_[n - 2]) / (x_[n - 1] - x_[n - 2]));
-    }
-    y2_[n - 1] = (un - qn * u[n - 2]) / (qn * y2_[n - 2] + 1.0);
-    for (std::size_t k = n - 1; k-- > 0;) y2_[k] = y2_[k] * y2_[k + 1] + u[k];
+namespace {
+
+// The slope at an inner point from the chords on either side: 0 where the
+// points turn, else the weighted harmonic mean of the chords, which lies
+// between them and keeps the pieces monotone.
+double inner_slope(double h0, double d0, double h1, double d1) {
+    if (!(d0 * d1 > 0.0)) return 0.0;
+    const double w0 = 2.0 * h1 + h0;
+    const double w1 = h1 + 2.0 * h0;
+    return (w0 + w1) / (w0 / d0 + w1 / d1);
 }
 
-double cubic_spline::operator()(double x) const {
+// The slope at an end from its two chords (the three-point formula), made 0
+// where it points the other way than the end chord and limited to three
+// times that chord where the chords differ in sign.
+double end_slope(double h0, double d0, double h1, double d1) {
+    double slope = ((2.0 * h0 + h1) * d0 - h0 * d1) / (h0 + h1);
+    if (!(slope * d0 > 0.0)) return 0.0;
+    if (d0 * d1 < 0.0 && std::fabs(slope) > std::fabs(3.0 * d0)) slope = 3.0 * d0;
+    return slope;
+}
+
+}  // namespace
+
+shape_cubic::shape_cubic(std::vector<double> x, std::vector<double> y)
+    : x_(std::move(x)), y_(std::move(y)), slope_(x_.size(), 0.0) {
+    const std::size_t n = x_.size();
+    if (n < 2) return;
+    std::vector<double> h(n - 1), d(n - 1);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        h[i] = x_[i + 1] - x_[i];
+        d[i] = (y_[i + 1] - y_[i]) / h[i];
+    }
+    for (std::size_t i = 1; i + 1 < n; ++i) slope_[i] = inner_slope(h[i - 1], d[i - 1], h[i], d[i]);
+    if (n == 2) {
+        slope_[0] = slope_[1] = d[0];
+    } else {
+        slope_[0] = end_slope(h[0], d[0], h[1], d[1]);
+        slope_[n - 1] = end_slope(h[n - 2], d[n - 2], h[n - 3], d[n - 3]);
+    }
+    if (at_axis_end(x_[0])) slope_[0] = 0.0;
+    if (at_axis_end(x_[n - 1])) slope_[n - 1] = 0.0;
+}
+
+double shape_cubic::operator()(double x) const {
     if (x_.empty()) return 0.0;
     if (!(x > x_.front())) return y_.front();
     if (!(x < x_.back())) return y_.back();
     const std::size_t hi = static_cast<std::size_t>(std::upper_bound(x_.begin(), x_.end(), x) - x_.begin());
     const std::size_t lo = hi - 1;
+    // The cubic Hermite piece through both points with their slopes.
     const double h = x_[hi] - x_[lo];
-    const double a = (x_[hi] - x) / h;
-    const double b = (x - x_[lo]) / h;
-    return a * y_[lo] + b * y_[hi] + ((a * a * a - a) * y2_[lo] + (b * b * b - b) * y2_[hi]) * (h * h) / 6.0;
+    const double t = (x - x_[lo]) / h;
+    const double t2 = t * t;
+    const double t3 = t2 * t;
+    return (2.0 * t3 - 3.0 * t2 + 1.0) * y_[lo] + (t3 - 2.0 * t2 + t) * h * slope_[lo] +
+           (-2.0 * t3 + 3.0 * t2) * y_[hi] + (t3 - t2) * h * slope_[hi];
 }
 
 feed_model::plane feed_model::make_plane(const plane_cut& cut, double reference_db, bool with_phase) {
     plane p;
     std::vector<double> level(cut.level_db.size());
     for (std::size_t i = 0; i < level.size(); ++i) level[i] = cut.level_db[i] - reference_db;
-    p.level_db = cubic_spline(cut.angle_deg, level);
+    p.level_db = shape_cubic(cut.angle_deg, level);
     if (with_phase) {
         std::vector<double> phase(cut.phase_deg.size());
         double previous = 0.0;
@@ -74,7 +92,7 @@ feed_model::plane feed_model::make_plane(const plane_cut& cut, double reference_
             previous = value;
             phase[i] = value * (pi / 180.0);
         }
-        p.phase_rad = cubic_spline(cut.angle_deg, phase);
+        p.phase_rad = shape_cubic(cut.angle_deg, phase);
     }
     return p;
 }

@@ -15,24 +15,28 @@ struct plane_cut {
     std::vector<double> phase_deg;
 };
 
-// A cubic spline through (x, y), held at its end values outside x[0]..x[n-1].
-// An end at 0 or 180 degrees has zero slope, as every field of a feed has on
-// its axis and straight behind it (the field is even in the angle there);
-// any other end is natural (zero second derivative).
-class cubic_spline {
+// A piecewise cubic through (x, y) that keeps the shape of the points: each
+// piece is monotone where its two points and their neighbours are, and no
+// piece goes beyond its two points' values where the points turn (the
+// monotone cubic of Fritsch and Carlson, with Fritsch and Butland's slopes).
+// A large step, such as a floor level written past the last lobe, therefore
+// rings nowhere. Held at its end values outside x[0]..x[n-1]. An end at 0
+// or 180 degrees has zero slope, as every field of a feed has on its axis
+// and straight behind it (the field is even in the angle there).
+class shape_cubic {
 public:
-    cubic_spline() = default;
-    cubic_spline(std::vector<double> x, std::vector<double> y);
+    shape_cubic() = default;
+    shape_cubic(std::vector<double> x, std::vector<double> y);
     double operator()(double x) const;
 
 private:
-    std::vector<double> x_, y_, y2_;
+    std::vector<double> x_, y_, slope_;
 };
 
 // The co-polar fields of the two principal planes, A(theta) in the E-plane
 // and C(theta) in the H-plane, as smooth functions of theta (degrees):
-// - the level is a cubic spline of the file's dB values, the phase a cubic
-//   spline of its phases, unwrapped along the cut so that no step between
+// - the level is a shape-keeping cubic of the file's dB values, the phase
+//   one of its phases, unwrapped along the cut so that no step between
 //   neighbouring points exceeds 180 degrees;
 // - before a file's first angle the field keeps its first level and phase,
 //   past its last angle its last level and phase: a pattern is never
@@ -62,8 +66,8 @@ public:
 
 private:
     struct plane {
-        cubic_spline level_db;  // dB below the strongest point of both files
-        cubic_spline phase_rad;
+        shape_cubic level_db;  // dB below the strongest point of both files
+        shape_cubic phase_rad;
     };
     static plane make_plane(const plane_cut& cut, double reference_db, bool with_phase);
     static double amplitude(const plane& p, double theta_deg);

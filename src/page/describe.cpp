@@ -220,10 +220,11 @@ section efficiency_graph(const efficiency_results& results, bool in_colour, cons
     graph.labels.push_back(upright);
 
     // The field analysis's aperture efficiency, at the half-angles of the
-    // efficiency curve, with its legend under the warning; after everything
-    // else, so that a page without it is unchanged.
+    // efficiency curve, with its legend between the efficiency's and the
+    // warning (above any efficiency a feed reaches); after everything else,
+    // so that a page without it is unchanged.
     if (fields != nullptr) {
-        const curve_look look{{0.55, 0, 0.65}, 2, {8, 3}, 0.02, 0.08, 0.81, 0.09, 0.80, "Field Aperture Efficiency"};
+        const curve_look look{{0.55, 0, 0.65}, 2, {8, 3}, 0.02, 0.08, 0.91, 0.09, 0.90, "Field Aperture Efficiency"};
         line_style style;
         style.width_pt = look.width_pt;
         style.dash_pt = look.dash_pt;
