@@ -387,8 +387,13 @@ TEST(cli_fields, page_shows_the_aperture_curve_with_its_legend) {
         const run_result without = run_talvorin(page_args(files, {}, std::string("without_") + page), "");
         ASSERT_EQ(with.status, 0) << with.err;
         ASSERT_EQ(without.status, 0) << without.err;
-        const std::string a = read_output(files.dir.file(std::string("with_") + page));
-        const std::string b = read_output(files.dir.file(std::string("without_") + page));
+        // The PDF is written in binary mode, the others in text mode.
+        const bool binary = std::string(page) == "p.pdf";
+        const auto read_page = [&](const std::string& name) {
+            return binary ? read_file(files.dir.file(name)) : read_output(files.dir.file(name));
+        };
+        const std::string a = read_page(std::string("with_") + page);
+        const std::string b = read_page(std::string("without_") + page);
         EXPECT_FALSE(a == b) << page;
         EXPECT_NE(a.find("Field Aperture Efficiency"), std::string::npos) << page;
         EXPECT_EQ(b.find("Aperture"), std::string::npos) << page;
