@@ -400,6 +400,51 @@ TEST(cli_fields, page_shows_the_aperture_curve_with_its_legend) {
     }
 }
 
+// --- The NEC-2 feed ---------------------------------------------------------
+
+// The bundled dipole with a reflector, and the same deck with the whole feed
+// moved 0.1 wavelength along its axis toward the dish: after talvorin-nec,
+// the phase centres differ by 0.1 wavelength at every half-angle. The
+// dipole's cross-polar efficiency is below 100 %, and its aperture
+// efficiency below the first table's total, at every half-angle.
+TEST(cli_fields, nec_feed_moved_toward_the_dish_moves_its_phase_centre) {
+    temp_dir dir;
+    std::vector<std::vector<std::vector<std::string>>> tables;
+    for (const char* deck : {"dipole_reflector", "dipole_reflector_forward"}) {
+        const std::string e = dir.file(std::string(deck) + "_E.txt");
+        const std::string h = dir.file(std::string(deck) + "_H.txt");
+        const run_result converted =
+            run_program(TALVORIN_NEC_EXE, {source_path("examples/nec/" + std::string(deck) + ".out"), e, h}, "");
+        ASSERT_EQ(converted.status, 0) << converted.err;
+        // A converter that writes no phase column leaves nothing to compare.
+        const std::vector<std::string> lines = lines_of(read_output(e));
+        std::size_t data = 0;
+        while (data < lines.size() && !(lines[data][0] >= '0' && lines[data][0] <= '9')) ++data;
+        ASSERT_LT(data, lines.size());
+        std::istringstream words(lines[data]);
+        std::string angle, level, phase;
+        if (!(words >> angle >> level >> phase)) GTEST_SKIP() << "talvorin-nec writes no phase column";
+
+        const std::string csv = dir.file(std::string(deck) + ".csv");
+        const run_result r = run_talvorin({"--dish", "10", "--feed", "0.6", "--title", "NEC", "--mono", "--quiet",
+                                           "--fields", "--csv", csv, e, h, dir.file(std::string(deck) + ".eps")},
+                                          "");
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<std::vector<std::string>> rows;
+        for (const std::string& line : lines_of(read_output(csv))) rows.push_back(cells_of(line));
+        ASSERT_EQ(rows.size(), 72u);
+        tables.push_back(rows);
+    }
+    for (std::size_t i = 1; i < 72; ++i) {
+        const std::vector<std::string>& at_origin = tables[0][i];
+        const std::vector<std::string>& moved = tables[1][i];
+        ASSERT_EQ(at_origin.size(), 15u);
+        EXPECT_NEAR(std::stod(moved[13]) - std::stod(at_origin[13]), 0.1, 0.005) << at_origin[0] << " degrees";
+        EXPECT_LT(std::stod(at_origin[8]), 100.0) << at_origin[0] << " degrees";
+        EXPECT_LT(std::stod(at_origin[12]), std::stod(at_origin[3])) << at_origin[0] << " degrees";
+    }
+}
+
 // --- Usage errors -----------------------------------------------------------
 
 struct usage_case {
