@@ -10,6 +10,7 @@
 
 #include "analysis/efficiency.h"
 #include "app/answers.h"
+#include "app/console.h"
 #include "app/dialogue.h"
 #include "app/options.h"
 #include "base/messages.h"
@@ -98,6 +99,42 @@ taken_pattern take_pattern(const std::string& fname, std::ostream& message_strea
     return taken;
 }
 
+// Runs one step of the run that a person typing can answer again: with
+// ask_again, a fatal stop inside it (its message is out by then) comes
+// back as false instead of ending the run. Nothing may be pending in the
+// output component while it runs, since a stop removes what is.
+template <typename Step>
+bool step_answered(bool ask_again, Step step) {
+    if (!ask_again) {
+        step();
+        return true;
+    }
+    const stop_handler previous = set_stop_handler(throw_run_stopped);
+    try {
+        step();
+    } catch (const run_stopped&) {
+        set_stop_handler(previous);
+        return false;
+    }
+    set_stop_handler(previous);
+    return true;
+}
+
+// The texts for one of the three names of a run: its question, and what is
+// said when the input ends there or the name is empty.
+struct name_question {
+    const char* prompt;
+    const char* ended;
+    const char* empty;
+};
+
+const name_question e_plane_question = {"Input file for E-plane pattern: ", messages::no_e_plane_name,
+                                        messages::empty_e_plane_name};
+const name_question h_plane_question = {"\n\nInput file for H-plane pattern: ", messages::no_h_plane_name,
+                                        messages::empty_h_plane_name};
+const name_question output_question = {"\nOutput file (should be .EPS ): ", messages::no_output_name,
+                                       messages::empty_output_name};
+
 // The standard output of a quiet run: everything written to std::cout is
 // dropped, except while the gate is open for the table. Writes pass to the
 // real buffer unchanged, so a failure of the standard output still marks
@@ -141,7 +178,9 @@ public:
         if (name) file_.emplace(*name);
     }
 
-    // Refuses a name that is one of the run's other files, then writes.
+    // Refuses a name that is one of the run's other files, then writes; when
+    // the output name is asked again, the names are checked again and the
+    // file is left as written.
     void write(const efficiency_results& results, const field_report* fields, const std::string& e_name,
                const std::string& h_name, const std::string& ofname) {
         if (!file_) return;
@@ -149,6 +188,8 @@ public:
         if (is_same_file(name, e_name) || is_same_file(name, h_name))
             stop_run(std::cerr, messages::fill(messages::csv_is_input, {name}));
         if (is_same_file(name, ofname)) stop_run(std::cerr, messages::fill(messages::csv_is_output, {name}));
+        if (written_) return;
+        written_ = true;
         if (!file_->begin()) stop_run(std::cerr, messages::fill(messages::csv_unopenable, {name, file_->reason()}));
         std::ostringstream text;
         write_results_csv(results, text, fields);
@@ -162,6 +203,7 @@ public:
 
 private:
     std::optional<output_file> file_;
+    bool written_ = false;
 };
 
 }  // namespace
@@ -200,25 +242,44 @@ int talvorin_main(int argc, char* argv[]) {
     std::ostream& message_stream = cl.quiet ? std::cerr : std::cout;
 
     write_banner(std::cout);
-    const diameters sizes = ask_diameters(given, std::cin, std::cout);
+    const diameters sizes = ask_diameters(given, standard_input_is_typed(), std::cin, std::cout);
 
-    // File names not yet used; the first, second and third name the E-plane
-    // file, the H-plane file and the output file, and what is missing is
-    // asked for.
-    std::size_t args = files.size();
-    auto next_name = [&args, &files](std::size_t index, const char* prompt) {
-        if (args > 0) {
-            --args;
-            return files[index - 1];
+    // The first, second and third file names of the command line name the
+    // E-plane file, the H-plane file and the output file; what is missing is
+    // asked for, and so is a name that failed while a person is typing.
+    const bool ask_again = standard_input_is_typed();
+    auto next_name = [&files](std::size_t index, const name_question& question, bool asked_before) {
+        if (index <= files.size() && !asked_before) return std::optional<std::string>(files[index - 1]);
+        return ask_name(question.prompt, std::cin, std::cout);
+    };
+    // A pattern file's name, checked, read and resampled; asked again after
+    // a refusal while a person types.
+    auto take_plane = [&](std::size_t index, const name_question& question, int first_angle_decimals,
+                          std::string& name) {
+        taken_pattern taken{};
+        for (bool asked_before = false;; asked_before = true) {
+            const std::optional<std::string> answer = next_name(index, question, asked_before);
+            if (!answer) {
+                message_stream << messages::cannot_open_input << std::flush;
+                stop_run(std::cerr, question.ended);
+            }
+            name = *answer;
+            const bool answered = step_answered(ask_again, [&] {
+                if (name.empty()) {
+                    message_stream << messages::cannot_open_input << std::flush;
+                    stop_run(std::cerr, question.empty);
+                }
+                taken = take_pattern(name, message_stream, first_angle_decimals);
+            });
+            if (answered) return taken;
         }
-        return ask_name(prompt, std::cin, std::cout);
     };
 
-    const std::string e_name = next_name(1, "Input file for E-plane pattern: ");
-    const taken_pattern e_pattern = take_pattern(e_name, message_stream, 6);
+    std::string e_name;
+    const taken_pattern e_pattern = take_plane(1, e_plane_question, 6, e_name);
     const degree_values& e_plane = e_pattern.levels;
-    const std::string h_name = next_name(2, "\n\nInput file for H-plane pattern: ");
-    const taken_pattern h_pattern = take_pattern(h_name, message_stream, 4);
+    std::string h_name;
+    const taken_pattern h_pattern = take_plane(2, h_plane_question, 4, h_name);
     const degree_values& h_plane = h_pattern.levels;
 
     const efficiency_results results = efficiency_table(feed_voltage(e_plane, h_plane), sizes);
@@ -235,26 +296,47 @@ int talvorin_main(int argc, char* argv[]) {
     const field_report* const field_figures = fields ? &*fields : nullptr;
     console.show(false);
 
-    const std::string ofname = next_name(3, "\nOutput file (should be .EPS ): ");
-    // Writing the page over a pattern file would destroy it.
-    if (is_same_file(ofname, e_name) || is_same_file(ofname, h_name))
-        stop_run(std::cerr, messages::fill(messages::output_is_input, {ofname}));
     // The results file is complete before the page is begun; both replace
-    // their names only once the page is complete too.
+    // their names only once the page is complete too. The page is written to
+    // a temporary file beside its name (or to the name itself when it is a
+    // device or a pipe), opened once by begin(); it replaces the name only
+    // once complete. The file is opened before the page's questions, so a
+    // name that cannot be written is refused (or, for a person typing,
+    // asked again) before the title is asked.
     csv_output csv(cl.csv_name);
-    csv.write(results, field_figures, e_name, h_name, ofname);
-    // The page is written to a temporary file beside ofname (or ofname itself
-    // when it is a device or a pipe), opened once by begin(); it replaces
-    // ofname only once complete. The file is opened before the page's
-    // questions, so a name that cannot be written is refused before the
-    // title is asked.
-    output_file page(ofname);
-    if (!page.begin()) refuse_output_file(ofname, page.reason(), message_stream);
+    std::string ofname;
+    std::optional<output_file> page;
+    for (bool asked_before = false;; asked_before = true) {
+        const std::optional<std::string> answer = next_name(3, output_question, asked_before);
+        ofname = answer.value_or("");
+        // A refusal the person typing can mend by another name.
+        auto refuse = [&](const std::string& text) {
+            if (!ask_again) stop_run(std::cerr, text);
+            std::cerr << text;
+        };
+        // Writing the page over a pattern file would destroy it.
+        if (is_same_file(ofname, e_name) || is_same_file(ofname, h_name)) {
+            refuse(messages::fill(messages::output_is_input, {ofname}));
+            continue;
+        }
+        csv.write(results, field_figures, e_name, h_name, ofname);
+        if (ofname.empty()) {
+            message_stream << messages::cannot_open_output << std::flush;
+            if (!answer) stop_run(std::cerr, output_question.ended);
+            refuse(output_question.empty);
+            continue;
+        }
+        page.emplace(ofname);
+        if (page->begin()) break;
+        message_stream << messages::cannot_open_output << std::flush;
+        refuse(messages::fill(messages::output_unopenable, {ofname, page->reason()}));
+    }
     const page_format format = page_format_of(ofname);
+    if (names_an_image(ofname)) std::cerr << messages::fill(messages::image_ending_as_eps, {ofname});
     const page::page_answers answers = ask_page_answers(given, std::cin, std::cout);
     const page::drawing drawing = page::describe_page(e_plane, h_plane, results, sizes, answers, field_figures);
-    write_page_file(page, page_in(format, drawing), format == page_format::pdf, message_stream);
-    if (!page.commit()) stop_run(message_stream, messages::cannot_write_output);
+    write_page_file(*page, page_in(format, drawing), format == page_format::pdf, message_stream);
+    if (!page->commit()) stop_run(message_stream, messages::cannot_write_output);
     csv.commit();
 
     std::cout << viewing_hint(format) << '\n';

@@ -30,6 +30,7 @@ inline constexpr const char option_needs_temperature[] = "option '{}' needs a nu
 
 // The dialogue.
 inline constexpr const char files_specified[] = "{} files specified \n";
+inline constexpr const char stdin_unreadable[] = "Standard input: {}. \n";
 inline constexpr const char no_dish_diameter[] = "No dish diameter given: the input ended. \n";
 inline constexpr const char unreadable_dish_diameter[] =
     "Cannot read the dish diameter from \"{}\": give a number of wavelengths, such as 10.5. \n";
@@ -46,7 +47,10 @@ inline constexpr const char feed_as_wide_as_dish[] =
 
 // The pattern files.
 inline constexpr const char cannot_open_input[] = "Cannot open input file. \n";
-inline constexpr const char no_input_name[] = "No input file name given: the input ended. \n";
+inline constexpr const char no_e_plane_name[] = "No E-plane file name given: the input ended. \n";
+inline constexpr const char no_h_plane_name[] = "No H-plane file name given: the input ended. \n";
+inline constexpr const char empty_e_plane_name[] = "The E-plane file name is empty. \n";
+inline constexpr const char empty_h_plane_name[] = "The H-plane file name is empty. \n";
 inline constexpr const char input_unopenable[] = "Input file {}: {}. \n";
 // A data line refused: what is wrong, the line number, the file.
 inline constexpr const char refused_line[] = "{} at line {} of input file {}. \n";
@@ -90,6 +94,9 @@ inline constexpr const char too_weak_to_integrate[] = " Feed pattern too weak to
 inline constexpr const char output_is_input[] = "Output file {} is one of the input files; give another name. \n";
 inline constexpr const char cannot_open_output[] = "Cannot open output file. \n";
 inline constexpr const char no_output_name[] = "No output file name given: the input ended. \n";
+inline constexpr const char empty_output_name[] = "The output file name is empty. \n";
+inline constexpr const char image_ending_as_eps[] =
+    "Warning: {}: the page is written as Encapsulated PostScript; name it .eps, .pdf or .svg for another format. \n";
 inline constexpr const char output_unopenable[] = "Output file {}: {}. \n";
 inline constexpr const char cannot_write_output[] = "Cannot write output file. \n";
 inline constexpr const char csv_is_input[] = "CSV file {} is one of the input files; give another name. \n";
@@ -114,6 +121,7 @@ inline constexpr const char* const all_texts[] = {
     option_needs_elevation,
     option_needs_temperature,
     files_specified,
+    stdin_unreadable,
     no_dish_diameter,
     unreadable_dish_diameter,
     no_feed_diameter,
@@ -122,7 +130,10 @@ inline constexpr const char* const all_texts[] = {
     feed_negative,
     feed_as_wide_as_dish,
     cannot_open_input,
-    no_input_name,
+    no_e_plane_name,
+    no_h_plane_name,
+    empty_e_plane_name,
+    empty_h_plane_name,
     input_unopenable,
     refused_line,
     too_many_points,
@@ -148,6 +159,8 @@ inline constexpr const char* const all_texts[] = {
     output_is_input,
     cannot_open_output,
     no_output_name,
+    empty_output_name,
+    image_ending_as_eps,
     output_unopenable,
     cannot_write_output,
     csv_is_input,

@@ -130,10 +130,6 @@ private:
 }  // namespace
 
 void check_pattern_file(const char* fname, std::ostream& message_stream) {
-    if (fname[0] == '\0') {
-        message_stream << messages::cannot_open_input << std::flush;
-        stop_run(std::cerr, messages::no_input_name);
-    }
     // A directory opens for reading on this system but holds no text; it is
     // refused like a missing file, with the reason the system gives for
     // reading one.
