@@ -200,11 +200,13 @@ char* put_with_point(char* out, u64 n, int count, int whole) {
     return put_digits_with_point(out, n, count, whole);
 }
 
-// The number of decimal digits of n, at least 1.
+// The number of decimal digits of n, at least 1: from the number of its
+// bits b, floor(b log10 2) (1233 / 4096 is log10 2 to within 1e-5) is the
+// count or one less.
 int digit_count(u64 n) {
-    int count = 1;
-    while (count < 20 && n >= powers.ten[count]) ++count;
-    return count;
+    const int bits = 64 - __builtin_clzll(n | 1);
+    const int guess = (bits * 1233) >> 12;  // 0..19
+    return n >= powers.ten[guess] ? guess + 1 : (guess > 0 ? guess : 1);
 }
 
 // The exact decimal expansion of m 2^e: every digit of the integer m 2^e,
@@ -298,6 +300,65 @@ bool put_not_finite(char*& out, double value) {
     return true;
 }
 
+// Writes the count digits of n (10^(count-1) <= n < 10^count, count <= 9)
+// from d[0], two at a time from the end.
+void put_digits32(char* d, std::uint32_t n, int count) {
+    char* p = d + count;
+    while (n >= 100) {
+        const std::uint32_t r = n % 100;
+        n /= 100;
+        p -= 2;
+        std::memcpy(p, digit_pairs + 2 * r, 2);
+    }
+    if (n >= 10)
+        std::memcpy(p - 2, digit_pairs + 2 * n, 2);
+    else
+        p[-1] = static_cast<char>('0' + n);
+}
+
+// The %g layout of the precision (1..9) digits n times 10^(x+1-precision),
+// with whole digits before the point (0: "0.00ddd"): in 32-bit arithmetic,
+// with copies of fixed size that stay within the 24 characters that out
+// (one past a sign) has room for.
+char* put_general_layout(char* out, std::uint32_t n, int precision, int x, int whole) {
+    int count = precision;
+    const int least = whole > 1 ? whole : 1;
+    while (count > least && n % 10 == 0) {
+        n /= 10;
+        --count;
+    }
+    char d[24] = {};
+    put_digits32(d, n, count);
+    if (x < -4 || x >= precision) {
+        out[0] = d[0];
+        if (count > 1) {
+            out[1] = '.';
+            std::memcpy(out + 2, d + 1, 8);
+            out += count + 1;
+        } else {
+            out += 1;
+        }
+        *out++ = 'e';
+        *out++ = x < 0 ? '-' : '+';
+        const int e = x < 0 ? -x : x;  // at most 324
+        if (e >= 100) *out++ = static_cast<char>('0' + e / 100);
+        *out++ = static_cast<char>('0' + e / 10 % 10);
+        *out++ = static_cast<char>('0' + e % 10);
+        return out;
+    }
+    if (x >= 0) {  // count >= whole
+        std::memcpy(out, d, 16);
+        if (count == whole) return out + whole;
+        out[whole] = '.';
+        std::memcpy(out + whole + 1, d + whole, 8);
+        return out + count + 1;
+    }
+    std::memcpy(out, "0.0000", 6);  // "0." and -x-1 <= 4 zeros
+    out += 1 - x;
+    std::memcpy(out, d, 16);
+    return out + count;
+}
+
 }  // namespace
 
 // The layout is %g's (C11 7.21.6.1): with X the decimal exponent after
@@ -347,6 +408,7 @@ char* write_general(char* out, double value, int precision) {
     // that are trailing zeros go.
     const bool scientific = x < -4 || x >= precision;
     const int whole = scientific ? 1 : (x >= 0 ? x + 1 : 0);  // digits before the point
+    if (precision <= 9) return put_general_layout(out, static_cast<std::uint32_t>(n), precision, x, whole);
     int count = precision;
     while (count > std::max(whole, 1) && n % 10 == 0) {
         n /= 10;
@@ -395,6 +457,23 @@ char* put_fixed_magnitude(char* out, double value, int decimals, bool trim, bool
             if (n == 0) fraction = 0;
         }
         const int count = digit_count(n);
+        if (n <= 0xffffffffu) {  // in 32-bit arithmetic, with copies of fixed size
+            char d[32] = {};
+            put_digits32(d, static_cast<std::uint32_t>(n), count);
+            if (count > fraction) {
+                const int whole = count - fraction;
+                std::memcpy(out, d, 16);
+                if (fraction == 0) return out + whole;
+                out[whole] = '.';
+                std::memcpy(out + whole + 1, d + whole, 16);
+                return out + count + 1;
+            }
+            *out++ = '0';
+            *out++ = '.';
+            out = std::fill_n(out, fraction - count, '0');
+            std::memcpy(out, d, 16);
+            return out + count;
+        }
         if (count <= fraction) {  // 0.00ddd
             *out++ = '0';
             *out++ = '.';
