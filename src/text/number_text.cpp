@@ -300,6 +300,23 @@ bool put_not_finite(char*& out, double value) {
     return true;
 }
 
+// The precision significant digits of v, from its exact expansion, for the
+// values beyond the 128-bit products; x is the decimal exponent estimated,
+// set to the one after rounding. Out of line: rare, and its buffers would
+// weigh on every call.
+__attribute__((noinline)) u64 general_digits_exact(const binary_value& v, int precision, int& x) {
+    char digits[24];  // precision digits, or one more on a wrong estimate
+    char* end = put_scaled_exact(digits, v, precision - 1 - x);
+    if (end - digits > precision) {  // a >= 10^(x+1), or rounded up to it
+        ++x;
+        end = put_scaled_exact(digits, v, precision - 1 - x);
+    }
+    if (end - digits > precision) ++x;  // rounded up to 10^precision: 1000...
+    u64 n = 0;
+    for (int k = 0; k < precision; ++k) n = n * 10 + static_cast<u64>(digits[k] - '0');
+    return n;
+}
+
 // Writes the count digits of n (10^(count-1) <= n < 10^count, count <= 9)
 // from d[0], two at a time from the end.
 void put_digits32(char* d, std::uint32_t n, int count) {
@@ -394,15 +411,7 @@ char* write_general(char* out, double value, int precision) {
             ++x;
         }
     } else {
-        char digits[24];  // precision digits, or one more on a wrong estimate
-        char* end = put_scaled_exact(digits, v, precision - 1 - x);
-        if (end - digits > precision) {  // a >= 10^(x+1), or rounded up to it
-            ++x;
-            end = put_scaled_exact(digits, v, precision - 1 - x);
-        }
-        if (end - digits > precision) ++x;  // rounded up to 10^precision: 1000...
-        n = 0;
-        for (int k = 0; k < precision; ++k) n = n * 10 + static_cast<u64>(digits[k] - '0');
+        n = general_digits_exact(v, precision, x);
     }
     // n holds the precision significant digits; the ones after the point
     // that are trailing zeros go.
@@ -437,6 +446,34 @@ std::string general_text(double value) {
 }
 
 namespace {
+
+// put_fixed_magnitude from the exact expansion, for the values beyond the
+// 64-bit results; out of line, like general_digits_exact.
+__attribute__((noinline)) char* put_fixed_exact(char* out, const binary_value& v, int decimals, bool trim, bool& zero) {
+    char digits[340];
+    char* end = put_scaled_exact(digits, v, decimals);
+    const int count = static_cast<int>(end - digits);
+    zero = count == 1 && digits[0] == '0';
+    if (count > decimals) {
+        out = std::copy(digits, end - decimals, out);
+    } else {
+        *out++ = '0';
+    }
+    if (decimals == 0) return out;
+    char* point = out;
+    *out++ = '.';
+    if (count < decimals) {
+        out = std::fill_n(out, decimals - count, '0');
+        out = std::copy(digits, end, out);
+    } else {
+        out = std::copy(end - decimals, end, out);
+    }
+    if (trim) {
+        while (out[-1] == '0') --out;
+        if (out - 1 == point) --out;
+    }
+    return out;
+}
 
 // Writes |value| (finite) in fixed-point with decimals digits after the
 // point; with trim, trailing zeros and a bare point go. Returns the end,
@@ -482,29 +519,7 @@ char* put_fixed_magnitude(char* out, double value, int decimals, bool trim, bool
         }
         return put_with_point(out, n, count, count - fraction);
     }
-    char digits[340];
-    char* end = put_scaled_exact(digits, v, decimals);
-    const int count = static_cast<int>(end - digits);
-    zero = count == 1 && digits[0] == '0';
-    if (count > decimals) {
-        out = std::copy(digits, end - decimals, out);
-    } else {
-        *out++ = '0';
-    }
-    if (decimals == 0) return out;
-    char* point = out;
-    *out++ = '.';
-    if (count < decimals) {
-        out = std::fill_n(out, decimals - count, '0');
-        out = std::copy(digits, end, out);
-    } else {
-        out = std::copy(end - decimals, end, out);
-    }
-    if (trim) {
-        while (out[-1] == '0') --out;
-        if (out - 1 == point) --out;
-    }
-    return out;
+    return put_fixed_exact(out, v, decimals, trim, zero);
 }
 
 }  // namespace
