@@ -341,6 +341,23 @@ const std::vector<refusal_case>& refusal_cases() {
          {"feed.out", "e.txt", "/dev/full"},
          1,
          "talvorin-nec: /dev/full: cannot write: No space left on device\n"},
+        // Not a text file: a NUL byte anywhere, or a line of more than
+        // 64 KiB; the run ends there, at the line it names.
+        {"nul_byte",
+         small_feed.substr(0, 100) + std::string(1, '\0') + small_feed.substr(100),
+         {"feed.out", "e.txt", "h.txt"},
+         1,
+         "talvorin-nec: feed.out: not a text file (a NUL byte in line 2)\n"},
+        {"line_longer_than_64_kib",
+         nec_start + std::string(65537, 'x') + "\n" + small_feed,
+         {"feed.out", "e.txt", "h.txt"},
+         1,
+         "talvorin-nec: feed.out: line 6 is longer than 65536 bytes: not a NEC output file\n"},
+        {"last_line_longer_than_64_kib",
+         small_feed + std::string(70000, ' '),
+         {"feed.out", "e.txt", "h.txt"},
+         1,
+         "talvorin-nec: feed.out: line 22 is longer than 65536 bytes: not a NEC output file\n"},
         {"unknown_option",
          small_feed,
          {"--flor", "20", "feed.out", "e.txt", "h.txt"},
@@ -426,6 +443,45 @@ TEST_P(refusal, says_what_is_wrong_and_writes_nothing) {
 
 INSTANTIATE_TEST_SUITE_P(talvorin_nec, refusal, testing::ValuesIn(refusal_cases()), case_name<refusal_case>);
 
+// A line of exactly 64 KiB is still a line.
+TEST(talvorin_nec, line_of_64_kib_is_read) {
+    temp_dir dir;
+    dir.write("feed.out", nec_start + std::string(65536, 'x') + "\n" + small_feed);
+    const run_result r = run_nec({"feed.out", "e.txt", "h.txt"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// Devices that never end: each is refused at once, with nothing written.
+TEST(talvorin_nec, endless_devices_are_refused_promptly) {
+    SKIP_ON_WINDOWS("POSIX devices");
+    temp_dir dir;
+    for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+        const run_result r = run_nec({device, "e.txt", "h.txt"}, dir.path());
+        EXPECT_EQ(r.status, 1) << device;
+        EXPECT_EQ(r.err.rfind(std::string("talvorin-nec: ") + device + ": ", 0), 0u) << r.err;
+        EXPECT_TRUE(r.err.find("not a text file") != std::string::npos ||
+                    r.err.find("longer than 65536 bytes") != std::string::npos)
+            << r.err;
+        EXPECT_FALSE(file_exists(dir.file("e.txt")));
+    }
+}
+
+// More tables than a message lists: the first hundred frequencies, then
+// how many more.
+TEST(talvorin_nec, many_tables_are_listed_in_part) {
+    temp_dir dir;
+    std::string nec = nec_start;
+    for (int i = 1; i <= 103; ++i)
+        nec += nec2c_frequency((std::to_string(i) + ".0").c_str()) + table(row(0, 0, 1) + row(180, 0, 0));
+    dir.write("feed.out", nec);
+    const run_result r = run_nec({"feed.out", "e.txt", "h.txt"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    std::string list;
+    for (int i = 1; i <= 100; ++i) list += (i > 1 ? ", " : "") + std::to_string(i);
+    EXPECT_EQ(r.err, "talvorin-nec: feed.out: 103 radiation pattern tables, at " + list +
+                         " MHz and 3 more; choose one with --frequency\n");
+}
+
 TEST(talvorin_nec, help_and_version) {
     const run_result help = run_nec({"--help"}, "");
     EXPECT_EQ(help.status, 0);
@@ -467,7 +523,7 @@ int run_nec2c(const temp_dir& dir, const std::string& deck, const std::string& o
 // everywhere.
 TEST(talvorin_nec, half_wave_dipole_matches_the_sinusoidal_current_formula) {
     SKIP_ON_WINDOWS("nec2c runs on the host");
-    ASSERT_TRUE(have_program("nec2c")) << "nec2c is not on PATH (Debian package nec2c)";
+    if (!have_program("nec2c")) GTEST_SKIP() << "nec2c is not on PATH (Debian package nec2c)";
     temp_dir dir;
     dir.write("dipole.nec",
               "CM half-wave dipole along x, radius 1e-5 wavelengths\nCE\n"
@@ -522,7 +578,7 @@ class bundled : public testing::TestWithParam<bundled_deck> {};
 // succeeds, and the output converts as the bundled output does.
 TEST_P(bundled, deck_runs_through_nec2c_talvorin_nec_and_talvorin) {
     SKIP_ON_WINDOWS("nec2c runs on the host");
-    ASSERT_TRUE(have_program("nec2c")) << "nec2c is not on PATH (Debian package nec2c)";
+    if (!have_program("nec2c")) GTEST_SKIP() << "nec2c is not on PATH (Debian package nec2c)";
     const std::string name = GetParam().name;
     temp_dir fresh, kept;
     fresh.write(name + ".nec", read_file(source_path("examples/nec/" + name + ".nec")));
