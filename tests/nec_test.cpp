@@ -23,11 +23,29 @@ run_result run_nec(const std::vector<std::string>& args, const std::string& cwd)
     return run_program(TALVORIN_NEC_EXE, args, "", cwd);
 }
 
-// One row as nec2c writes it; e_theta and e_phi are the field magnitudes.
-std::string row(double theta, double phi, double total, double e_theta = 1.0, double e_phi = 0.0) {
+// Marks a phase not given: the row's phases are those of a field along x
+// (or y) that is the same on both sides of each plane, so that every cut's
+// phase is 0. E(theta) is then 180 degrees at phi 180 and 270, E(phi) at
+// phi 90 and 180: theta-hat and phi-hat turn around on the far side, and
+// phi-hat at phi 90 is -x.
+constexpr double same_field = 1e9;
+
+// One row as nec2c writes it; e_theta and e_phi are the field magnitudes,
+// theta_phase and phi_phase their phases in degrees.
+std::string row(double theta, double phi, double total, double e_theta = 1.0, double e_phi = 0.0,
+                double theta_phase = same_field, double phi_phase = same_field) {
+    if (theta_phase == same_field) theta_phase = (phi == 180 || phi == 270) ? 180 : 0;
+    if (phi_phase == same_field) phi_phase = (phi == 90 || phi == 180) ? 180 : 0;
     char line[200];
     std::snprintf(line, sizeof line, "%8.2f  %8.2f  %8.2f %8.2f %8.2f %11.4f %9.2f %-6s %11.4E %9.2f %11.4E %9.2f\n",
-                  theta, phi, total, -999.99, total, 0.0, 0.0, "LINEAR", e_theta, 0.0, e_phi, 0.0);
+                  theta, phi, total, -999.99, total, 0.0, 0.0, "LINEAR", e_theta, theta_phase, e_phi, phi_phase);
+    return line;
+}
+
+// A row of the gains only, without the polarization and the fields.
+std::string gains_row(double theta, double phi, double total) {
+    char line[100];
+    std::snprintf(line, sizeof line, "%8.2f  %8.2f  %8.2f %8.2f %8.2f\n", theta, phi, total, -999.99, total);
     return line;
 }
 
@@ -90,9 +108,23 @@ std::string summary(const char* mhz, const char* axis, int e_phi, int e_count, i
            " angles)\n";
 }
 
+// The two text lines that head a pattern file with phases.
 std::string title(const char* plane, int phi, const char* mhz, const char* axis) {
     return std::string(plane) + " at phi " + std::to_string(phi) + " and " + std::to_string(phi + 180) + ", " + mhz +
-           " MHz, axis " + axis + ", from feed.out\n";
+           " MHz, axis " + axis + ", phase ref. NEC model origin\nfrom feed.out\n";
+}
+
+// The data lines of levels ("0 0.00\n45 5.04\n") with the phase 0.00 after
+// each: the phase of the cases whose rows have the same field on both sides.
+std::string zero_phase(const std::string& levels) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < levels.size()) {
+        const std::size_t end = levels.find('\n', start);
+        out += levels.substr(start, end - start) + " 0.00\n";
+        start = end + 1;
+    }
+    return out;
 }
 
 const std::vector<conversion_case>& conversion_cases() {
@@ -103,22 +135,22 @@ const std::vector<conversion_case>& conversion_cases() {
         {"both_sides_averaged",
          both_sides,
          {},
-         title("E-plane", 0, "100", "+z") + "0 0.00\n2.5 0.10\n45 5.04\n90 13.01\n180 60.00\n",
-         title("H-plane", 90, "100", "+z") + "0 0.00\n2.5 0.20\n45 6.00\n90 8.04\n180 10.00\n",
+         title("E-plane", 0, "100", "+z") + zero_phase("0 0.00\n2.5 0.10\n45 5.04\n90 13.01\n180 60.00\n"),
+         title("H-plane", 90, "100", "+z") + zero_phase("0 0.00\n2.5 0.20\n45 6.00\n90 8.04\n180 10.00\n"),
          summary("100", "+z", 0, 5, 5),
          ""},
         {"e_plane_option_takes_the_other_plane",
          both_sides,
          {"--e-plane", "90"},
-         title("E-plane", 90, "100", "+z") + "0 0.00\n2.5 0.20\n45 6.00\n90 8.04\n180 10.00\n",
-         title("H-plane", 0, "100", "+z") + "0 0.00\n2.5 0.10\n45 5.04\n90 13.01\n180 60.00\n",
+         title("E-plane", 90, "100", "+z") + zero_phase("0 0.00\n2.5 0.20\n45 6.00\n90 8.04\n180 10.00\n"),
+         title("H-plane", 0, "100", "+z") + zero_phase("0 0.00\n2.5 0.10\n45 5.04\n90 13.01\n180 60.00\n"),
          summary("100", "+z", 90, 5, 5),
          ""},
         {"floor_option_limits_levels",
          both_sides,
          {"--floor=12.5"},
-         title("E-plane", 0, "100", "+z") + "0 0.00\n2.5 0.10\n45 5.04\n90 12.50\n180 12.50\n",
-         title("H-plane", 90, "100", "+z") + "0 0.00\n2.5 0.20\n45 6.00\n90 8.04\n180 10.00\n",
+         title("E-plane", 0, "100", "+z") + zero_phase("0 0.00\n2.5 0.10\n45 5.04\n90 12.50\n180 12.50\n"),
+         title("H-plane", 90, "100", "+z") + zero_phase("0 0.00\n2.5 0.20\n45 6.00\n90 8.04\n180 10.00\n"),
          summary("100", "+z", 0, 5, 5),
          ""},
         // theta -90 at phi 0 is theta 90 at phi 180: averaged with theta 90;
@@ -129,8 +161,8 @@ const std::vector<conversion_case>& conversion_cases() {
                    row(-180, 90, -3) + row(-90, 90, 1) + row(0, 90, 6) + row(90, 90, 1) + row(180, 90, -3)) +
              nec_end,
          {},
-         title("E-plane", 0, "100", "+z") + "0 0.00\n90 4.89\n180 9.00\n",
-         title("H-plane", 90, "100", "+z") + "0 0.00\n90 5.00\n180 9.00\n",
+         title("E-plane", 0, "100", "+z") + zero_phase("0 0.00\n90 4.89\n180 9.00\n"),
+         title("H-plane", 90, "100", "+z") + zero_phase("0 0.00\n90 5.00\n180 9.00\n"),
          summary("100", "+z", 0, 3, 3),
          ""},
         // theta 270 at phi 0 is theta 90 at phi 180. The maximum, 0.02 dBi,
@@ -141,8 +173,8 @@ const std::vector<conversion_case>& conversion_cases() {
                    row(90, 90, 0.02) + row(180, 90, -9.98) + row(270, 90, 0.02)) +
              nec_end,
          {},
-         title("E-plane", 0, "100", "+z") + "0 0.00\n90 0.00\n180 10.00\n",
-         title("H-plane", 90, "100", "+z") + "0 0.00\n90 0.00\n180 10.00\n",
+         title("E-plane", 0, "100", "+z") + zero_phase("0 0.00\n90 0.00\n180 10.00\n"),
+         title("H-plane", 90, "100", "+z") + zero_phase("0 0.00\n90 0.00\n180 10.00\n"),
          summary("100", "+z", 0, 3, 3),
          ""},
         // The beam at theta 180: angles off the axis are 180 - theta.
@@ -152,8 +184,8 @@ const std::vector<conversion_case>& conversion_cases() {
                    row(90, 90, -2) + row(135, 90, 3) + row(180, 90, 5)) +
              nec_end,
          {},
-         title("E-plane", 0, "100", "-z") + "0 0.00\n45 3.00\n90 6.00\n180 15.00\n",
-         title("H-plane", 90, "100", "-z") + "0 0.00\n45 2.00\n90 7.00\n180 15.00\n",
+         title("E-plane", 0, "100", "-z") + zero_phase("0 0.00\n45 3.00\n90 6.00\n180 15.00\n"),
+         title("H-plane", 90, "100", "-z") + zero_phase("0 0.00\n45 2.00\n90 7.00\n180 15.00\n"),
          summary("100", "-z", 0, 4, 4),
          ""},
         // The field at theta 0, phi 0 along phi: a dipole along y.
@@ -163,8 +195,8 @@ const std::vector<conversion_case>& conversion_cases() {
                    row(0, 90, 5, 1.0, 0.001) + row(90, 90, -5, 1.0, 0.001) + row(180, 90, -1, 1.0, 0.001)) +
              nec_end,
          {},
-         title("E-plane", 90, "100", "+z") + "0 0.00\n90 10.00\n180 6.00\n",
-         title("H-plane", 0, "100", "+z") + "0 0.00\n90 3.00\n180 6.00\n",
+         title("E-plane", 90, "100", "+z") + zero_phase("0 0.00\n90 10.00\n180 6.00\n"),
+         title("H-plane", 0, "100", "+z") + zero_phase("0 0.00\n90 3.00\n180 6.00\n"),
          summary("100", "+z", 90, 3, 3),
          ""},
         // Two frequencies, the second in the classic form; 200.1 is within
@@ -174,8 +206,8 @@ const std::vector<conversion_case>& conversion_cases() {
              table(row(0, 0, 1) + row(180, 0, 0) + row(0, 90, 1) + row(180, 90, 0)) + classic_frequency("2.0000E+02") +
              table(row(0, 0, 3) + row(180, 0, -5) + row(0, 90, 3) + row(180, 90, -4)) + nec_end,
          {"--frequency", "200.1"},
-         title("E-plane", 0, "200", "+z") + "0 0.00\n180 8.00\n",
-         title("H-plane", 90, "200", "+z") + "0 0.00\n180 7.00\n",
+         title("E-plane", 0, "200", "+z") + zero_phase("0 0.00\n180 8.00\n"),
+         title("H-plane", 90, "200", "+z") + zero_phase("0 0.00\n180 7.00\n"),
          summary("200", "+z", 0, 2, 2),
          ""},
         // Only theta 0 to 90, and the same field in theta and phi on the axis.
@@ -185,8 +217,8 @@ const std::vector<conversion_case>& conversion_cases() {
                    row(45, 90, 5, 0.5, 0.5) + row(90, 90, -2, 0.5, 0.5)) +
              nec_end,
          {},
-         title("E-plane", 0, "100", "+z") + "0 0.00\n90 10.00\n",
-         title("H-plane", 90, "100", "+z") + "0 0.00\n45 3.00\n90 10.00\n",
+         title("E-plane", 0, "100", "+z") + zero_phase("0 0.00\n90 10.00\n"),
+         title("H-plane", 90, "100", "+z") + zero_phase("0 0.00\n45 3.00\n90 10.00\n"),
          summary("100", "+z", 0, 2, 3),
          "Warning: feed.out: the E-plane cut spans 0 to 90 degrees off the axis, not 0 to 180; "
          "talvorin extrapolates the rest, and the spillover depends on it. \n"
@@ -201,8 +233,8 @@ const std::vector<conversion_case>& conversion_cases() {
              table(row(0, 0, 4) + row(0, 45, 3) + row(180, 0, 1) + row(180, 45, 3) + row(0, 90, 4) + row(180, 90, 2)) +
              row(90, 0, 100) + nec_end,
          {},
-         title("E-plane", 0, "100", "+z") + "0 0.00\n180 3.00\n",
-         title("H-plane", 90, "100", "+z") + "0 0.00\n180 2.00\n",
+         title("E-plane", 0, "100", "+z") + zero_phase("0 0.00\n180 3.00\n"),
+         title("H-plane", 90, "100", "+z") + zero_phase("0 0.00\n180 2.00\n"),
          summary("100", "+z", 0, 2, 2),
          ""},
     };
@@ -495,19 +527,123 @@ TEST(talvorin_nec, help_and_version) {
     EXPECT_EQ(version.err, "");
 }
 
-// A long NEC file name keeps the title line within the 80 characters that
-// TALVORIN reads as one line: the name's end stays.
+// A long NEC file name keeps the line that names it within the 80
+// characters that TALVORIN reads as one line: the name's end stays.
 TEST(talvorin_nec, long_file_name_keeps_the_title_on_one_line) {
     temp_dir dir;
-    const std::string name = std::string(70, 'a') + "_feed.out";
+    const std::string name = std::string(90, 'a') + "_feed.out";
     dir.write(name, small_feed);
     const run_result r = run_nec({name, "e.txt", "h.txt"}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string head = "E-plane at phi 0 and 180, 144 MHz, axis +z, from ...";
-    const std::string wanted_title = head + name.substr(name.size() - (80 - head.size())) + "\n";
-    EXPECT_EQ(wanted_title.size(), 81u);
-    EXPECT_EQ(read_output(dir.file("e.txt")), wanted_title + "0 0.00\n180 10.00\n");
+    const std::string from = "from ..." + name.substr(name.size() - (80 - 8)) + "\n";
+    EXPECT_EQ(from.size(), 81u);
+    EXPECT_EQ(read_output(dir.file("e.txt")),
+              "E-plane at phi 0 and 180, 144 MHz, axis +z, phase ref. NEC model origin\n" + from +
+                  "0 0.00 0.00\n180 10.00 0.00\n");
 }
+
+// The phases of a cut, by the rules: on the far side (phi + 180) the
+// field's sign is turned, as theta-hat and phi-hat point the other way
+// there; the two sides' fields are added where they agree within 1 dB, the
+// stronger side gives the phase where they do not; the phase is unwrapped
+// along the cut.
+struct phase_case {
+    const char* name;
+    std::string rows;  // of the phi 0 and 180 plane; the H-plane is added
+    std::string e_lines, err;
+};
+
+void PrintTo(const phase_case& c, std::ostream* os) { *os << c.name; }
+
+class phase : public testing::TestWithParam<phase_case> {};
+
+TEST_P(phase, follows_the_field_along_the_cut) {
+    const phase_case& c = GetParam();
+    temp_dir dir;
+    dir.write("feed.out",
+              nec_start + nec2c_frequency("1.0000E+02") + table(c.rows + row(0, 90, 10) + row(180, 90, 10)) + nec_end);
+    const run_result r = run_nec({"feed.out", "feed_E.txt", "feed_H.txt"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(read_output(dir.file("feed_E.txt")), title("E-plane", 0, "100", "+z") + c.e_lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    talvorin_nec, phase,
+    testing::Values(
+        // 45: 0 and -(240) = 60 add to 30. 135: -170 after 170 is 190;
+        // 180: -100 after 190 is 260.
+        phase_case{"far_side_turned_sum_and_unwrapped",
+                   row(0, 0, 10, 1, 0, 0) + row(0, 180, 10, 1, 0, 180) + row(45, 0, 10, 1, 0, 0) +
+                       row(45, 180, 10, 1, 0, 240) + row(90, 0, 10, 1, 0, 170) + row(90, 180, 10, 1, 0, 350) +
+                       row(135, 0, 10, 1, 0, -170) + row(180, 0, 10, 1, 0, -100),
+                   "0 0.00 0.00\n45 0.00 30.00\n90 0.00 170.00\n135 0.00 190.00\n180 0.00 260.00\n", ""},
+        // 45: 10 dB apart: the level is the mean power (10 + 1)/2, 2.60 dB
+        // below 10 dBi; the phase is the stronger side's, 10.
+        phase_case{"sides_more_than_1_db_apart",
+                   row(0, 0, 10, 1, 0, 0) + row(45, 0, 10, 1, 0, 10) + row(45, 180, 0, 0.31623, 0, 230) +
+                       row(180, 0, 0, 0.5, 0, 20),
+                   "0 0.00 0.00\n45 2.60 10.00\n180 10.00 20.00\n",
+                   "Warning: feed.out: the two sides of the E-plane (phi 0 and 180) differ by more than 1 dB at 1 "
+                   "angle, 45 degrees off the axis: the level there is the mean power of both sides, the phase "
+                   "the stronger side's. \n"},
+        // 90: 0.9 dB apart: still the sum, 1 at 0 and 0.9016 at 90 degrees.
+        phase_case{"sides_within_1_db_add",
+                   row(0, 0, 10, 1, 0, 0) + row(90, 0, 10, 1, 0, 0) + row(90, 180, 9.1, 0.90157, 0, 270) +
+                       row(180, 0, 0, 1, 0, 0),
+                   "0 0.00 0.00\n90 0.43 42.04\n180 10.00 0.00\n", ""},
+        // A null has no phase: it takes its neighbour's.
+        phase_case{
+            "null_keeps_the_phase_before",
+            row(0, 0, 10, 1, 0, 50) + row(90, 0, -999.99, 0, 0, 0) + row(180, 0, 0, 1, 0, 60),
+            "0 0.00 50.00\n90 60.00 50.00\n180 10.00 60.00\n",
+            "",
+        }),
+    case_name<phase_case>);
+
+// A table of the gains alone has no phases: the files have no phase column
+// and the run says so.
+TEST(talvorin_nec, table_without_fields_gives_files_without_phases) {
+    temp_dir dir;
+    dir.write("feed.out",
+              nec_start + nec2c_frequency("1.0000E+02") +
+                  table(gains_row(0, 0, 10) + gains_row(180, 0, 0) + gains_row(0, 90, 10) + gains_row(180, 90, 5)) +
+                  nec_end);
+    const run_result r = run_nec({"feed.out", "feed_E.txt", "feed_H.txt"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "Warning: feed.out: the E-plane (phi 0 and 180) has rows without the magnitude and phase of "
+              "E(theta) and E(phi); its file has no phase column. \n"
+              "Warning: feed.out: the H-plane (phi 90 and 270) has rows without the magnitude and phase of "
+              "E(theta) and E(phi); its file has no phase column. \n");
+    EXPECT_EQ(read_output(dir.file("feed_E.txt")),
+              "E-plane at phi 0 and 180, 100 MHz, axis +z\nfrom feed.out\n0 0.00\n180 10.00\n");
+    EXPECT_EQ(read_output(dir.file("feed_H.txt")),
+              "H-plane at phi 90 and 270, 100 MHz, axis +z\nfrom feed.out\n0 0.00\n180 5.00\n");
+}
+
+// A data line of a pattern file with phases.
+struct pattern_line {
+    double angle = 0.0, level = 0.0, phase = 0.0;
+};
+
+// The data lines of a pattern file: those that begin with a digit.
+std::vector<pattern_line> pattern_lines(const std::string& text) {
+    std::vector<pattern_line> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] < '0' || line[0] > '9') continue;
+        pattern_line p;
+        std::istringstream words(line);
+        words >> p.angle >> p.level >> p.phase;
+        lines.push_back(p);
+    }
+    return lines;
+}
+
+// a - b in degrees, reduced to -180..180.
+double turn_difference(double a, double b) { return std::remainder(a - b, 360.0); }
 
 // Runs nec2c on deck (a file in dir) to out; its exit status.
 int run_nec2c(const temp_dir& dir, const std::string& deck, const std::string& out) {
@@ -536,32 +672,71 @@ TEST(talvorin_nec, half_wave_dipole_matches_the_sinusoidal_current_formula) {
               "dipole.out: 299.79 MHz, axis +z, E-plane at phi 0 and 180 (181 angles), "
               "H-plane at phi 90 and 270 (181 angles)\n");
 
-    std::istringstream e(read_output(dir.file("E.txt")));
-    std::string line;
-    std::getline(e, line);
-    EXPECT_EQ(line, "E-plane at phi 0 and 180, 299.79 MHz, axis +z, from dipole.out");
-    int compared = 0;
-    double angle = 0.0, level = 0.0;
+    const std::vector<pattern_line> e = pattern_lines(read_output(dir.file("E.txt")));
+    ASSERT_EQ(e.size(), 181u);
+    EXPECT_EQ(read_output(dir.file("E.txt")).substr(0, 91),
+              "E-plane at phi 0 and 180, 299.79 MHz, axis +z, phase ref. NEC model origin\nfrom dipole.out\n");
     const double pi = 3.14159265358979323846;
-    while (e >> angle >> level) {
-        if (angle > 80.0) continue;
-        const double theta = angle * pi / 180.0;
-        const double field = std::cos(pi / 2 * std::sin(theta)) / std::cos(theta);
-        const double wanted = -10.0 * std::log10(field * field);
-        EXPECT_NEAR(level, wanted, 0.2) << "at " << angle << " degrees";
-        ++compared;
+    // The field of the dipole, its phase centre at the origin: one phase
+    // in front of the null at 90 degrees (along the wire), and that phase
+    // turned by 180 behind it, as E(theta) changes its sign there.
+    const double front = e[0].phase;
+    for (const pattern_line& p : e) {
+        if (p.angle > 80.0 && p.angle < 100.0) continue;
+        if (p.angle <= 80.0) {
+            const double theta = p.angle * pi / 180.0;
+            const double field = std::cos(pi / 2 * std::sin(theta)) / std::cos(theta);
+            EXPECT_NEAR(p.level, -10.0 * std::log10(field * field), 0.2) << "at " << p.angle << " degrees";
+        }
+        // Within 0.5 degree: the current on a wire of finite thickness is
+        // not quite in phase along it.
+        EXPECT_NEAR(turn_difference(p.phase, front + (p.angle < 90.0 ? 0.0 : 180.0)), 0.0, 0.5)
+            << "at " << p.angle << " degrees";
     }
-    EXPECT_EQ(compared, 81);
+    // Across the wire the same field everywhere, in phase with the E-plane
+    // on the axis, and smooth through it.
+    const std::vector<pattern_line> h = pattern_lines(read_output(dir.file("H.txt")));
+    ASSERT_EQ(h.size(), 181u);
+    for (const pattern_line& p : h) {
+        EXPECT_EQ(p.level, 0.0) << "at " << p.angle << " degrees";
+        EXPECT_NEAR(p.phase, front, 0.2) << "at " << p.angle << " degrees";
+    }
+}
 
-    std::istringstream h(read_output(dir.file("H.txt")));
-    std::getline(h, line);
-    EXPECT_EQ(line, "H-plane at phi 90 and 270, 299.79 MHz, axis +z, from dipole.out");
-    int flat = 0;
-    while (h >> angle >> level) {
-        EXPECT_EQ(level, 0.0) << "at " << angle << " degrees";
-        ++flat;
+// The feed of the bundled dipole with a reflector moved 0.1 wavelength
+// along its axis, toward +z where it looks: its field is the same, a
+// wavelength's 0.1 cos(theta) nearer to the far point, so its phase leads
+// by 36 cos(theta) degrees in both planes.
+TEST(talvorin_nec, feed_moved_along_its_axis_shifts_the_phase_by_the_path) {
+    SKIP_ON_WINDOWS("nec2c runs on the host");
+    if (!have_program("nec2c")) GTEST_SKIP() << "nec2c is not on PATH (Debian package nec2c)";
+    temp_dir dir;
+    const double shift = 0.1 * 299.792458 / 1296;  // metres
+    char deck[600];
+    std::snprintf(deck, sizeof deck,
+                  "CM dipole with a reflector moved 0.1 wavelength along +z\nCE\n"
+                  "GW 1 11 -0.05435 0 %.7f 0.05435 0 %.7f 0.001\n"
+                  "GW 2 11 -0.0636 0 %.7f 0.0636 0 %.7f 0.001\n"
+                  "GE 0\nEX 0 1 6 0 1 0\nFR 0 1 0 0 1296 0\nRP 0 37 2 1000 0 0 5 90\nEN\n",
+                  shift, shift, shift - 0.0463, shift - 0.0463);
+    dir.write("moved.nec", deck);
+    ASSERT_EQ(run_nec2c(dir, "moved.nec", "moved.out"), 0) << read_file(dir.file("nec2c.log"));
+    dir.write("feed.out", read_file(source_path("examples/nec/dipole_reflector.out")));
+    ASSERT_EQ(run_nec({"moved.out", "moved_E.txt", "moved_H.txt"}, dir.path()).status, 0);
+    ASSERT_EQ(run_nec({"feed.out", "feed_E.txt", "feed_H.txt"}, dir.path()).status, 0);
+    const double pi = 3.14159265358979323846;
+    for (const char* plane : {"_E.txt", "_H.txt"}) {
+        const std::vector<pattern_line> moved = pattern_lines(read_output(dir.file(std::string("moved") + plane)));
+        const std::vector<pattern_line> kept = pattern_lines(read_output(dir.file(std::string("feed") + plane)));
+        ASSERT_EQ(moved.size(), 37u);
+        ASSERT_EQ(kept.size(), 37u);
+        for (std::size_t i = 0; i < moved.size(); ++i) {
+            if (kept[i].level > 40.0) continue;  // the null along the wire
+            const double wanted = 36.0 * std::cos(kept[i].angle * pi / 180.0);
+            EXPECT_NEAR(turn_difference(moved[i].phase - kept[i].phase, wanted), 0.0, 0.1)
+                << plane << " at " << kept[i].angle << " degrees";
+        }
     }
-    EXPECT_EQ(flat, 181);
 }
 
 struct bundled_deck {
@@ -623,7 +798,8 @@ INSTANTIATE_TEST_SUITE_P(
     case_name<bundled_deck>);
 
 // The feed looking along -z is the +z feed mirrored in z = 0: the same
-// levels at the same angles off the axis.
+// levels at the same angles off the axis, and the same phases but for 180
+// degrees in both planes, as theta-hat on the -z axis is -x.
 TEST(talvorin_nec, mirrored_feed_gives_the_same_cuts) {
     temp_dir dir;
     for (const char* name : {"dipole_reflector", "dipole_reflector_minus_z"}) {
@@ -633,17 +809,106 @@ TEST(talvorin_nec, mirrored_feed_gives_the_same_cuts) {
                       .status,
                   0);
     }
-    auto levels = [&dir](const std::string& file) {
-        const std::string text = read_output(dir.file(file));
-        return text.substr(text.find('\n') + 1);
-    };
-    EXPECT_EQ(levels("dipole_reflector_E.txt"), levels("dipole_reflector_minus_z_E.txt"));
-    EXPECT_EQ(levels("dipole_reflector_H.txt"), levels("dipole_reflector_minus_z_H.txt"));
+    for (const char* plane : {"_E.txt", "_H.txt"}) {
+        const std::vector<pattern_line> plus =
+            pattern_lines(read_output(dir.file(std::string("dipole_reflector") + plane)));
+        const std::vector<pattern_line> minus =
+            pattern_lines(read_output(dir.file(std::string("dipole_reflector_minus_z") + plane)));
+        ASSERT_EQ(plus.size(), minus.size());
+        for (std::size_t i = 0; i < plus.size(); ++i) {
+            EXPECT_EQ(plus[i].angle, minus[i].angle);
+            EXPECT_EQ(plus[i].level, minus[i].level) << plane << " at " << plus[i].angle;
+            if (plus[i].level > 40.0) continue;  // a null: its phase is noise
+            EXPECT_NEAR(std::fabs(turn_difference(minus[i].phase, plus[i].phase)), 180.0, 0.02)
+                << plane << " at " << plus[i].angle;
+        }
+    }
     // The bundled pattern files are those of the bundled output.
     EXPECT_EQ(read_output(dir.file("dipole_reflector_E.txt")),
               read_file(source_path("examples/nec/dipole_reflector_E.txt")));
     EXPECT_EQ(read_output(dir.file("dipole_reflector_H.txt")),
               read_file(source_path("examples/nec/dipole_reflector_H.txt")));
+}
+
+// The bundled pattern files hold what the rules make of the rows of the
+// bundled nec2c output, read here on their own: the deck asks for phi 0
+// and 90 only, so the E-plane's phase is that of E(theta) at phi 0 and the
+// H-plane's that of -E(phi) at phi 90 (phi-hat there is -x), each within
+// 180 degrees of the one before.
+TEST(talvorin_nec, bundled_patterns_follow_the_rules_from_the_nec_rows) {
+    std::istringstream nec(read_file(source_path("examples/nec/dipole_reflector.out")));
+    std::string line;
+    struct nec_row {
+        double theta, phi, gain, theta_phase, phi_phase;
+    };
+    std::vector<nec_row> rows;
+    bool in_table = false;
+    while (std::getline(nec, line)) {
+        if (line.find("RADIATION PATTERNS") != std::string::npos) in_table = true;
+        if (!in_table) continue;
+        nec_row r{};
+        char sense[16];
+        double vertical, horizontal, axial, tilt, theta_magnitude, phi_magnitude;
+        if (std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf %lf %lf %15s %lf %lf %lf %lf", &r.theta, &r.phi, &vertical,
+                        &horizontal, &r.gain, &axial, &tilt, sense, &theta_magnitude, &r.theta_phase, &phi_magnitude,
+                        &r.phi_phase) == 12 ||
+            // nec2c leaves the sense out where there is no power
+            std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &r.theta, &r.phi, &vertical,
+                        &horizontal, &r.gain, &axial, &tilt, &theta_magnitude, &r.theta_phase, &phi_magnitude,
+                        &r.phi_phase) == 11)
+            rows.push_back(r);
+    }
+    ASSERT_EQ(rows.size(), 74u);
+    double g_max = -1e9;
+    for (const nec_row& r : rows) g_max = std::max(g_max, r.gain);
+    for (const char* plane : {"E", "H"}) {
+        const bool e = plane[0] == 'E';
+        const std::vector<pattern_line> file =
+            pattern_lines(read_file(source_path(std::string("examples/nec/dipole_reflector_") + plane + ".txt")));
+        ASSERT_EQ(file.size(), 37u);
+        std::size_t k = 0;
+        for (const nec_row& r : rows) {
+            if (r.phi != (e ? 0.0 : 90.0)) continue;
+            const pattern_line& p = file[k];
+            EXPECT_EQ(p.angle, r.theta);
+            EXPECT_NEAR(p.level, std::min(g_max - r.gain, 60.0), 0.005 + 1e-9) << plane << " at " << r.theta;
+            EXPECT_NEAR(turn_difference(p.phase, e ? r.theta_phase : r.phi_phase + 180.0), 0.0, 1e-9)
+                << plane << " at " << r.theta;
+            if (k > 0) {
+                EXPECT_LE(std::fabs(p.phase - file[k - 1].phase), 180.0) << plane << " at " << r.theta;
+            }
+            ++k;
+        }
+        EXPECT_EQ(k, 37u);
+    }
+}
+
+// The same pattern files without their phase column give the same table,
+// echo and page: talvorin reads the angle and the level of a data line and
+// ignores the rest.
+TEST(talvorin_nec, phase_column_changes_nothing_in_talvorin) {
+    temp_dir with, without;
+    for (const char* name : {"dipole_reflector_E.txt", "dipole_reflector_H.txt"}) {
+        const std::string text = read_file(source_path(std::string("examples/nec/") + name));
+        with.write(name, text);
+        std::string stripped;
+        std::istringstream in(text);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line[0] >= '0' && line[0] <= '9') line = line.substr(0, line.rfind(' '));
+            stripped += line + "\n";
+        }
+        ASSERT_NE(stripped, text);
+        without.write(name, stripped);
+    }
+    const std::vector<std::string> args = {"dipole_reflector_E.txt", "dipole_reflector_H.txt", "dipole_reflector.eps"};
+    const std::string answers = read_file(source_path("examples/nec/dipole_reflector_answers.txt"));
+    const run_result a = run_talvorin(args, answers, with.path());
+    const run_result b = run_talvorin(args, answers, without.path());
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.err, b.err);
+    EXPECT_EQ(read_output(with.file("dipole_reflector.eps")), read_output(without.file("dipole_reflector.eps")));
 }
 
 // The bundled page is the one talvorin makes from the bundled pattern files

@@ -197,30 +197,41 @@ const nec_table_head& choose_table(const std::string& file, const table_chooser&
     return tables.head();
 }
 
-// The first line of a pattern file: what it is and where it comes from. At
-// most 80 characters, since TALVORIN reads lines 80 characters at a time and
-// the rest would make a line of its own; a long NEC file name keeps its end.
-std::string title_line(const char* plane, const pattern_cut& cut, const nec_table_head& table, bool minus_z,
-                       const std::string& file) {
-    std::string head = std::string(plane) + " at phi " + std::to_string(cut.phi_deg) + " and " +
-                       std::to_string(cut.phi_deg + 180) + ", " + general_text(table.frequency_mhz) + " MHz, axis " +
-                       (minus_z ? "-z" : "+z") + ", from ";
+// TALVORIN reads lines 80 characters at a time; the rest of a longer line
+// would make a line of its own.
+constexpr std::size_t line_limit = 80;
+
+// The two text lines that head a pattern file: what it is, with the phase's
+// reference where the file has phases, then where it comes from; a long NEC
+// file name keeps its end.
+std::string title_lines(const char* plane, const pattern_cut& cut, const nec_table_head& table, bool minus_z,
+                        const std::string& file) {
+    std::string first = std::string(plane) + " at phi " + std::to_string(cut.phi_deg) + " and " +
+                        std::to_string(cut.phi_deg + 180) + ", " + general_text(table.frequency_mhz) + " MHz, axis " +
+                        (minus_z ? "-z" : "+z");
+    // At most 51 characters before it: the line fits.
+    if (cut.has_phase) first += ", phase ref. NEC model origin";
+    const std::string head = "from ";
     std::string name;
     for (char c : file) name += (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : c;
-    constexpr std::size_t line_limit = 80;
-    if (head.size() + name.size() > line_limit) {
-        const std::size_t keep = line_limit > head.size() + 3 ? line_limit - head.size() - 3 : 0;
-        name = "..." + name.substr(name.size() - keep);
-    }
-    return head + name + "\n";
+    if (head.size() + name.size() > line_limit)
+        name = "..." + name.substr(name.size() - (line_limit - head.size() - 3));
+    return first + "\n" + head + name + "\n";
 }
 
-// The whole text of one pattern file.
+// The whole text of one pattern file: per angle the angle, the level and,
+// where the cut has them, the phase.
 std::string pattern_text(const std::string& title, const pattern_cut& cut) {
     std::string text = title;
-    char line[64];
+    char line[96];
     for (const cut_point& point : cut.points) {
-        std::snprintf(line, sizeof line, "%g %.2f\n", point.angle_deg, point.level_db);
+        if (!cut.has_phase) {
+            std::snprintf(line, sizeof line, "%g %.2f\n", point.angle_deg, point.level_db);
+        } else {
+            // No "-0.00": a phase that rounds to zero is 0.
+            const double phase = std::fabs(point.phase_deg) < 0.005 ? 0.0 : point.phase_deg;
+            std::snprintf(line, sizeof line, "%g %.2f %.2f\n", point.angle_deg, point.level_db, phase);
+        }
         text += line;
     }
     return text;
@@ -298,9 +309,9 @@ int talvorin_nec_main(int argc, char* argv[]) {
     // Both files complete, or neither written.
     const char* axis = cuts.looks_along_minus_z ? "-z" : "+z";
     const std::string e_text =
-        pattern_text(title_line("E-plane", cuts.e_plane, table, cuts.looks_along_minus_z, nec_name), cuts.e_plane);
+        pattern_text(title_lines("E-plane", cuts.e_plane, table, cuts.looks_along_minus_z, nec_name), cuts.e_plane);
     const std::string h_text =
-        pattern_text(title_line("H-plane", cuts.h_plane, table, cuts.looks_along_minus_z, nec_name), cuts.h_plane);
+        pattern_text(title_lines("H-plane", cuts.h_plane, table, cuts.looks_along_minus_z, nec_name), cuts.h_plane);
     output_file e_out(e_name), h_out(h_name);
     if (!e_out.begin()) fail(e_name, "cannot write: " + e_out.reason());
     if (!h_out.begin()) fail(h_name, "cannot write: " + h_out.reason());
@@ -317,6 +328,23 @@ int talvorin_nec_main(int argc, char* argv[]) {
                                angle_span(*cut) +
                                " degrees off the axis, not 0 to 180; talvorin extrapolates the rest, and the "
                                "spillover depends on it");
+    for (const pattern_cut* cut : {&cuts.e_plane, &cuts.h_plane}) {
+        const std::string plane = cut == &cuts.e_plane ? "the E-plane" : "the H-plane";
+        const std::string sides =
+            " (phi " + std::to_string(cut->phi_deg) + " and " + std::to_string(cut->phi_deg + 180) + ")";
+        if (!cut->has_phase)
+            warn(nec_name, plane + sides +
+                               " has rows without the magnitude and phase of E(theta) and E(phi); its file has no "
+                               "phase column");
+        if (cut->one_sided_phases > 0)
+            warn(nec_name, "the two sides of " + plane + sides + " differ by more than 1 dB at " +
+                               std::to_string(cut->one_sided_phases) +
+                               (cut->one_sided_phases == 1 ? " angle, " : " angles, ") +
+                               general_text(cut->one_sided_first) +
+                               (cut->one_sided_phases == 1 ? "" : " to " + general_text(cut->one_sided_last)) +
+                               " degrees off the axis: the level there is the mean power of both sides, the "
+                               "phase the stronger side's");
+    }
     if (cuts.mixed_polarization)
         warn(nec_name,
              "on the axis |E(theta)| and |E(phi)| are within 3 dB of each other: the feed is "

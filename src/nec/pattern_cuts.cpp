@@ -62,7 +62,7 @@ void unwrap_phases(std::vector<cut_point>& points) {
     bool started = false;
     for (cut_point& point : points) {
         if (std::isnan(point.phase_deg)) continue;
-        if (started) point.phase_deg += 360.0 * std::round((previous - point.phase_deg) / 360.0);
+        if (started) point.phase_deg += 360.0 * std::floor((180.0 + previous - point.phase_deg) / 360.0);
         previous = point.phase_deg;
         started = true;
     }
