@@ -127,6 +127,37 @@ std::string zero_phase(const std::string& levels) {
     return out;
 }
 
+// The environment block nec2c writes for a model over a perfect ground.
+const std::string ground_environment =
+    "                            -------- ANTENNA ENVIRONMENT --------\n"
+    "                            PERFECT GROUND\n\n";
+
+// Data lines of the floor from first to last in steps of step.
+std::string floor_lines(int first, int step, int last, const char* floor) {
+    std::string lines;
+    for (int angle = first; angle <= last; angle += step) lines += std::to_string(angle) + " " + floor + "\n";
+    return lines;
+}
+
+// Rows from first to last every step degrees at phi, the gain falling by
+// 0.05 dB a degree from 10 dBi.
+std::string sloped_rows(double first, double step, double last, double phi) {
+    std::string rows;
+    for (double theta = first; theta <= last; theta += step) rows += row(theta, phi, 10 - theta / 20);
+    return rows;
+}
+
+// The levels of sloped_rows at the whole degrees 0 to 180.
+std::string sloped_levels() {
+    std::string lines;
+    char line[40];
+    for (int angle = 0; angle <= 180; ++angle) {
+        std::snprintf(line, sizeof line, "%d %.2f\n", angle, angle / 20.0);
+        lines += line;
+    }
+    return lines;
+}
+
 const std::vector<conversion_case>& conversion_cases() {
     static const std::vector<conversion_case> cases = {
         // 45: mean of 10^0.7 and 10^0.1 is 3.1354, 10 - 4.96295 dB = 5.04;
@@ -211,21 +242,45 @@ const std::vector<conversion_case>& conversion_cases() {
          summary("200", "+z", 0, 2, 2),
          ""},
         // Only theta 0 to 90, and the same field in theta and phi on the axis.
-        {"warnings_for_short_cuts_and_circular_polarization",
+        // The E-plane from 5 degrees, and the same field in theta and phi on
+        // the axis.
+        {"warnings_for_a_cut_after_the_axis_and_circular_polarization",
          nec_start + nec2c_frequency("1.0000E+02") +
-             table(row(0, 0, 8, 0.5, 0.5) + row(90, 0, -2, 0.5, 0.5) + row(0, 90, 8, 0.5, 0.5) +
-                   row(45, 90, 5, 0.5, 0.5) + row(90, 90, -2, 0.5, 0.5)) +
+             table(row(5, 0, 8, 0.5, 0.5) + row(90, 0, -2, 0.5, 0.5) + row(180, 0, -2, 0.5, 0.5) +
+                   row(0, 90, 8, 0.5, 0.5) + row(45, 90, 5, 0.5, 0.5) + row(180, 90, -2, 0.5, 0.5)) +
              nec_end,
          {},
-         title("E-plane", 0, "100", "+z") + zero_phase("0 0.00\n90 10.00\n"),
-         title("H-plane", 90, "100", "+z") + zero_phase("0 0.00\n45 3.00\n90 10.00\n"),
-         summary("100", "+z", 0, 2, 3),
-         "Warning: feed.out: the E-plane cut spans 0 to 90 degrees off the axis, not 0 to 180; "
-         "talvorin extrapolates the rest, and the spillover depends on it. \n"
-         "Warning: feed.out: the H-plane cut spans 0 to 90 degrees off the axis, not 0 to 180; "
-         "talvorin extrapolates the rest, and the spillover depends on it. \n"
+         title("E-plane", 0, "100", "+z") + zero_phase("5 0.00\n90 10.00\n180 10.00\n"),
+         title("H-plane", 90, "100", "+z") + zero_phase("0 0.00\n45 3.00\n180 10.00\n"),
+         summary("100", "+z", 0, 3, 3),
+         "Warning: feed.out: the E-plane cut starts at 5 degrees off the axis, not 0; talvorin extrapolates the "
+         "pattern from 0 to there. \n"
          "Warning: feed.out: on the axis |E(theta)| and |E(phi)| are within 3 dB of each other: "
          "the feed is circularly or slant polarized, and the E-plane file is only the cut at phi 0. \n"},
+        // Over a ground plane the cuts end at 90: the floor from there to
+        // 180 at each cut's last step, 3 and 45 degrees, 180 itself last.
+        {"ground_plane_floor_behind",
+         nec_start + nec2c_frequency("1.0000E+02") + ground_environment +
+             table(row(0, 0, 10) + row(87, 0, 5) + row(90, 0, -999.99) + row(0, 90, 10) + row(45, 90, 7) +
+                   row(90, 90, 4)) +
+             nec_end,
+         {"--floor", "40"},
+         title("E-plane", 0, "100", "+z") +
+             zero_phase("0 0.00\n87 5.00\n90 40.00\n" + floor_lines(93, 3, 177, "40.00") + "180 40.00\n"),
+         title("H-plane", 90, "100", "+z") + zero_phase("0 0.00\n45 3.00\n90 6.00\n135 40.00\n180 40.00\n"),
+         "feed.out: 100 MHz, axis +z, E-plane at phi 0 and 180 (33 angles, the floor from 93 to 180 below the "
+         "ground plane), H-plane at phi 90 and 270 (5 angles, the floor from 135 to 180 below the ground plane)\n",
+         ""},
+        // Every half degree: 361 angles, of which the 181 whole degrees stay.
+        {"half_degrees_keep_the_whole_degrees",
+         nec_start + nec2c_frequency("1.0000E+02") + table(sloped_rows(0, 0.5, 180, 0) + sloped_rows(0, 0.5, 180, 90)) +
+             nec_end,
+         {},
+         title("E-plane", 0, "100", "+z") + zero_phase(sloped_levels()),
+         title("H-plane", 90, "100", "+z") + zero_phase(sloped_levels()),
+         "feed.out: 100 MHz, axis +z, E-plane at phi 0 and 180 (181 angles, the whole degrees of more than 181), "
+         "H-plane at phi 90 and 270 (181 angles, the whole degrees of more than 181)\n",
+         ""},
         // Rows of other phi are no part of either plane; a line that is not
         // a row ends the table, and the numbers after it are not rows.
         {"other_phi_and_lines_after_the_table",
@@ -334,6 +389,32 @@ const std::vector<refusal_case>& refusal_cases() {
          {"feed.out", "e.txt", "h.txt"},
          1,
          "talvorin-nec: feed.out: the table has fewer than two angles off the axis at phi 90 and 270\n"},
+        // In free space the rest of the pattern is not known: the card to
+        // ask for it, at the table's own step where that divides 180.
+        {"free_space_cut_to_90",
+         nec_start + nec2c_frequency("1.4400E+02") +
+             table(row(0, 0, 5) + row(45, 0, 3) + row(90, 0, -5) + row(0, 90, 5) + row(90, 90, -5)) + nec_end,
+         {"feed.out", "e.txt", "h.txt"},
+         1,
+         "talvorin-nec: feed.out: the E-plane cut ends at 90 degrees off the axis, and the model is in free space: "
+         "talvorin needs the cut to 180 degrees; ask for theta 0 to 180, as with the card RP 0 5 2 1000 0 0 45 90\n"},
+        {"free_space_cut_at_an_odd_step",
+         nec_start + nec2c_frequency("1.4400E+02") +
+             table(row(0, 0, 5) + row(180, 0, -5) + row(0, 90, 5) + row(7, 90, 3) + row(14, 90, -5)) + nec_end,
+         {"feed.out", "e.txt", "h.txt"},
+         1,
+         "talvorin-nec: feed.out: the H-plane cut ends at 14 degrees off the axis, and the model is in free space: "
+         "talvorin needs the cut to 180 degrees; ask for theta 0 to 180, as with the card RP 0 181 2 1000 0 0 1 "
+         "90\n"},
+        // More than 181 angles, and no 0 among the whole degrees.
+        {"too_many_angles_without_the_axis",
+         nec_start + nec2c_frequency("1.4400E+02") +
+             table(sloped_rows(0.5, 0.5, 180, 0) + row(0, 90, 10) + row(180, 90, 0)) + nec_end,
+         {"feed.out", "e.txt", "h.txt"},
+         1,
+         "talvorin-nec: feed.out: the E-plane cut has more angles than the 181 that talvorin reads, and its whole "
+         "degrees do not run from 0 to 180; ask for steps of 1 degree or more, as with the card RP 0 181 2 1000 0 0 "
+         "1 90\n"},
         {"no_power",
          nec_start + nec2c_frequency("1.4400E+02") +
              table(row(0, 0, -999.99) + row(180, 0, -999.99) + row(0, 90, -999.99) + row(180, 90, -999.99)) + nec_end,
@@ -796,6 +877,78 @@ INSTANTIATE_TEST_SUITE_P(
                                  "H-plane at phi 90 and 270 (37 angles)\n",
                                  crossed_warning}),
     case_name<bundled_deck>);
+
+// The bundled dipole with a reflector with the pattern card replaced.
+std::string dipole_reflector_deck(const std::string& card) {
+    std::string deck = read_file(source_path("examples/nec/dipole_reflector.nec"));
+    const std::string old_card = "RP 0 37 2 1000 0 0 5 90";
+    deck.replace(deck.find(old_card), old_card.size(), card);
+    return deck;
+}
+
+// No dead end between nec2c, talvorin-nec and talvorin: a table finer
+// than 1 degree keeps its whole degrees, the same lines as the table at 1
+// degree gives; a model over a ground plane gets the floor behind; each
+// set of files goes through the real talvorin.
+TEST(talvorin_nec, fine_and_ground_tables_become_files_that_talvorin_reads) {
+    SKIP_ON_WINDOWS("nec2c runs on the host");
+    if (!have_program("nec2c")) GTEST_SKIP() << "nec2c is not on PATH (Debian package nec2c)";
+    temp_dir dir;
+    dir.write("fine.nec", dipole_reflector_deck("RP 0 361 2 1000 0 0 0.5 90"));
+    dir.write("whole.nec", dipole_reflector_deck("RP 0 181 2 1000 0 0 1 90"));
+    // A dipole a quarter wavelength over a perfect ground: its beam is
+    // straight up, and nec2c gives theta 0 to 90 only.
+    dir.write("ground.nec",
+              "CM dipole a quarter wavelength over a perfect ground\nCE\n"
+              "GW 1 11 -0.05435 0 0.0578 0.05435 0 0.0578 0.001\nGE 1\nGN 1\nEX 0 1 6 0 1 0\n"
+              "FR 0 1 0 0 1296 0\nRP 0 19 2 1000 0 0 5 90\nEN\n");
+    for (const char* name : {"fine", "whole", "ground"}) {
+        ASSERT_EQ(run_nec2c(dir, std::string(name) + ".nec", std::string(name) + ".out"), 0)
+            << read_file(dir.file("nec2c.log"));
+        const run_result r = run_nec(
+            {std::string(name) + ".out", std::string(name) + "_E.txt", std::string(name) + "_H.txt"}, dir.path());
+        ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_EQ(r.err, "") << name;
+        const run_result page =
+            run_talvorin({std::string(name) + "_E.txt", std::string(name) + "_H.txt", std::string(name) + ".eps"},
+                         "10\n0.6\nNEC-2 feed\nn\n", dir.path());
+        EXPECT_EQ(page.status, 0) << name << ": " << page.err;
+        EXPECT_EQ(page.err, "3 files specified \n") << name;
+    }
+    auto data = [&dir](const std::string& file) {
+        const std::string text = read_output(dir.file(file));
+        return text.substr(text.find("\n0 "));
+    };
+    for (const char* plane : {"_E.txt", "_H.txt"}) {
+        EXPECT_EQ(data(std::string("fine") + plane), data(std::string("whole") + plane)) << plane;
+        const std::vector<pattern_line> ground = pattern_lines(read_output(dir.file(std::string("ground") + plane)));
+        ASSERT_EQ(ground.size(), 37u) << plane;
+        for (const pattern_line& p : ground) {
+            EXPECT_EQ(p.angle, 5.0 * static_cast<double>(&p - ground.data()));
+            if (p.angle > 90.0) {
+                EXPECT_EQ(p.level, 60.0) << plane << " at " << p.angle;
+            }
+        }
+    }
+}
+
+// The same feed in free space with theta 0 to 90 only: the back of its
+// pattern is not known, and the run asks for the card that covers it.
+TEST(talvorin_nec, free_space_table_to_90_degrees_is_refused_with_the_card) {
+    SKIP_ON_WINDOWS("nec2c runs on the host");
+    if (!have_program("nec2c")) GTEST_SKIP() << "nec2c is not on PATH (Debian package nec2c)";
+    temp_dir dir;
+    dir.write("half.nec", dipole_reflector_deck("RP 0 19 2 1000 0 0 5 90"));
+    ASSERT_EQ(run_nec2c(dir, "half.nec", "half.out"), 0) << read_file(dir.file("nec2c.log"));
+    const run_result r = run_nec({"half.out", "half_E.txt", "half_H.txt"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "talvorin-nec: half.out: the E-plane cut ends at 90 degrees off the axis, and the model is in free "
+              "space: talvorin needs the cut to 180 degrees; ask for theta 0 to 180, as with the card RP 0 37 2 "
+              "1000 0 0 5 90\n");
+    EXPECT_FALSE(file_exists(dir.file("half_E.txt")));
+}
 
 // The feed looking along -z is the +z feed mirrored in z = 0: the same
 // levels at the same angles off the axis, and the same phases but for 180

@@ -249,8 +249,13 @@ std::string write_whole(output_file& output, const std::string& text) {
     return std::strerror(errno != 0 ? errno : EIO);
 }
 
-std::string angle_span(const pattern_cut& cut) {
-    return general_text(cut.points.front().angle_deg) + " to " + general_text(cut.points.back().angle_deg);
+// What the summary line says of a cut: how many angles, and what was done
+// to make it one that talvorin reads.
+std::string cut_summary(const pattern_cut& cut) {
+    std::string text = std::to_string(cut.points.size()) + " angles";
+    if (cut.whole_degrees_kept) text += ", the whole degrees of more than " + std::to_string(max_cut_angles);
+    if (cut.floor_added) text += ", the floor from " + general_text(cut.floor_from) + " to 180 below the ground plane";
+    return text;
 }
 
 }  // namespace
@@ -267,7 +272,6 @@ int talvorin_nec_main(int argc, char* argv[]) {
         return 0;
     }
     nec_request request;
-    request.choice.talvorin_limits = false;
     const std::string bad = parse_arguments(argc, argv, request);
     if (!bad.empty()) return usage_error(bad);
     const std::string& nec_name = request.names[0];
@@ -323,11 +327,10 @@ int talvorin_nec_main(int argc, char* argv[]) {
     if (!h_out.commit()) fail(h_name, "cannot write: " + h_out.reason());
 
     for (const pattern_cut* cut : {&cuts.e_plane, &cuts.h_plane})
-        if (cut->points.front().angle_deg > 0.0 || cut->points.back().angle_deg < 180.0)
-            warn(nec_name, std::string(cut == &cuts.e_plane ? "the E-plane" : "the H-plane") + " cut spans " +
-                               angle_span(*cut) +
-                               " degrees off the axis, not 0 to 180; talvorin extrapolates the rest, and the "
-                               "spillover depends on it");
+        if (cut->points.front().angle_deg > 0.0)
+            warn(nec_name, std::string(cut == &cuts.e_plane ? "the E-plane" : "the H-plane") + " cut starts at " +
+                               general_text(cut->points.front().angle_deg) +
+                               " degrees off the axis, not 0; talvorin extrapolates the pattern from 0 to there");
     for (const pattern_cut* cut : {&cuts.e_plane, &cuts.h_plane}) {
         const std::string plane = cut == &cuts.e_plane ? "the E-plane" : "the H-plane";
         const std::string sides =
@@ -352,9 +355,9 @@ int talvorin_nec_main(int argc, char* argv[]) {
                  std::to_string(cuts.e_plane.phi_deg));
 
     std::cout << nec_name << ": " << general_text(table.frequency_mhz) << " MHz, axis " << axis << ", E-plane at phi "
-              << cuts.e_plane.phi_deg << " and " << cuts.e_plane.phi_deg + 180 << " (" << cuts.e_plane.points.size()
-              << " angles), H-plane at phi " << cuts.h_plane.phi_deg << " and " << cuts.h_plane.phi_deg + 180 << " ("
-              << cuts.h_plane.points.size() << " angles)\n";
+              << cuts.e_plane.phi_deg << " and " << cuts.e_plane.phi_deg + 180 << " (" << cut_summary(cuts.e_plane)
+              << "), H-plane at phi " << cuts.h_plane.phi_deg << " and " << cuts.h_plane.phi_deg + 180 << " ("
+              << cut_summary(cuts.h_plane) << ")\n";
     std::cout.flush();
     if (!std::cout) {
         std::cerr << std::string(program) + ": cannot write to standard output\n";

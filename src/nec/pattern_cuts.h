@@ -127,7 +127,7 @@ private:
     pattern_sample beam_;
     plane_sums planes_[2][2];  // [axis: +z, -z][plane: phi 0/180, phi 90/270]
     nearest_sample nearest_[2];
-    std::size_t kept_angles_ = 2048;
+    std::size_t kept_angles_ = max_cut_angles;
 
 public:
     // How many different angles of a plane are kept before only the whole
