@@ -87,7 +87,9 @@ std::string fit_for_talvorin(pattern_cut& cut, const cut_choice& choice, const s
     std::vector<cut_point>& points = cut.points;
     const double last = points.back().angle_deg;
     const double step = last - points[points.size() - 2].angle_deg;
-    if (last < 180.0) {
+    // The angle as written is what talvorin reads: 179.9999999 is 180.
+    const std::string end_text = "180";
+    if (last < 180.0 && general_text(last) != end_text) {
         if (!choice.over_ground)
             return plane + " cut ends at " + general_text(last) +
                    " degrees off the axis, and the model is in free space: talvorin needs the cut to 180 "
@@ -104,9 +106,14 @@ std::string fit_for_talvorin(pattern_cut& cut, const cut_choice& choice, const s
         cut_point point = points.back();
         point.level_db = choice.floor_db;
         if (fill_step > 0.0) {
+            std::string previous = general_text(last);
             for (long k = 1;; ++k) {
                 point.angle_deg = last + static_cast<double>(k) * fill_step;
                 if (!(point.angle_deg < 180.0 - fill_step / 2.0)) break;
+                // Angles written alike would be one angle to talvorin.
+                const std::string text = general_text(point.angle_deg);
+                if (text == end_text || text == previous) break;
+                previous = text;
                 points.push_back(point);
             }
         } else {
