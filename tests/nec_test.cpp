@@ -466,6 +466,11 @@ const std::vector<refusal_case>& refusal_cases() {
          {"feed.out", "e.txt", "h.txt"},
          1,
          "talvorin-nec: feed.out: line 6 is longer than 65536 bytes: not a NEC output file\n"},
+        {"long_line_of_nul_bytes",
+         nec_start + std::string(70000, '\0'),
+         {"feed.out", "e.txt", "h.txt"},
+         1,
+         "talvorin-nec: feed.out: not a text file (a NUL byte in line 6)\n"},
         {"last_line_longer_than_64_kib",
          small_feed + std::string(70000, ' '),
          {"feed.out", "e.txt", "h.txt"},
@@ -572,9 +577,7 @@ TEST(talvorin_nec, endless_devices_are_refused_promptly) {
         const run_result r = run_nec({device, "e.txt", "h.txt"}, dir.path());
         EXPECT_EQ(r.status, 1) << device;
         EXPECT_EQ(r.err.rfind(std::string("talvorin-nec: ") + device + ": ", 0), 0u) << r.err;
-        EXPECT_TRUE(r.err.find("not a text file") != std::string::npos ||
-                    r.err.find("longer than 65536 bytes") != std::string::npos)
-            << r.err;
+        EXPECT_NE(r.err.find(": not a text file (a NUL byte in line "), std::string::npos) << r.err;
         EXPECT_FALSE(file_exists(dir.file("e.txt")));
     }
 }

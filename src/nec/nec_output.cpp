@@ -96,7 +96,12 @@ public:
                 start_ += length + 1;
                 return take(std::string_view(begin, length), line);
             }
-            if (held > max_nec_line) return fault(nec_read_result::long_line, line_number_ + 1);
+            if (held > max_nec_line) {
+                // A NUL byte in it says more than its length (/dev/zero).
+                if (std::memchr(begin, '\0', held) != nullptr)
+                    return fault(nec_read_result::not_text, line_number_ + 1);
+                return fault(nec_read_result::long_line, line_number_ + 1);
+            }
             if (at_end_) {
                 if (held == 0) return false;
                 start_ = end_;
