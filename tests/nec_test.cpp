@@ -935,6 +935,39 @@ TEST(talvorin_nec, fine_and_ground_tables_become_files_that_talvorin_reads) {
     }
 }
 
+// The bundled feed turned by 90 degrees about z, its wires along y: the
+// E-plane is then the plane of phi 90 and 270, and both files are those of
+// the feed along x, levels and phases alike (the co-polar field is turned
+// with the feed: E(theta) at phi 90, E(phi) at phi 0 along +y).
+TEST(talvorin_nec, feed_turned_about_its_axis_gives_the_same_cuts) {
+    SKIP_ON_WINDOWS("nec2c runs on the host");
+    if (!have_program("nec2c")) GTEST_SKIP() << "nec2c is not on PATH (Debian package nec2c)";
+    temp_dir dir;
+    dir.write("turned.nec",
+              "CM the bundled dipole with a reflector, its wires along y\nCE\n"
+              "GW 1 11 0 -0.05435 0 0 0.05435 0 0.001\nGW 2 11 0 -0.0636 -0.0463 0 0.0636 -0.0463 0.001\n"
+              "GE 0\nEX 0 1 6 0 1 0\nFR 0 1 0 0 1296 0\nRP 0 37 2 1000 0 0 5 90\nEN\n");
+    ASSERT_EQ(run_nec2c(dir, "turned.nec", "turned.out"), 0) << read_file(dir.file("nec2c.log"));
+    const run_result r = run_nec({"turned.out", "turned_E.txt", "turned_H.txt"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "turned.out: 1296 MHz, axis +z, E-plane at phi 90 and 270 (37 angles), H-plane at phi 0 and 180 (37 "
+              "angles)\n");
+    for (const char* plane : {"_E.txt", "_H.txt"}) {
+        const std::vector<pattern_line> turned = pattern_lines(read_output(dir.file(std::string("turned") + plane)));
+        const std::vector<pattern_line> bundled =
+            pattern_lines(read_file(source_path(std::string("examples/nec/dipole_reflector") + plane)));
+        ASSERT_EQ(turned.size(), bundled.size());
+        for (std::size_t i = 0; i < turned.size(); ++i) {
+            EXPECT_EQ(turned[i].angle, bundled[i].angle);
+            EXPECT_NEAR(turned[i].level, bundled[i].level, 0.011) << plane << " at " << turned[i].angle;
+            if (bundled[i].level > 40.0) continue;  // a null: its phase is noise
+            EXPECT_NEAR(turn_difference(turned[i].phase, bundled[i].phase), 0.0, 0.02)
+                << plane << " at " << turned[i].angle;
+        }
+    }
+}
+
 // The same feed in free space with theta 0 to 90 only: the back of its
 // pattern is not known, and the run asks for the card that covers it.
 TEST(talvorin_nec, free_space_table_to_90_degrees_is_refused_with_the_card) {
