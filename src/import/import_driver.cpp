@@ -340,13 +340,15 @@ int talvorin_import_main(int argc, char* argv[]) {
             warn(in_name, plane + " cut spans " + angle_span(*cut) +
                               " degrees off the axis, not 0 to 180; talvorin extrapolates the rest, and the "
                               "spillover depends on it");
-        if (cut->uneven_angles > 0)
-            warn(in_name, "the two sides of " + plane + " differ by more than 1 dB at " +
-                              std::to_string(cut->uneven_angles) +
-                              (cut->uneven_angles == 1 ? " angle, " : " angles, ") +
-                              general_text(cut->uneven_from_deg) + " to " + general_text(cut->uneven_to_deg) +
+        if (cut->uneven_angles > 0) {
+            const std::string where = cut->uneven_angles == 1 ? "1 angle, " + general_text(cut->uneven_from_deg)
+                                                              : std::to_string(cut->uneven_angles) + " angles, " +
+                                                                    general_text(cut->uneven_from_deg) + " to " +
+                                                                    general_text(cut->uneven_to_deg);
+            warn(in_name, "the two sides of " + plane + " differ by more than 1 dB at " + where +
                               " degrees off the axis; there the level is their mean power and the phase that of the "
                               "stronger side");
+        }
     }
     if (cuts.mixed_polarization)
         warn(in_name,
