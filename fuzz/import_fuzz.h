@@ -40,7 +40,7 @@ int fuzz_far_field_reader(const std::uint8_t* data, std::size_t size, Reader rea
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     far_field_collector collector;
     const std::string wrong = reader(in, collector);
-    if (!wrong.empty()) return 0;
+    if (!wrong.empty() || collector.overflowed()) return 0;
     for (const far_field_block* block : collector.blocks())
         for (const int e_plane : {-1, 0, 90}) {
             field_choice choice;

@@ -326,6 +326,10 @@ const std::vector<refusal_case>& refusal_cases() {
                        "without HDF5\n"},
         {"field_zero_everywhere", bytes(small_ffe("0 0 0 0 0 0\n180 0 0 0 0 0\n0 90 0 0 0 0\n180 90 0 0 0 0\n")),
          args_of(names), 1, "talvorin-import: feed.dat: the far field is zero everywhere\n"},
+        {"field_too_large_to_compute_with",
+         bytes(small_ffe("0 0 1e200 0 0 0\n180 0 1 0 0 0\n0 90 1 0 0 0\n180 90 1 0 0 0\n")), args_of(names), 1,
+         "talvorin-import: feed.dat: holds a field value beyond 1e150 or not a number, more than any field to "
+         "compute with\n"},
         {"feko_row_with_a_word", bytes(small_ffe("0 0 1 0 0 0\n90 0 abc 0 0 0\n")), args_of(names), 1,
          "talvorin-import: feed.dat: line 5 is not a row of numbers\n"},
         {"feko_without_field_columns",

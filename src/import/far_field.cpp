@@ -56,9 +56,13 @@ double level_of(double p, double max_power, double floor_db) {
 
 void far_field_collector::add(double frequency_mhz, double theta_deg, double phi_deg, field_value e_theta,
                               field_value e_phi) {
-    if (!std::isfinite(theta_deg) || !std::isfinite(phi_deg) || !std::isfinite(e_theta.real()) ||
-        !std::isfinite(e_theta.imag()) || !std::isfinite(e_phi.real()) || !std::isfinite(e_phi.imag()))
+    constexpr double largest = 1e150;
+    if (!(std::fabs(e_theta.real()) <= largest && std::fabs(e_theta.imag()) <= largest &&
+          std::fabs(e_phi.real()) <= largest && std::fabs(e_phi.imag()) <= largest)) {
+        overflowed_ = true;
         return;
+    }
+    if (!std::isfinite(theta_deg) || !std::isfinite(phi_deg) || !std::isfinite(frequency_mhz)) return;
     const bool has_frequency = frequency_mhz > 0.0;
     far_field_block& block = blocks_[has_frequency ? frequency_mhz : -1.0];
     block.has_frequency = has_frequency;

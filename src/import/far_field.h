@@ -47,9 +47,14 @@ public:
     // The blocks in ascending frequency; one without a frequency comes first.
     std::vector<const far_field_block*> blocks() const;
     bool empty() const { return blocks_.empty(); }
+    // True once a sample had a part of a component beyond 1e150 in
+    // magnitude, or one that is not a number: no real field is so large, and
+    // its power would overflow. Such samples are not added.
+    bool overflowed() const { return overflowed_; }
 
 private:
     std::map<double, far_field_block> blocks_;  // keyed by MHz; -1 for no frequency
+    bool overflowed_ = false;
 };
 
 // One angle of a cut.

@@ -315,6 +315,8 @@ int talvorin_import_main(int argc, char* argv[]) {
         if (format == far_field_format::grasp) wrong = read_grasp(in, collector);
     }
     if (!wrong.empty()) fail(in_name, wrong);
+    if (collector.overflowed())
+        fail(in_name, "holds a field value beyond 1e150 or not a number, more than any field to compute with");
     const far_field_block& block = choose_block(in_name, collector, request);
 
     field_cuts cuts;
