@@ -85,8 +85,8 @@ bool write_openems_file(const analytic_feed& feed, const std::string& path, bool
             for (int i = 0; i < inner; ++i) {
                 const int t = complex_layout ? o : i, p = complex_layout ? i : o;
                 std::complex<double> e_theta, e_phi;
-                feed.field(theta[static_cast<std::size_t>(t)] * 180.0 / pi,
-                           phi[static_cast<std::size_t>(p)] * 180.0 / pi, e_theta, e_phi);
+                feed.field(static_cast<double>(theta[static_cast<std::size_t>(t)]) * 180.0 / pi,
+                           static_cast<double>(phi[static_cast<std::size_t>(p)]) * 180.0 / pi, e_theta, e_phi);
                 values.push_back(k == 0 ? e_theta : e_phi);
             }
         if (complex_layout) {
