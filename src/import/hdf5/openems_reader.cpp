@@ -184,6 +184,8 @@ std::string read_openems(const std::string& path, far_field_collector& collector
         return "cannot read /Mesh/theta and /Mesh/phi (cut short or damaged)";
     if (!read_attribute(file.get(), "/nf2ff", "Frequency", frequencies)) return "has no Frequency attribute on /nf2ff";
     const hsize_t n_theta = theta.size(), n_phi = phi.size();
+    // A whole sphere every 0.02 degree is 160 million directions.
+    if (n_theta * n_phi > 200000000) return "has more than 200 million directions in /Mesh/theta and /Mesh/phi";
     for (std::size_t f = 0; f < frequencies.size(); ++f) {
         const std::string index = "f" + std::to_string(f);
         component parts[2];
