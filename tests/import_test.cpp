@@ -59,6 +59,7 @@ void PrintTo(const format_case& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<format_case>& format_cases() {
     static const std::vector<format_case> cases = {
+        {"feko", "feko", text(feko_file), true, false, {}},
         {"nec", "", text(nec_file), true, false, {}},
         {"openems_real_and_imaginary_phi_by_theta", "openems", openems(false), true, false, {}},
         {"openems_complex_theta_by_phi", "openems", openems(true), true, false, {}},
@@ -66,7 +67,6 @@ const std::vector<format_case>& format_cases() {
         {"cst_ascii_export", "cst", text(cst_ascii_file), false, false, {}},
         {"cst_farfield_source", "cst", text(cst_ffs_file), true, false, {}},
         {"cst_farfield_source_minus_z", "cst", text(cst_ffs_file), true, true, {}},
-        {"feko", "feko", text(feko_file), true, false, {}},
         {"feko_minus_z", "feko", text(feko_file), true, true, {}},
         {"feko_named_by_option", "feko", text(feko_file), true, false, {"--format", "feko"}},
         {"hfss_real_and_imaginary_in_millivolts",
@@ -167,6 +167,36 @@ TEST_P(every_format, gives_the_closed_form_of_the_feed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(talvorin_import, every_format, testing::ValuesIn(format_cases()), case_name<format_case>);
+
+// The formats against one another: every format's files hold the numbers
+// of FEKO's, to 0.005 dB and 0.05 degree (the phase where both have one).
+TEST(talvorin_import, every_format_gives_the_same_files) {
+    std::vector<written_point> reference[2];
+    int compared = 0;
+    for (const format_case& c : format_cases()) {
+        analytic_feed feed;
+        feed.minus_z = c.minus_z;
+        temp_dir dir;
+        if (!c.write(dir, "feed.dat", feed)) continue;
+        std::vector<std::string> args = c.options;
+        for (const char* arg : {"feed.dat", "E.txt", "H.txt"}) args.push_back(arg);
+        ASSERT_EQ(run_import(args, dir.path()).status, 0) << c.name;
+        for (int plane = 0; plane < 2; ++plane) {
+            const std::vector<written_point> points = data_lines(read_output(dir.file(plane == 0 ? "E.txt" : "H.txt")));
+            if (reference[plane].empty()) reference[plane] = points;
+            ASSERT_EQ(points.size(), reference[plane].size()) << c.name;
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                EXPECT_EQ(points[i].angle, reference[plane][i].angle) << c.name;
+                EXPECT_NEAR(points[i].level, reference[plane][i].level, 0.005 + 1e-9) << c.name << " " << plane;
+                if (points[i].has_phase && reference[plane][i].has_phase) {
+                    EXPECT_NEAR(points[i].phase, reference[plane][i].phase, 0.05) << c.name << " " << plane;
+                }
+            }
+        }
+        ++compared;
+    }
+    EXPECT_GE(compared, 12);
+}
 
 // Far fields at two frequencies, as FEKO writes a frequency sweep.
 std::string two_frequencies() {
