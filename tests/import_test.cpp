@@ -53,6 +53,7 @@ struct format_case {
     bool has_frequency;
     bool minus_z;
     std::vector<std::string> options;
+    bool along_y = false;  // the E-plane at phi 90
 };
 
 void PrintTo(const format_case& c, std::ostream* os) { *os << c.name; }
@@ -69,6 +70,14 @@ const std::vector<format_case>& format_cases() {
         {"cst_farfield_source_minus_z", "cst", text(cst_ffs_file), true, true, {}},
         {"feko_minus_z", "feko", text(feko_file), true, true, {}},
         {"feko_named_by_option", "feko", text(feko_file), true, false, {"--format", "feko"}},
+        {"feko_polarised_along_y", "feko", text(feko_file), true, false, {}, true},
+        {"grasp_ludwig_3_polarised_along_y",
+         "grasp",
+         text([](const analytic_feed& f) { return grasp_file(f, 3); }),
+         false,
+         false,
+         {},
+         true},
         {"hfss_real_and_imaginary_in_millivolts",
          "hfss",
          text([](const analytic_feed& f) { return hfss_file(f, false); }),
@@ -127,6 +136,7 @@ TEST_P(every_format, gives_the_closed_form_of_the_feed) {
     const format_case& c = GetParam();
     analytic_feed feed;
     feed.minus_z = c.minus_z;
+    feed.along_y = c.along_y;
     temp_dir dir;
     const std::string name = c.format[0] == '\0' ? "feed.out" : "feed.dat";
     if (!c.write(dir, name, feed)) GTEST_SKIP() << "this build writes no HDF5 file";
@@ -139,15 +149,16 @@ TEST_P(every_format, gives_the_closed_form_of_the_feed) {
     const std::string axis = c.minus_z ? "-z" : "+z";
     const std::string frequency = c.has_frequency ? "1296 MHz, " : "";
     const std::string format = c.format[0] == '\0' ? "" : std::string(c.format) + ", ";
-    EXPECT_EQ(r.out, name + ": " + format + frequency + "axis " + axis +
-                         ", E-plane at phi 0 and 180 (37 angles), H-plane at phi 90 and 270 (37 angles)\n");
+    const std::string e_phi = c.along_y ? "90 and 270" : "0 and 180", h_phi = c.along_y ? "0 and 180" : "90 and 270";
+    EXPECT_EQ(r.out, name + ": " + format + frequency + "axis " + axis + ", E-plane at phi " + e_phi +
+                         " (37 angles), H-plane at phi " + h_phi + " (37 angles)\n");
 
     for (const char plane : {'E', 'H'}) {
         const std::string written = read_output(dir.file(std::string(1, plane) + ".txt"));
         if (c.format[0] != '\0') {
             EXPECT_EQ(written.substr(0, written.find('\n') + 1),
-                      std::string(1, plane) + "-plane at phi " + (plane == 'E' ? "0 and 180" : "90 and 270") + ", " +
-                          frequency + "axis " + axis + ", phase ref. origin, from " + name + "\n");
+                      std::string(1, plane) + "-plane at phi " + (plane == 'E' ? e_phi : h_phi) + ", " + frequency +
+                          "axis " + axis + ", phase ref. origin, from " + name + "\n");
         }
         const std::vector<written_point> points = data_lines(written);
         ASSERT_EQ(points.size(), 37u) << written;
@@ -176,6 +187,7 @@ TEST(talvorin_import, every_format_gives_the_same_files) {
     for (const format_case& c : format_cases()) {
         analytic_feed feed;
         feed.minus_z = c.minus_z;
+        feed.along_y = c.along_y;
         temp_dir dir;
         if (!c.write(dir, "feed.dat", feed)) continue;
         std::vector<std::string> args = c.options;

@@ -51,7 +51,7 @@ double analytic_feed::h_level(double psi_deg) const {
 double analytic_feed::phase_deg(double psi_deg) const { return 360.0 * delta * std::cos(psi_deg * pi / 180.0); }
 
 void analytic_feed::field(double theta_deg, double phi_deg, complex& e_theta, complex& e_phi) const {
-    double theta = theta_deg, phi = phi_deg, sign = 1.0;
+    double theta = theta_deg, phi = along_y ? phi_deg - 90.0 : phi_deg, sign = 1.0;
     if (theta < 0.0) {
         theta = -theta;
         phi += 180.0;

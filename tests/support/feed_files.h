@@ -20,6 +20,7 @@ struct analytic_feed {
     double back = 0.01;    // the field behind the feed, relative to the axis
     double delta = 0.1;    // the phase centre, wavelengths toward the dish
     bool minus_z = false;  // looking along -z: the +z feed mirrored in z = 0
+    bool along_y = false;  // polarised along y: the feed turned 90 degrees about z
     double frequency_mhz = 1296.0;
     double step_deg = 5.0;  // of theta and phi in the files
 
