@@ -125,4 +125,20 @@ TEST_F(installed, places_talvorin_nec_its_manual_and_the_nec_examples) {
     }
 }
 
+// talvorin-import beside talvorin, with its manual page; the installed
+// program converts the installed NEC-2 output as talvorin-nec does.
+TEST_F(installed, places_talvorin_import_and_its_manual) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(path("bin/talvorin-import")));
+    EXPECT_EQ(read_file(path("share/man/man1/talvorin-import.1")), read_file(source_path("doc/talvorin-import.1")));
+    temp_dir work;
+    std::filesystem::copy_file(path("share/doc/talvorin/examples/nec/dipole_reflector.out"),
+                               work.file("dipole_reflector.out"));
+    const std::string log = work.file("log");
+    EXPECT_EQ(shell("cd " + shell_quoted(work.path()) + " && " + shell_quoted(path("bin/talvorin-import")) +
+                    " dipole_reflector.out E.txt H.txt >" + shell_quoted(log) + " 2>&1"),
+              0)
+        << read_file(log);
+    EXPECT_EQ(read_file(work.file("E.txt")), read_file(path("share/doc/talvorin/examples/nec/dipole_reflector_E.txt")));
+}
+
 }  // namespace
