@@ -19,12 +19,25 @@ import sys
 LIMIT_DB = 0.5
 
 
+def number(word):
+    try:
+        return float(word)
+    except ValueError:
+        return None
+
+
 def levels(path):
+    """Angle to level of a pattern file, after its heading: one line, or
+    talvorin-nec's two."""
     with open(path) as f:
-        lines = f.read().splitlines()[1:]
+        lines = f.read().splitlines()
     table = {}
     for line in lines:
         words = line.split()
+        if len(words) < 2 or number(words[0]) is None or number(words[1]) is None:
+            if table:
+                raise ValueError("%s: not a data line: %r" % (path, line))
+            continue
         table[float(words[0])] = float(words[1])
     return table
 
