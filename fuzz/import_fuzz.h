@@ -19,6 +19,8 @@
 inline void check_field_cut(const field_cut& cut, double floor_db) {
     if (cut.phi_deg != 0 && cut.phi_deg != 90) violation("plane phi is not 0 or 90");
     if (cut.points.size() < 2) violation("a cut of fewer than two angles");
+    if (cut.points.size() > 181) violation("a cut of more angles than talvorin reads");
+    if (cut.points.back().angle_deg != 180.0) violation("a cut that ends short of 180 degrees");
     std::string previous;
     for (std::size_t i = 0; i < cut.points.size(); ++i) {
         const field_point& point = cut.points[i];

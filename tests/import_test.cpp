@@ -288,6 +288,34 @@ TEST(talvorin_import, sides_that_differ_keep_the_mean_power_and_say_so) {
               "0 0.00 10.00\n45 0.00 10.00\n90 0.00 10.00\n135 20.89 10.00\n180 20.89 10.00\n");
 }
 
+// A far field finer than talvorin reads keeps its whole degrees: at 0.5
+// degree, 361 angles a cut become the 181 whole degrees, at the closed form's
+// levels and phases, and the summary says so.
+TEST(talvorin_import, fine_cut_keeps_its_whole_degrees) {
+    analytic_feed feed;
+    feed.step_deg = 0.5;
+    temp_dir dir;
+    dir.write("feed.ffe", feko_file(feed));
+    const run_result r = run_import({"--floor", "80", "feed.ffe", "E.txt", "H.txt"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "feed.ffe: feko, 1296 MHz, axis +z, E-plane at phi 0 and 180 (181 angles, the whole degrees of more than "
+              "181), H-plane at phi 90 and 270 (181 angles, the whole degrees of more than 181)\n");
+    for (const char plane : {'E', 'H'}) {
+        const std::vector<written_point> points = data_lines(read_output(dir.file(std::string(1, plane) + ".txt")));
+        ASSERT_EQ(points.size(), 181u) << plane;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const double psi = static_cast<double>(i);
+            const double field =
+                plane == 'E' ? feed.e_level(psi) / feed.e_level(0.0) : feed.h_level(psi) / feed.h_level(0.0);
+            EXPECT_EQ(points[i].angle, psi);
+            EXPECT_NEAR(points[i].level, -20.0 * std::log10(field), 0.005 + 1e-9) << plane << " at " << psi;
+            EXPECT_NEAR(points[i].phase, feed.phase_deg(psi), 0.05) << plane << " at " << psi;
+        }
+    }
+}
+
 // A file that is not a far field, or not one that gives two cuts, ends the
 // run with one line naming the file and status 1; nothing is written.
 struct refusal_case {
@@ -331,6 +359,17 @@ std::string small_ffe(const std::string& rows) {
            rows;
 }
 
+// Theta 0 to 90.5 in steps of 0.5 at phi 0 and 90: 182 angles a plane,
+// whose whole degrees do not reach 180.
+std::string half_degree_rows_to_90_5() {
+    std::string rows;
+    for (const char* phi : {"0", "90"})
+        for (int i = 0; i <= 181; ++i)
+            rows += std::to_string(i / 2) + (i % 2 == 0 ? "" : ".5") + " " + phi +
+                    (phi[0] == '0' ? " 1 0 0 0\n" : " 0 0 -1 0\n");
+    return rows;
+}
+
 const std::vector<refusal_case>& refusal_cases() {
     static const analytic_feed feed;
     static const std::vector<refusal_case> cases = {
@@ -355,6 +394,17 @@ const std::vector<refusal_case>& refusal_cases() {
         {"angles_that_do_not_cover_a_plane",
          bytes(small_ffe("0 0 1 0 0 0\n90 0 0.5 0 0 0\n180 0 0.1 0 0 0\n90 180 -0.5 0 0 0\n")), args_of(names), 1,
          "talvorin-import: feed.dat: the far field has fewer than two angles off the axis at phi 90 and 270\n"},
+        // Cuts that talvorin would refuse: ending short of 180 degrees, or
+        // finer than it reads with too few whole degrees to keep.
+        {"cut_ends_short_of_180",
+         bytes(small_ffe("0 0 1 0 0 0\n45 0 0.5 0 0 0\n90 0 0.1 0 0 0\n0 90 0 0 -1 0\n45 90 0 0 -0.5 0\n"
+                         "90 90 0 0 -0.1 0\n")),
+         args_of(names), 1,
+         "talvorin-import: feed.dat: the E-plane cut ends at 90 degrees off the axis: talvorin needs the cut to 180 "
+         "degrees; export the far field with theta from 0 to 180\n"},
+        {"cut_too_fine", bytes(small_ffe(half_degree_rows_to_90_5())), args_of(names), 1,
+         "talvorin-import: feed.dat: the E-plane cut has 182 angles, more than the 181 that talvorin reads; export "
+         "the far field at a step of 1 degree or coarser\n"},
         {"frequency_not_in_the_file", text(feko_file), args_of("--frequency 1300 " + names), 1,
          "talvorin-import: feed.dat: no far field at 1300 MHz; its far fields are at 1296 MHz\n"},
         {"frequency_of_a_file_without_one", text(cst_ascii_file), args_of("--frequency 1296 " + names), 1,

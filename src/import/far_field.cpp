@@ -103,6 +103,39 @@ std::vector<const far_field_block*> far_field_collector::blocks() const {
     return list;
 }
 
+namespace {
+
+// talvorin reads at most this many angles of a cut.
+constexpr std::size_t max_cut_angles = 181;
+
+// Makes cut one that talvorin reads whole (see make_field_cuts), or says
+// why it cannot be.
+std::string fit_for_talvorin(const std::string& plane, field_cut& cut) {
+    if (cut.points.size() > max_cut_angles) {
+        std::vector<field_point> whole;
+        for (const field_point& point : cut.points)
+            if (point.angle_deg == std::floor(point.angle_deg)) whole.push_back(point);
+        if (whole.size() > max_cut_angles || whole.size() < 2 || whole.front().angle_deg != 0.0 ||
+            whole.back().angle_deg != 180.0)
+            return plane + " cut has " + std::to_string(cut.points.size()) + " angles, more than the " +
+                   std::to_string(max_cut_angles) +
+                   " that talvorin reads; export the far field at a step of 1 degree "
+                   "or coarser";
+        // The phase stays unwrapped along the thinned cut.
+        for (std::size_t i = 1; i < whole.size(); ++i)
+            whole[i].phase_deg += 360.0 * std::round((whole[i - 1].phase_deg - whole[i].phase_deg) / 360.0);
+        cut.points = whole;
+        cut.whole_degrees_kept = true;
+    }
+    if (cut.points.back().angle_deg < 180.0)
+        return plane + " cut ends at " + general_text(cut.points.back().angle_deg) +
+               " degrees off the axis: talvorin needs the cut to 180 degrees; export the far field with theta from 0 "
+               "to 180";
+    return "";
+}
+
+}  // namespace
+
 std::string make_field_cuts(const far_field_block& block, const field_choice& choice, field_cuts& cuts) {
     if (!(block.max_power > 0.0)) return "the far field is zero everywhere";
     double beam_theta = reduce_turn(block.max_theta_deg);
@@ -231,6 +264,8 @@ std::string make_field_cuts(const far_field_block& block, const field_choice& ch
             previous_phase = phase;
             cut.points.push_back(point);
         }
+        const std::string wrong = fit_for_talvorin(is_e ? "the E-plane" : "the H-plane", cut);
+        if (!wrong.empty()) return wrong;
     }
     return "";
 }

@@ -70,6 +70,9 @@ struct field_cut {
     // Angles where the two sides of the plane differ by more than 1 dB.
     int uneven_angles = 0;
     double uneven_from_deg = 0.0, uneven_to_deg = 0.0;
+    // The cut had more angles than talvorin reads; its whole degrees are
+    // kept.
+    bool whole_degrees_kept = false;
 };
 
 struct field_cuts {
@@ -84,6 +87,9 @@ struct field_choice {
     int e_plane_phi = -1;  // 0 or 90, or -1 to take it from the field on the axis
 };
 
-// Makes the two cuts of block. Returns "" and fills cuts, or what is wrong,
-// as a phrase that follows the file's name.
+// Makes the two cuts of block, as files that talvorin reads: a cut of more
+// than 181 angles keeps its whole degrees where they are at most 181 and
+// reach 0 and 180; a cut with more, or one that ends short of 180 degrees
+// off the axis, is refused. Returns "" and fills cuts, or what is wrong, as
+// a phrase that follows the file's name.
 std::string make_field_cuts(const far_field_block& block, const field_choice& choice, field_cuts& cuts);

@@ -250,8 +250,12 @@ std::string write_whole(output_file& output, const std::string& text) {
     return std::strerror(errno != 0 ? errno : EIO);
 }
 
-std::string angle_span(const field_cut& cut) {
-    return general_text(cut.points.front().angle_deg) + " to " + general_text(cut.points.back().angle_deg);
+// What the summary line says of a cut: how many angles, and whether only
+// the whole degrees of a finer cut were kept.
+std::string cut_summary(const field_cut& cut) {
+    std::string text = std::to_string(cut.points.size()) + " angles";
+    if (cut.whole_degrees_kept) text += ", the whole degrees of more than 181";
+    return text;
 }
 
 far_field_format detect(const std::string& name) {
@@ -338,10 +342,9 @@ int talvorin_import_main(int argc, char* argv[]) {
 
     for (const field_cut* cut : {&cuts.e_plane, &cuts.h_plane}) {
         const std::string plane = cut == &cuts.e_plane ? "the E-plane" : "the H-plane";
-        if (cut->points.front().angle_deg > 0.0 || cut->points.back().angle_deg < 180.0)
-            warn(in_name, plane + " cut spans " + angle_span(*cut) +
-                              " degrees off the axis, not 0 to 180; talvorin extrapolates the rest, and the "
-                              "spillover depends on it");
+        if (cut->points.front().angle_deg > 0.0)
+            warn(in_name, plane + " cut starts at " + general_text(cut->points.front().angle_deg) +
+                              " degrees off the axis, not 0; talvorin extrapolates the pattern from 0 to there");
         if (cut->uneven_angles > 0) {
             const std::string where = cut->uneven_angles == 1 ? "1 angle, " + general_text(cut->uneven_from_deg)
                                                               : std::to_string(cut->uneven_angles) + " angles, " +
@@ -361,9 +364,9 @@ int talvorin_import_main(int argc, char* argv[]) {
     std::cout << in_name << ": " << format_name(format) << ", ";
     if (block.has_frequency) std::cout << general_text(block.frequency_mhz) << " MHz, ";
     std::cout << "axis " << (minus_z ? "-z" : "+z") << ", E-plane at phi " << cuts.e_plane.phi_deg << " and "
-              << cuts.e_plane.phi_deg + 180 << " (" << cuts.e_plane.points.size() << " angles), H-plane at phi "
-              << cuts.h_plane.phi_deg << " and " << cuts.h_plane.phi_deg + 180 << " (" << cuts.h_plane.points.size()
-              << " angles)\n";
+              << cuts.e_plane.phi_deg + 180 << " (" << cut_summary(cuts.e_plane) << "), H-plane at phi "
+              << cuts.h_plane.phi_deg << " and " << cuts.h_plane.phi_deg + 180 << " (" << cut_summary(cuts.h_plane)
+              << ")\n";
     std::cout.flush();
     if (!std::cout) {
         std::cerr << std::string(program) + ": cannot write to standard output\n";
