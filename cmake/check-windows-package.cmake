@@ -34,8 +34,9 @@ endmacro()
 
 # What a Windows user needs side by side: the program, the README, the
 # manual page as text, the example patterns with their answers, the page.
-foreach(name talvorin.exe talvorin-nec.exe README.md talvorin.txt talvorin-nec.txt horn_E.txt horn_H.txt
-             answers.txt horn.eps horn.pdf doc/horn.png doc/refusals.md nec/dipole_reflector.out)
+foreach(name talvorin.exe talvorin-nec.exe talvorin-import.exe README.md talvorin.txt talvorin-nec.txt
+             talvorin-import.txt horn_E.txt horn_H.txt answers.txt horn.eps horn.pdf doc/horn.png doc/refusals.md
+             doc/simulators.md nec/dipole_reflector.out)
   if(NOT EXISTS ${dir}/${name})
     fail("missing: ${name}")
   endif()
@@ -80,7 +81,7 @@ endif()
 # The manual pages are plain text: no overstriking, no escape sequences.
 string(ASCII 8 backspace)
 string(ASCII 27 escape)
-foreach(page talvorin talvorin-nec)
+foreach(page talvorin talvorin-nec talvorin-import)
   file(READ ${dir}/${page}.txt manual)
   string(FIND "${manual}" "${backspace}" backspace_at)
   string(FIND "${manual}" "${escape}" escape_at)
@@ -95,7 +96,7 @@ endforeach()
 
 # The programs import only from DLLs that every Windows has: the kernel and
 # the system's C runtime. The C++ and GCC runtimes are linked in.
-foreach(program talvorin.exe talvorin-nec.exe)
+foreach(program talvorin.exe talvorin-nec.exe talvorin-import.exe)
   execute_process(COMMAND ${OBJDUMP} -p ${dir}/${program} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${OBJDUMP} cannot read ${program}")

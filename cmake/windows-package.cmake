@@ -1,12 +1,14 @@
-# What a Windows user downloads: one ZIP with a folder holding talvorin.exe
-# and talvorin-nec.exe, the user's guide (README.md), the manual pages as plain text
-# (talvorin.txt, talvorin-nec.txt), the example patterns with their answers
+# What a Windows user downloads: one ZIP with a folder holding talvorin.exe,
+# talvorin-nec.exe and talvorin-import.exe (without openEMS's HDF5 files:
+# MinGW has no HDF5), the user's guide (README.md), the manual pages as plain
+# text (talvorin.txt, talvorin-nec.txt, talvorin-import.txt), the example
+# patterns with their answers
 # file and the example page (EPS and PDF), all side by side so that in the unzipped folder
 #   talvorin.exe horn_E.txt horn_H.txt horn.eps < answers.txt
 # runs the README's example; the NEC-2 examples are in nec\.
 #   cmake --preset windows && cmake --build --preset windows --target package
 
-install(TARGETS talvorin talvorin-nec RUNTIME DESTINATION .)
+install(TARGETS talvorin talvorin-nec talvorin-import RUNTIME DESTINATION .)
 # The README as the user's guide of a ready-made program: without the
 # sections on building from source and installing (cmake/user-guide.cmake).
 add_custom_command(
@@ -17,7 +19,7 @@ add_custom_command(
   VERBATIM)
 add_custom_target(user_guide ALL DEPENDS ${CMAKE_BINARY_DIR}/user-guide/README.md)
 install(FILES ${CMAKE_BINARY_DIR}/user-guide/README.md DESTINATION .)
-install(FILES doc/horn.png doc/refusals.md DESTINATION doc)  # named by the README
+install(FILES doc/horn.png doc/refusals.md doc/simulators.md DESTINATION doc)  # named by the README
 file(GLOB example_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*.txt)
 install(FILES ${example_files} examples/make_examples.py DESTINATION .)
 file(GLOB nec_example_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/nec/*)
@@ -27,7 +29,7 @@ install(FILES ${nec_example_files} DESTINATION nec)
 # plain ASCII, no overstriking or escape sequences.
 find_program(TALVORIN_GROFF groff)
 if(TALVORIN_GROFF)
-  foreach(page talvorin talvorin-nec)
+  foreach(page talvorin talvorin-nec talvorin-import)
     add_custom_command(
       OUTPUT ${CMAKE_BINARY_DIR}/${page}.txt
       COMMAND ${TALVORIN_GROFF} -man -Tascii -P-cbou ${CMAKE_SOURCE_DIR}/doc/${page}.1
@@ -36,7 +38,8 @@ if(TALVORIN_GROFF)
       VERBATIM)
     install(FILES ${CMAKE_BINARY_DIR}/${page}.txt DESTINATION .)
   endforeach()
-  add_custom_target(manual_text ALL DEPENDS ${CMAKE_BINARY_DIR}/talvorin.txt ${CMAKE_BINARY_DIR}/talvorin-nec.txt)
+  add_custom_target(manual_text ALL DEPENDS ${CMAKE_BINARY_DIR}/talvorin.txt ${CMAKE_BINARY_DIR}/talvorin-nec.txt
+                                         ${CMAKE_BINARY_DIR}/talvorin-import.txt)
 else()
   message(WARNING "groff not found: the package will lack the manual page as text "
                   "(Debian: apt-get install groff-base)")

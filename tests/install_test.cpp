@@ -56,6 +56,9 @@ TEST_F(installed, places_program_manual_readme_and_examples) {
     EXPECT_TRUE(std::filesystem::is_regular_file(path("bin/talvorin")));
     EXPECT_EQ(read_file(path("share/man/man1/talvorin.1")), read_file(source_path("doc/talvorin.1")));
     EXPECT_EQ(read_file(path("share/doc/talvorin/README.md")), read_file(source_path("README.md")));
+    // The documents the README links to.
+    for (const char* name : {"doc/refusals.md", "doc/simulators.md"})
+        EXPECT_EQ(read_file(path(std::string("share/doc/talvorin/") + name)), read_file(source_path(name))) << name;
     for (const std::string& feed : example_feeds())
         for (const char* plane : {"_E.txt", "_H.txt"}) {
             const std::string name = "examples/" + feed + plane;
@@ -123,6 +126,22 @@ TEST_F(installed, places_talvorin_nec_its_manual_and_the_nec_examples) {
         const std::string name = std::string("dipole_reflector") + plane;
         EXPECT_EQ(read_file(work.file(name)), read_file(path("share/doc/talvorin/examples/nec/" + name))) << name;
     }
+}
+
+// talvorin-import beside talvorin, with its manual page; the installed
+// program converts the installed NEC-2 output as talvorin-nec does.
+TEST_F(installed, places_talvorin_import_and_its_manual) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(path("bin/talvorin-import")));
+    EXPECT_EQ(read_file(path("share/man/man1/talvorin-import.1")), read_file(source_path("doc/talvorin-import.1")));
+    temp_dir work;
+    std::filesystem::copy_file(path("share/doc/talvorin/examples/nec/dipole_reflector.out"),
+                               work.file("dipole_reflector.out"));
+    const std::string log = work.file("log");
+    EXPECT_EQ(shell("cd " + shell_quoted(work.path()) + " && " + shell_quoted(path("bin/talvorin-import")) +
+                    " dipole_reflector.out E.txt H.txt >" + shell_quoted(log) + " 2>&1"),
+              0)
+        << read_file(log);
+    EXPECT_EQ(read_file(work.file("E.txt")), read_file(path("share/doc/talvorin/examples/nec/dipole_reflector_E.txt")));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The manual pages doc/talvorin.1 and doc/talvorin-nec.1: each formats
+// The manual pages doc/talvorin.1, doc/talvorin-nec.1 and
+// doc/talvorin-import.1: each formats
 // without a warning, and its DIAGNOSTICS cover every message its program's
 // sources can print.
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ namespace {
 
 const std::string manual = source_path("doc/talvorin.1");
 const std::string nec_manual = source_path("doc/talvorin-nec.1");
+const std::string import_manual = source_path("doc/talvorin-import.1");
 
 struct linter {
     const char* program;  // the program that lints
@@ -44,14 +46,19 @@ TEST_P(manual_lint, formats_without_warnings) {
 }
 
 std::string linter_name(const testing::TestParamInfo<linter>& param) {
-    return std::string(param.param.program) + (std::string(param.param.page) == "talvorin.1" ? "" : "_nec");
+    const std::string page = param.param.page;
+    return std::string(param.param.program) + (page == "talvorin.1"       ? ""
+                                               : page == "talvorin-nec.1" ? "_nec"
+                                                                          : "_import");
 }
 
 INSTANTIATE_TEST_SUITE_P(manual, manual_lint,
                          testing::Values(linter{"groff", "groff -man -ww -z", "talvorin.1"},
                                          linter{"mandoc", "mandoc -T lint", "talvorin.1"},
                                          linter{"groff", "groff -man -ww -z", "talvorin-nec.1"},
-                                         linter{"mandoc", "mandoc -T lint", "talvorin-nec.1"}),
+                                         linter{"mandoc", "mandoc -T lint", "talvorin-nec.1"},
+                                         linter{"groff", "groff -man -ww -z", "talvorin-import.1"},
+                                         linter{"mandoc", "mandoc -T lint", "talvorin-import.1"}),
                          linter_name);
 
 // The manual's source as plain words: font changes dropped, escaped hyphens
@@ -107,26 +114,34 @@ std::vector<statement> statements_of(const std::string& source) {
     return out;
 }
 
-// The fixed texts of talvorin-nec's messages, as found in its sources
-// (src/nec and its entry point): the string literals of every statement
-// that writes to the standard error, composes a message (msg <<), or is one
-// of its ways to an error and a warning (fail, warn). Each is reduced to
-// its words: the blanks, line ends and final full stops around it are not
-// what a reader looks up.
-bool is_nec_source(const std::filesystem::path& path) {
-    return path.parent_path().filename() == "nec" || path.filename() == "nec_main.cpp";
+// The fixed texts of the converters' messages, as found in their sources:
+// the string literals of every statement that writes to the standard error,
+// composes a message (msg <<), or is one of their ways to an error and a
+// warning (fail, warn). Each is reduced to its words: the blanks, line ends
+// and final full stops around it are not what a reader looks up. The
+// program whose messages a source holds: talvorin-nec's (src/nec and its
+// entry point) or talvorin-import's (src/import and its entry point);
+// talvorin's own are all in messages.h.
+enum class program_of_source { talvorin, nec, import };
+
+program_of_source program_of(const std::filesystem::path& path) {
+    if (path.parent_path().filename() == "nec" || path.filename() == "nec_main.cpp") return program_of_source::nec;
+    if (path.parent_path().filename() == "import" || path.parent_path().parent_path().filename() == "import" ||
+        path.filename() == "import_main.cpp")
+        return program_of_source::import;
+    return program_of_source::talvorin;
 }
 
 const std::regex letter("[A-Za-z]");
 const std::regex surrounding(R"(^[\s.]+|[\s.]+$)");
 
-std::set<std::string> nec_message_texts() {
+std::set<std::string> converter_message_texts(program_of_source program) {
     const std::regex message_code(R"(stop_run\s*\(|refuse\s*\(|std::cerr|msg\s*<<|(?:^|[^.>\w])(?:fail|warn)\s*\()");
     std::set<std::string> texts;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(source_path("src"))) {
         const std::string ext = entry.path().extension().string();
         if (ext != ".cpp" && ext != ".h") continue;
-        if (!is_nec_source(entry.path())) continue;
+        if (program_of(entry.path()) != program) continue;
         for (const statement& st : statements_of(read_file(entry.path().string()))) {
             if (!std::regex_search(st.code, message_code)) continue;
             for (const std::string& literal : st.literals) {
@@ -171,10 +186,14 @@ TEST(manual, title_line_names_the_project_version) {
 }
 
 TEST(manual, diagnostics_name_every_message_of_the_program) {
-    for (const bool nec : {false, true}) {
-        const std::set<std::string> texts = nec ? nec_message_texts() : talvorin_message_texts();
+    for (const program_of_source program :
+         {program_of_source::talvorin, program_of_source::nec, program_of_source::import}) {
+        const std::set<std::string> texts =
+            program == program_of_source::talvorin ? talvorin_message_texts() : converter_message_texts(program);
         ASSERT_FALSE(texts.empty()) << "no messages found";
-        const std::string page = nec ? nec_manual : manual;
+        const std::string page = program == program_of_source::nec      ? nec_manual
+                                 : program == program_of_source::import ? import_manual
+                                                                        : manual;
         const std::string words = manual_words(page);
         for (const std::string& text : texts)
             EXPECT_NE(words.find(text), std::string::npos) << page << " does not mention \"" << text << "\"";
