@@ -42,6 +42,14 @@ const std::string diameters = "10\n0\n";
 const std::string page_answers = diameters + "Uniform feed (reference)\nn\n";
 const std::string old_bytes = "%!PS-Adobe-3.0 EPSF-3.0\n% the page of an earlier run\n";
 
+int this_process() {
+#ifdef _WIN32
+    return static_cast<int>(GetCurrentProcessId());
+#else
+    return static_cast<int>(getpid());
+#endif
+}
+
 #ifndef _WIN32
 unsigned permission_bits(const std::string& path) {
     struct stat status;
@@ -432,9 +440,11 @@ TEST(output_file, begin_makes_a_hidden_temporary_beside_the_name) {
     output_file page(dir.file("page.eps"));
     ASSERT_TRUE(page.begin()) << page.reason();
     EXPECT_FALSE(page.direct());
+    // ".page.eps.PID.XXXXXX": the process that owns it, and six letters.
     const std::string temporary = std::filesystem::path(page.write_path()).filename().string();
-    EXPECT_EQ(temporary.rfind(".page.eps.", 0), 0u) << temporary;
-    EXPECT_EQ(temporary.size(), std::string(".page.eps.").size() + 6);
+    const std::string stem = ".page.eps." + std::to_string(this_process()) + ".";
+    EXPECT_EQ(temporary.rfind(stem, 0), 0u) << temporary;
+    EXPECT_EQ(temporary.size(), stem.size() + 6) << temporary;
     EXPECT_EQ(std::filesystem::path(page.write_path()).parent_path(), std::filesystem::path(dir.path()));
     std::ofstream file;
     ASSERT_TRUE(page.open(file, std::ios::trunc));

@@ -1,6 +1,8 @@
 #include "app/driver.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -145,12 +147,14 @@ public:
             stop_run(std::cerr, "Cannot open CSV file " + name + ": " + file_->reason() + ". \n");
         write_results_csv(record, out);
         out.close();
-        if (out.fail()) stop_run(std::cerr, "Cannot write CSV file " + name + ". \n");
+        if (out.fail()) refuse_write(std::strerror(errno != 0 ? errno : EIO));
     }
 
-    void commit() {
-        if (file_ && !file_->commit())
-            stop_run(std::cerr, "Cannot write CSV file " + file_->name() + ": " + file_->reason() + ". \n");
+    // The file for the commit, or nullptr when none is asked for.
+    output_file* file() { return file_ ? &*file_ : nullptr; }
+
+    [[noreturn]] void refuse_write(const std::string& reason) {
+        stop_run(std::cerr, "Cannot write CSV file " + file_->name() + ": " + reason + ". \n");
     }
 
 private:
@@ -252,9 +256,8 @@ int talvorin_main(int argc, char* argv[]) {
     } else {
         write_page_file(record, page.write_path().c_str(), format);
     }
-    if (!page.commit()) stop_run(std::cout, "Cannot write output file. \n");
-    csv.commit();
-
+    // The closing line before the files are in: a run whose standard output
+    // is lost fails and leaves the old files as they were.
     std::cout << viewing_hint(format) << nl;
     std::cout.flush();
     if (!std::cout) {
@@ -262,6 +265,11 @@ int talvorin_main(int argc, char* argv[]) {
         // reached the user, so the run did not succeed.
         std::cerr << "Cannot write standard output. \n";
         return 1;
+    }
+    // The page and the results file replace their names together, or neither.
+    if (output_file* failed = commit_together({&page, csv.file()})) {
+        if (failed == &page) refuse_page_write(ofname, page.reason());
+        csv.refuse_write(failed->reason());
     }
     return 0;
 }

@@ -8,7 +8,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "output/output_system.h"
 #include "output/paths.h"
@@ -24,6 +27,7 @@ namespace {
 
 // Letters for the unique part of a temporary name.
 const char name_letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t letter_count = 6;
 
 // Six letters that differ from call to call and from process to process
 // (clock, process id and a running count, mixed by splitmix64). O_EXCL, not
@@ -36,11 +40,56 @@ std::string unique_letters() {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
     z ^= z >> 31;
     std::string letters;
-    for (int k = 0; k < 6; ++k) {
+    for (std::size_t k = 0; k < letter_count; ++k) {
         letters += name_letters[z % (sizeof name_letters - 1)];
         z /= (sizeof name_letters - 1);
     }
     return letters;
+}
+
+// The start of the temporary names of the file base: ".NAME." beside it,
+// hidden and plainly this file's; a long name gets a short one, within the
+// system's name length.
+std::string temporary_stem(const std::string& base) {
+    return base.size() <= 200 ? "." + base + "." : std::string(".talvorin-");
+}
+
+// A new temporary name for the file at folder + base: stem, process id,
+// "." and the unique letters.
+std::string temporary_name(const std::string& folder, const std::string& base) {
+    return folder + temporary_stem(base) + std::to_string(process_id()) + "." + unique_letters();
+}
+
+// The process number in the temporary name entry of stem, or 0 when entry
+// is not one ("STEM" digits "." six letters).
+int owner_of(const std::string& entry, const std::string& stem) {
+    if (entry.size() < stem.size() + 2 + letter_count || entry.compare(0, stem.size(), stem) != 0) return 0;
+    const std::size_t dot = entry.size() - letter_count - 1;
+    if (entry[dot] != '.' || dot - stem.size() > 9) return 0;
+    int pid = 0;
+    for (std::size_t k = stem.size(); k < dot; ++k) {
+        if (entry[k] < '0' || entry[k] > '9') return 0;
+        pid = pid * 10 + (entry[k] - '0');
+    }
+    for (std::size_t k = dot + 1; k < entry.size(); ++k)
+        if (entry[k] == '\0' || std::strchr(name_letters, entry[k]) == nullptr) return 0;
+    return pid;
+}
+
+// Removes the temporary files of base in folder whose process has ended:
+// what a run killed by SIGKILL, or cut off by a power failure, left.
+void remove_leftovers(const std::string& folder, const std::string& base) {
+    const std::string stem = temporary_stem(base);
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, ec);
+    for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
+        const std::string entry = entries->path().filename().string();
+        const int pid = owner_of(entry, stem);
+        if (pid == 0 || pid == process_id() || process_exists(pid)) continue;
+        std::error_code kind_ec;
+        if (!entries->is_regular_file(kind_ec) || entries->is_symlink(kind_ec)) continue;
+        remove_file((folder + entry).c_str());
+    }
 }
 
 int free_slot() {
@@ -61,6 +110,12 @@ output_file::output_file(std::string name) : name_(std::move(name)) {}
 output_file::~output_file() { discard(); }
 
 void output_file::fail(int error) { reason_ = std::strerror(error); }
+
+void output_file::release() {
+    release_slot(slot_);
+    slot_ = -1;
+    done_ = true;
+}
 
 bool output_file::begin() {
     discard();
@@ -103,9 +158,7 @@ bool output_file::begin() {
         fail(errno);
         return false;
     }
-    // ".NAME.XXXXXX" beside the file: hidden, and plainly this file's. A
-    // long name gets a short temporary one, within the system's name length.
-    const std::string stem = base.size() <= 200 ? "." + base + "." : std::string(".talvorin-");
+    remove_leftovers(folder, base);
 
     signals_held held;
     const int slot = free_slot();
@@ -114,7 +167,7 @@ bool output_file::begin() {
         return false;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = folder + stem + unique_letters();
+        const std::string candidate = temporary_name(folder, base);
         if (candidate.size() >= max_path) {
             fail(ENAMETOOLONG);
             return false;
@@ -130,7 +183,7 @@ bool output_file::begin() {
             fail(error);
             return false;
         }
-        close_fd(fd);
+        temporary_fd_ = keep_open(fd);
         slot_ = slot;
         target_ = goal.path;
         write_path_ = candidate;
@@ -151,24 +204,94 @@ bool output_file::open(std::ofstream& file, std::ios::openmode mode) {
     return true;
 }
 
-bool output_file::commit() {
-    if (done_) return true;
-    if (direct_fd_ >= 0) {
-        close_fd(direct_fd_);
-        direct_fd_ = -1;
-        done_ = true;
-        return true;
+bool output_file::commit() { return commit_together({this}) == nullptr; }
+
+output_file* commit_together(std::initializer_list<output_file*> outputs) {
+    // The temporaries to move, in order; each was begun and not yet ended.
+    std::vector<output_file*> moving;
+    for (output_file* output : outputs)
+        if (output != nullptr && !output->done_ && output->temporary_) moving.push_back(output);
+
+    // Every byte on the disk before any name changes.
+    for (output_file* output : moving) {
+        if (!sync_temporary(output->temporary_fd_, output->write_path_)) {
+            output->fail(errno);
+            return output;
+        }
     }
-    if (!temporary_) return true;
+
     signals_held held;
-    if (!replace_file(write_path_.c_str(), target_.c_str())) {
-        fail(errno);
-        return false;
+    // The old file under each name but the last, as a second name beside it:
+    // what a failed rename after it puts back. none: there was no old file;
+    // unprotected: the file system cannot keep one.
+    enum class kept { link, none, unprotected };
+    std::vector<kept> old(moving.size(), kept::none);
+    std::vector<std::string> backup(moving.size());
+    auto drop_backups = [&]() {
+        for (std::size_t k = 0; k < moving.size(); ++k)
+            if (old[k] == kept::link) remove_file(backup[k].c_str());
+    };
+    for (std::size_t k = 0; k + 1 < moving.size(); ++k) {
+        output_file& output = *moving[k];
+        const std::string folder = folder_of(output.target_);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            backup[k] = temporary_name(folder, output.target_.substr(folder.size()));
+            if (link_file(output.target_.c_str(), backup[k].c_str())) {
+                old[k] = kept::link;
+                break;
+            }
+            const int error = errno;
+            if (error == EEXIST) continue;
+            if (error == ENOENT) break;
+            if (link_unsupported(error)) {
+                old[k] = kept::unprotected;
+                break;
+            }
+            drop_backups();
+            output.fail(error);
+            return &output;
+        }
     }
-    release_slot(slot_);
-    slot_ = -1;
-    done_ = true;
-    return true;
+
+    for (std::size_t k = 0; k < moving.size(); ++k) {
+        output_file& output = *moving[k];
+        if (replace_file(output.write_path_.c_str(), output.target_.c_str())) continue;
+        output.fail(errno);
+        // The names already moved get back what they held.
+        // (A put-back that fails too leaves the old file under its second
+        // name, not removed.)
+        for (std::size_t j = 0; j < k; ++j) {
+            output_file& moved = *moving[j];
+            if (old[j] == kept::link)
+                replace_file(backup[j].c_str(), moved.target_.c_str());
+            else if (old[j] == kept::none)
+                remove_file(moved.target_.c_str());
+            old[j] = kept::none;
+            moved.release();
+        }
+        drop_backups();
+        return &output;
+    }
+
+    // The renames on the disk, once for each folder.
+    std::vector<std::string> folders;
+    for (output_file* output : moving) {
+        const std::string folder = folder_of(output->target_);
+        bool seen = false;
+        for (const std::string& other : folders) seen = seen || other == folder;
+        if (!seen) folders.push_back(folder);
+    }
+    for (const std::string& folder : folders) sync_folder(folder);
+    drop_backups();
+    for (output_file* output : moving) output->release();
+    for (output_file* output : outputs) {
+        if (output == nullptr || output->direct_fd_ < 0) continue;
+        close_fd(output->direct_fd_);
+        output->direct_fd_ = -1;
+        output->done_ = true;
+    }
+    held.drop_arrived();
+    return nullptr;
 }
 
 void output_file::discard() {
@@ -181,10 +304,12 @@ void output_file::discard() {
     }
     if (!temporary_) return;
     signals_held held;
+    if (temporary_fd_ >= 0) {
+        close_fd(temporary_fd_);
+        temporary_fd_ = -1;
+    }
     remove_file(write_path_.c_str());
-    release_slot(slot_);
-    slot_ = -1;
-    done_ = true;
+    release();
 }
 
 void discard_pending_outputs() {

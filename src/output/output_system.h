@@ -66,6 +66,30 @@ bool may_write(const std::string& path);
 // file that goal replaces. Returns its descriptor, or -1 with errno set.
 int create_temporary(const std::string& path, const target& goal);
 
+// What a temporary file keeps open while the writers fill it, from the
+// descriptor create_temporary gave: on POSIX that descriptor, for the flush
+// to the disk before the rename; on Windows nothing (-1), as a file open
+// there can be neither removed by the signal handler nor moved.
+int keep_open(int fd);
+
+// Writes the temporary file at path through to the disk, through fd (which
+// it closes, leaving -1) where one is kept open. False, with errno set, when
+// the system reports that the data could not be written; a file system that
+// has no such flush counts as done.
+bool sync_temporary(int& fd, const std::string& path);
+
+// Flushes the entries of folder ("" for the current one) to the disk, so that
+// the renames into it survive a power cut. Best effort: the renames are done
+// by then, and a failure here cannot undo them.
+void sync_folder(const std::string& folder);
+
+// Makes link a second name of the file existing. False, with errno set,
+// when it cannot; link_unsupported(errno) then tells whether that is because
+// the file system or the file does not allow it (rather than a full disk or
+// an I/O error).
+bool link_file(const char* existing, const char* link);
+bool link_unsupported(int error);
+
 int close_fd(int fd);
 int remove_file(const char* path);
 
@@ -74,6 +98,10 @@ int remove_file(const char* path);
 bool replace_file(const char* from, const char* to);
 
 int process_id();
+
+// False when no process of this number runs (the owner of a leftover
+// temporary file has ended); true when one does, or when that cannot be told.
+bool process_exists(int pid);
 
 // Installs the handler that removes the files of the table above and ends
 // the process by the signal it caught.
@@ -89,7 +117,13 @@ public:
     signals_held(const signals_held&) = delete;
     signals_held& operator=(const signals_held&) = delete;
 
+    // A handled signal that arrived while held is dropped, not delivered,
+    // when the hold ends: for the end of a commit, after which a signal can
+    // no longer stop the run short of its success.
+    void drop_arrived() { drop_ = true; }
+
 private:
+    bool drop_ = false;
 #ifndef _WIN32
     sigset_t saved_;
 #endif

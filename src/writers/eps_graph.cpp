@@ -176,5 +176,5 @@ void talvorin::eplot(const char* ofname) {
     file << "showpage\n";
     file << "%%EOF\n";
 
-    close_page_file(file);
+    close_page_file(file, ofname);
 }

@@ -131,5 +131,5 @@ void talvorin::PSfileheader(const char* ofname) {
     file << "/Symbol findfont 12 scalefont setfont ( l) show "
          << "\n";
 
-    close_page_file(file);
+    close_page_file(file, ofname);
 }

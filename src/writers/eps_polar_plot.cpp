@@ -86,5 +86,5 @@ void talvorin::dplot(const char* ofname) {
     write_label(file, plot.labels[6]);
     file << "grestore\n";
 
-    close_page_file(file);
+    close_page_file(file, ofname);
 }

@@ -31,7 +31,15 @@ void open_page_file(std::ofstream& file, const char* ofname, std::ios::openmode 
     refuse_output_file(output_name_of(ofname), std::strerror(error));
 }
 
-void close_page_file(std::ofstream& file) {
+void refuse_page_write(const std::string& name, const std::string& reason) {
+    console_message_stream() << "Cannot write output file. \n" << std::flush;
+    stop_run(std::cerr, "Output file " + name + ": " + reason + ". \n");
+}
+
+void close_page_file(std::ofstream& file, const char* ofname) {
     file.close();
-    if (file.fail()) stop_run(std::cout, "Cannot write output file. \n");
+    // The file streams write through the C library, which says why in errno:
+    // the write that failed is the stream's last call to the system, as a
+    // stream that has failed writes nothing more.
+    if (file.fail()) refuse_page_write(output_name_of(ofname), std::strerror(errno != 0 ? errno : EIO));
 }

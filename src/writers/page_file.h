@@ -21,11 +21,16 @@
 // reason on the standard error.
 void open_page_file(std::ofstream& file, const char* ofname, std::ios::openmode mode);
 
-// Closes the page file, then ends the run with "Cannot write output file. \n"
-// on the standard output if any write to it, or the final flush, failed.
-// The file is closed before the stop because the process exit skips
-// destructors.
-void close_page_file(std::ofstream& file);
+// Ends the run because the page could not be written or put under its name:
+// "Cannot write output file. \n" on the standard output, then
+// "Output file NAME: REASON. " on the standard error.
+[[noreturn]] void refuse_page_write(const std::string& name, const std::string& reason);
+
+// Closes the page file, then ends the run with refuse_page_write if any
+// write to it, or the final flush, failed: naming the user's output name
+// when ofname is its temporary file, with the system's reason. The file is
+// closed before the stop because the process exit skips destructors.
+void close_page_file(std::ofstream& file, const char* ofname);
 
 // Ends a line of the page: `file << PS_lineto(x, y) << eol`. The plots end
 // thousands of lines, and this puts the line feed straight into the file's

@@ -51,5 +51,5 @@ void write_page_file(talvorin& record, const char* ofname, page_format format) {
     const page::drawing drawing = page::describe_page(record, title);
     const std::string text = (format == page_format::pdf) ? pdf_page(drawing) : svg_page(drawing);
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    close_page_file(file);
+    close_page_file(file, ofname);
 }
