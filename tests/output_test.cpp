@@ -176,6 +176,7 @@ TEST_F(pattern_folder, write_failing_part_way_keeps_the_old_file) {
     const run_result r = run_talvorin({"e.pat", "h.pat", "out.eps"}, s);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(ends_with(r.out, colour_prompt + "Cannot write output file. \n")) << r.out;
+    EXPECT_EQ(r.err, "3 files specified \nOutput file out.eps: " + std::string(std::strerror(EFBIG)) + ". \n");
     EXPECT_EQ(r.out.find("Use Ghostscript"), std::string::npos);
     EXPECT_EQ(read_file(dir.file("out.eps")), old_bytes);
     EXPECT_EQ(folder_entries(dir.path()), folder_with({"out.eps"}));
@@ -277,7 +278,9 @@ TEST_F(pattern_folder, page_held_open_elsewhere_stays_as_it_was) {
     const run_result r = run_talvorin({"e.pat", "h.pat", "page.eps"}, setup(page_answers));
     CloseHandle(viewer);
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(ends_with(r.out, colour_prompt + "Cannot write output file. \n")) << r.out;
+    // The closing line is out before the page is moved over its name.
+    EXPECT_TRUE(ends_with(r.out, colour_prompt + closing + "Cannot write output file. \n")) << r.out;
+    EXPECT_EQ(r.err, "3 files specified \nOutput file page.eps: " + std::string(std::strerror(EACCES)) + ". \n");
     EXPECT_EQ(read_file(page), old_bytes);
     EXPECT_EQ(folder_entries(dir.path()), folder_with({"page.eps"}));
 }
