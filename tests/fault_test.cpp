@@ -114,6 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
                          {"fsync", 2, "ENOSPC"},
                          closing,
                          "3 files specified \nCannot write CSV file results.csv: No space left on device. \n"},
+        // The old page is kept as a second name until both are in; a disk
+        // that cannot make it stops the commit before any rename.
+        failed_call_case{"page_kept_as_a_link_fails",
+                         false,
+                         {"link", 1, "EIO"},
+                         closing + "Cannot write output file. \n",
+                         "3 files specified \nOutput file out.eps: Input/output error. \n"},
         failed_call_case{"nec_h_rename_fails",
                          true,
                          {"rename", 2, "EIO"},
@@ -125,6 +132,34 @@ INSTANTIATE_TEST_SUITE_P(
                          " angles)\n",
                          "talvorin-nec: E.txt: cannot write: No space left on device\n"}),
     case_name<failed_call_case>);
+
+// The new page and CSV file as a run without faults writes them, and
+// nothing else in the folder.
+void expect_new_page_and_csv(const temp_dir& dir) {
+    EXPECT_EQ(read_file(dir.file("out.eps")), expected("eps_uniform.eps"));
+    const std::string csv = read_file(dir.file("results.csv"));
+    EXPECT_EQ(csv.substr(0, csv.find('\n') + 1),
+              "half_angle_deg,f_over_D,edge_illumination_dB,total_pct,illumination_pct,spillover_pct,"
+              "blockage_pct\n");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 72);
+    EXPECT_EQ(folder_entries(dir.path()), (std::set<std::string>{"e.pat", "h.pat", "out.eps", "results.csv"}));
+}
+
+// Where the file system has no hard links (FAT, some shares), the two files
+// are still put in, one rename after the other.
+TEST(faults, file_system_without_hard_links_still_gets_both_files) {
+    temp_dir dir;
+    dir.write("e.pat", uniform_pattern);
+    dir.write("h.pat", uniform_pattern);
+    dir.write("out.eps", old_page);
+    dir.write("results.csv", old_csv);
+    run_setup s;
+    s.cwd = dir.path();
+    s.environment = environment_of({"link", 1, "EPERM"});
+    const run_result r = run_talvorin(page_and_csv, s);
+    EXPECT_EQ(r.status, 0) << r.err;
+    expect_new_page_and_csv(dir);
+}
 
 // A signal that arrives while the files are renamed is held back until both
 // are in, and then the run has succeeded: it ends as a run without it.
@@ -141,13 +176,7 @@ TEST(faults, signal_between_the_two_renames_waits_for_both) {
         s.environment = environment_of({"rename", 2, sig, true});
         const run_result r = run_talvorin(page_and_csv, s);
         EXPECT_EQ(r.status, 0) << "signal " << r.signal;
-        EXPECT_EQ(read_file(dir.file("out.eps")), expected("eps_uniform.eps"));
-        const std::string csv = read_file(dir.file("results.csv"));
-        EXPECT_EQ(csv.substr(0, csv.find('\n') + 1),
-                  "half_angle_deg,f_over_D,edge_illumination_dB,total_pct,illumination_pct,spillover_pct,"
-                  "blockage_pct\n");
-        EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 72);
-        EXPECT_EQ(folder_entries(dir.path()), (std::set<std::string>{"e.pat", "h.pat", "out.eps", "results.csv"}));
+        expect_new_page_and_csv(dir);
     }
 }
 

@@ -5,6 +5,7 @@
 //   write   write, writev          open    open, openat, creat, fopen (and *64)
 //   read    read                   close   close, fclose
 //   rename  rename, renameat(2)    fsync   fsync     fdatasync  fdatasync
+//   link    link, linkat
 //
 // Set in the environment:
 //   FAULT_KIND    the kind whose call fails
@@ -33,8 +34,8 @@
 
 namespace {
 
-enum kind { k_write, k_open, k_read, k_close, k_rename, k_fsync, k_fdatasync, kind_count };
-const char* const kind_names[kind_count] = {"write", "open", "read", "close", "rename", "fsync", "fdatasync"};
+enum kind { k_write, k_open, k_read, k_close, k_rename, k_fsync, k_fdatasync, k_link, kind_count };
+const char* const kind_names[kind_count] = {"write", "open", "read", "close", "rename", "fsync", "fdatasync", "link"};
 
 std::atomic<long> calls[kind_count];
 
@@ -60,10 +61,10 @@ const plan& the_plan() {
         for (int k = 0; k < kind_count; ++k)
             if (std::strcmp(kind_text, kind_names[k]) == 0) made.kind = k;
         made.n = std::atol(n_text);
-        static const char* const error_names[] = {"ENOSPC", "EIO", "EDQUOT", "EFBIG", "EACCES"};
-        static const int error_values[] = {ENOSPC, EIO, EDQUOT, EFBIG, EACCES};
+        static const char* const error_names[] = {"ENOSPC", "EIO", "EDQUOT", "EFBIG", "EACCES", "EPERM"};
+        static const int error_values[] = {ENOSPC, EIO, EDQUOT, EFBIG, EACCES, EPERM};
         const char* error_text = std::getenv("FAULT_ERRNO");
-        made.error = error_text != nullptr ? named_number(error_text, error_names, error_values, 5) : EIO;
+        made.error = error_text != nullptr ? named_number(error_text, error_names, error_values, 6) : EIO;
         static const char* const signal_names[] = {"SIGINT", "SIGTERM", "SIGHUP", "SIGPIPE"};
         static const int signal_values[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
         const char* signal_text = std::getenv("FAULT_SIGNAL");
@@ -218,6 +219,16 @@ int renameat(int from_dir, const char* from, int to_dir, const char* to) {
 int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) {
     if (fails(k_rename)) return -1;
     return real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(from_dir, from, to_dir, to, flags);
+}
+
+int link(const char* existing, const char* name) {
+    if (fails(k_link)) return -1;
+    return real<int (*)(const char*, const char*)>("link")(existing, name);
+}
+
+int linkat(int existing_dir, const char* existing, int dir, const char* name, int flags) {
+    if (fails(k_link)) return -1;
+    return real<int (*)(int, const char*, int, const char*, int)>("linkat")(existing_dir, existing, dir, name, flags);
 }
 
 int fsync(int fd) {

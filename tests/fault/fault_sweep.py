@@ -3,7 +3,7 @@
 runs of talvorin and talvorin-nec, and checks what each run leaves.
 
 A run of each scenario first counts its calls of each kind (write, open,
-read, close, rename, fsync, fdatasync) through the preloaded library
+read, close, rename, fsync, fdatasync, link) through the preloaded library
 tests/fault/fault_inject.cpp. Then, for each kind and each N from 1 to that
 count, the Nth call fails with ENOSPC, then with EIO; and SIGINT, then
 SIGTERM, is raised at that call instead. Each case must end in one of two
@@ -36,7 +36,7 @@ import subprocess
 import sys
 import tempfile
 
-KINDS = ["write", "open", "read", "close", "rename", "fsync", "fdatasync"]
+KINDS = ["write", "open", "read", "close", "rename", "fsync", "fdatasync", "link"]
 ERRORS = ["ENOSPC", "EIO"]
 SIGNALS = ["SIGINT", "SIGTERM"]
 UNIFORM = "0 0\n180 0\n"
