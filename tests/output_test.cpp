@@ -284,6 +284,23 @@ TEST_F(pattern_folder, page_held_open_elsewhere_stays_as_it_was) {
     EXPECT_EQ(read_file(page), old_bytes);
     EXPECT_EQ(folder_entries(dir.path()), folder_with({"page.eps"}));
 }
+
+TEST_F(pattern_folder, csv_file_held_open_elsewhere_brings_the_old_page_back) {
+    // The page is moved in first; the CSV file's move then fails, and the old
+    // page, kept as a second name until both are in, comes back.
+    const std::string page = dir.write("page.eps", old_bytes);
+    const std::string csv = dir.write("c.csv", "old results\n");
+    const HANDLE viewer =
+        CreateFileA(csv.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+    const run_result r = run_talvorin({"--csv", "c.csv", "e.pat", "h.pat", "page.eps"}, setup(page_answers));
+    CloseHandle(viewer);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "3 files specified \nCannot write CSV file c.csv: " + std::string(std::strerror(EACCES)) + ". \n");
+    EXPECT_EQ(read_file(page), old_bytes);
+    EXPECT_EQ(read_file(csv), "old results\n");
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({"page.eps", "c.csv"}));
+}
 #endif
 
 // ---------------------------------------------------------------------------
