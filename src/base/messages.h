@@ -84,11 +84,15 @@ inline constexpr const char cannot_open_output[] = "Cannot open output file. \n"
 inline constexpr const char no_output_name[] = "No output file name given: the input ended. \n";
 inline constexpr const char output_unopenable[] = "Output file {}: {}. \n";
 inline constexpr const char cannot_write_output[] = "Cannot write output file. \n";
+// The line after "Cannot write output file.": which file, and the system's
+// reason.
+inline constexpr const char output_unwritable[] = "Output file {}: {}. \n";
 inline constexpr const char csv_is_input[] = "CSV file {} is one of the input files; give another name. \n";
 inline constexpr const char csv_is_output[] = "CSV file {} is the output file; give another name. \n";
 inline constexpr const char csv_unopenable[] = "Cannot open CSV file {}: {}. \n";
-inline constexpr const char cannot_write_csv[] = "Cannot write CSV file {}. \n";
-inline constexpr const char csv_not_committed[] = "Cannot write CSV file {}: {}. \n";
+// Writing the CSV file, or putting it in place, failed: its name and the
+// system's reason.
+inline constexpr const char cannot_write_csv[] = "Cannot write CSV file {}: {}. \n";
 inline constexpr const char cannot_write_stdout[] = "Cannot write standard output. \n";
 
 // Every text above, for the check against the manual page.
@@ -136,11 +140,11 @@ inline constexpr const char* const all_texts[] = {
     no_output_name,
     output_unopenable,
     cannot_write_output,
+    output_unwritable,
     csv_is_input,
     csv_is_output,
     csv_unopenable,
     cannot_write_csv,
-    csv_not_committed,
     cannot_write_stdout,
 };
 
