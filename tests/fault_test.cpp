@@ -10,10 +10,15 @@
 #if defined(TALVORIN_FAULT_LIBRARY)
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/command.h"
 #include "support/dialogue.h"
 #include "support/names.h"
 #include "support/run.h"
@@ -134,15 +139,17 @@ INSTANTIATE_TEST_SUITE_P(
     case_name<failed_call_case>);
 
 // The new page and CSV file as a run without faults writes them, and
-// nothing else in the folder.
-void expect_new_page_and_csv(const temp_dir& dir) {
+// nothing else in the folder but the files also named.
+void expect_new_page_and_csv(const temp_dir& dir, const std::set<std::string>& also = {}) {
     EXPECT_EQ(read_file(dir.file("out.eps")), expected("eps_uniform.eps"));
     const std::string csv = read_file(dir.file("results.csv"));
     EXPECT_EQ(csv.substr(0, csv.find('\n') + 1),
               "half_angle_deg,f_over_D,edge_illumination_dB,total_pct,illumination_pct,spillover_pct,"
               "blockage_pct\n");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 72);
-    EXPECT_EQ(folder_entries(dir.path()), (std::set<std::string>{"e.pat", "h.pat", "out.eps", "results.csv"}));
+    std::set<std::string> files = {"e.pat", "h.pat", "out.eps", "results.csv"};
+    files.insert(also.begin(), also.end());
+    EXPECT_EQ(folder_entries(dir.path()), files);
 }
 
 // Where the file system has no hard links (FAT, some shares), the two files
@@ -178,6 +185,99 @@ TEST(faults, signal_between_the_two_renames_waits_for_both) {
         EXPECT_EQ(r.status, 0) << "signal " << r.signal;
         expect_new_page_and_csv(dir);
     }
+}
+
+// The calls a run makes to put its files in, as strace records them: each
+// temporary file is opened once, and the descriptor that took its bytes is
+// the one flushed to the disk, after its last write and before the renames;
+// the old page is kept as a second name until both files are in, the page
+// is renamed first, and the folder is flushed after both renames.
+TEST(faults, each_file_is_flushed_through_the_descriptor_that_wrote_it) {
+    if (!have_program("strace")) GTEST_SKIP() << "strace is not installed";
+    temp_dir dir;
+    dir.write("e.pat", uniform_pattern);
+    dir.write("h.pat", uniform_pattern);
+    dir.write("out.eps", old_page);
+    dir.write("results.csv", old_csv);
+    std::string command = "cd " + shell_quoted(dir.path()) +
+                          " && strace -qq -e trace=openat,write,fsync,fdatasync,close,rename,link,unlink -o trace " +
+                          shell_quoted(TALVORIN_EXE);
+    for (const std::string& arg : page_and_csv) command += " " + shell_quoted(arg);
+    if (shell(command + " </dev/null >/dev/null 2>err") != 0) GTEST_SKIP() << "strace cannot trace here";
+    expect_new_page_and_csv(dir, {"trace", "err"});
+
+    // One event per call: what, the descriptor or names, and its result.
+    const std::regex call_line(R"re(^(\w+)\((.*)\)\s+= (-?\d+))re");
+    const std::regex opened(R"re(^AT_FDCWD, "([^"]*)", ([A-Z_|]+))re");
+    const std::regex two_names(R"re(^"([^"]*)", "([^"]*)")re");
+    struct event {
+        std::string call;
+        std::string args;
+        long result;
+    };
+    std::vector<event> events;
+    std::istringstream trace(read_file(dir.file("trace")));
+    for (std::string line; std::getline(trace, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, call_line)) events.push_back({m[1], m[2], std::stol(m[3])});
+    }
+
+    // Where each temporary file was opened, by the file it replaces.
+    std::map<std::string, std::string> temporary;  // "out.eps" -> ".out.eps.PID.XXXXXX"
+    std::map<std::string, long> fd_of;
+    std::map<std::string, std::size_t> opened_at, last_write, flushed_at, closed_at, renamed_at;
+    std::size_t kept_at = 0, folder_flushed_at = 0, backup_removed_at = 0;
+    long folder_fd = -1;
+    std::string backup;
+    for (std::size_t k = 0; k < events.size(); ++k) {
+        const event& e = events[k];
+        std::smatch m;
+        if (e.call == "openat" && std::regex_search(e.args, m, opened)) {
+            const std::string path = m[1];
+            for (const std::string target : {"out.eps", "results.csv"}) {
+                if (path.rfind("." + target + ".", 0) != 0 || m[2].str().find("O_CREAT") == std::string::npos) continue;
+                EXPECT_EQ(temporary.count(target), 0u) << target << " opened twice";
+                temporary[target] = path;
+                fd_of[target] = e.result;
+                opened_at[target] = k;
+            }
+            if (path == "." && !renamed_at.empty()) folder_fd = e.result;
+        } else if (e.call == "rename" && std::regex_search(e.args, m, two_names)) {
+            renamed_at[m[2]] = k;
+            EXPECT_EQ(temporary[m[2]], m[1].str());
+        } else if (e.call == "link" && std::regex_search(e.args, m, two_names)) {
+            EXPECT_EQ(m[1].str(), "out.eps");
+            backup = m[2];
+            kept_at = k;
+        } else if (e.call == "unlink" && !backup.empty() && e.args == "\"" + backup + "\"") {
+            backup_removed_at = k;
+        } else {
+            const long fd = std::atol(e.args.c_str());
+            for (const auto& [target, target_fd] : fd_of) {
+                if (fd != target_fd || closed_at.count(target) != 0) continue;
+                if (e.call == "write") last_write[target] = k;
+                if (e.call == "fsync" || e.call == "fdatasync") flushed_at[target] = k;
+                if (e.call == "close") closed_at[target] = k;
+            }
+            if (fd == folder_fd && e.call == "fsync") folder_flushed_at = k;
+        }
+    }
+    for (const std::string target : {"out.eps", "results.csv"}) {
+        SCOPED_TRACE(target);
+        ASSERT_EQ(temporary.count(target), 1u);
+        ASSERT_EQ(last_write.count(target), 1u) << "nothing written through the descriptor opened";
+        ASSERT_EQ(flushed_at.count(target), 1u) << "not flushed through the descriptor that wrote it";
+        ASSERT_EQ(closed_at.count(target), 1u);
+        ASSERT_EQ(renamed_at.count(target), 1u);
+        EXPECT_LT(opened_at[target], last_write[target]);
+        EXPECT_LT(last_write[target], flushed_at[target]);
+        EXPECT_LT(flushed_at[target], closed_at[target]);
+        EXPECT_LT(closed_at[target], kept_at);
+    }
+    EXPECT_LT(kept_at, renamed_at["out.eps"]);
+    EXPECT_LT(renamed_at["out.eps"], renamed_at["results.csv"]);
+    EXPECT_LT(renamed_at["results.csv"], folder_flushed_at);
+    EXPECT_LT(folder_flushed_at, backup_removed_at);
 }
 
 }  // namespace
