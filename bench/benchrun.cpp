@@ -4,7 +4,7 @@
 //
 //   talvorin_benchrun [-n runs] [-w warm-up] [-i stdin-file] [-d dir]
 //                     [-r file]... [--time-budget x] [--rss-budget x]
-//                     -- command args... -- command args...
+//                     [--label text] -- command args... -- command args...
 //
 // Each run forks and executes the command in dir (default: the current
 // directory) with the standard input read from stdin-file (default
@@ -16,7 +16,10 @@
 // is removed before every run, outside the timing, so that every run creates
 // its output anew instead of truncating the previous one. The
 // warm-up runs (default 10 each) are not counted. A run that does not exit
-// with status 0 ends the benchmark with status 1.
+// with status 0 ends the benchmark with status 1. The load average of the
+// machine before and after the runs is printed beside the figures, and with
+// --label a last line "summary: text ..." gives the ratios, their verdicts
+// and the load in one line, for a script to collect.
 //
 // Linux counts in a child's ru_maxrss the resident set it had before exec
 // as well, that is the pages it shares with this runner right after the
@@ -56,13 +59,14 @@ struct options {
     double time_budget = 0.0;  // 0: no verdict
     double rss_budget = 0.0;
     std::vector<const char*> removed;  // unlinked before every run, untimed
+    const char* label = nullptr;
 };
 
 [[noreturn]] void usage() {
     std::fprintf(stderr,
                  "usage: talvorin_benchrun [-n runs] [-w warm-up] [-i stdin-file] [-d dir]\n"
                  "                         [-r file]... [--time-budget x] [--rss-budget x]\n"
-                 "                         -- command args... -- command args...\n");
+                 "                         [--label text] -- command args... -- command args...\n");
     std::exit(2);
 }
 
@@ -145,6 +149,17 @@ const char* verdict(double ratio, double budget) {
     return ratio <= budget ? "  within budget" : "  OVER BUDGET";
 }
 
+// The 1-, 5- and 15-minute load averages; -1 where the system gives none.
+struct load_average {
+    double minutes[3] = {-1, -1, -1};
+};
+
+load_average current_load() {
+    load_average load;
+    if (getloadavg(load.minutes, 3) != 3) load = load_average();
+    return load;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -167,6 +182,8 @@ int main(int argc, char* argv[]) {
             opt.time_budget = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--rss-budget") == 0 && has_value)
             opt.rss_budget = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--label") == 0 && has_value)
+            opt.label = argv[++i];
         else
             usage();
     }
@@ -188,8 +205,10 @@ int main(int argc, char* argv[]) {
     }
 
     // Alternate so that a change of machine load falls on both alike.
+    const load_average before = current_load();
     for (int run = 0; run < opt.warmup + opt.runs; ++run)
         for (command& cmd : commands) run_once(opt, cmd, run >= opt.warmup);
+    const load_average after = current_load();
 
     std::printf("%d runs of each, alternating, after %d warm-up runs of each\n", opt.runs, opt.warmup);
     std::printf("%-16s %9s %9s %9s %9s %9s %14s %9s\n", "", "median ms", "p10 ms", "p90 ms", "user ms", "sys ms",
@@ -210,5 +229,11 @@ int main(int argc, char* argv[]) {
                 verdict(rss_ratio, opt.rss_budget));
     if (opt.time_budget > 0.0 || opt.rss_budget > 0.0)
         std::printf("budget: wall time ratio <= %.2f, peak RSS ratio <= %.2f\n", opt.time_budget, opt.rss_budget);
+    std::printf("load average (1, 5, 15 min): before %.2f %.2f %.2f, after %.2f %.2f %.2f\n", before.minutes[0],
+                before.minutes[1], before.minutes[2], after.minutes[0], after.minutes[1], after.minutes[2]);
+    if (opt.label != nullptr)
+        std::printf("summary: %s | time %.3f%s | peak RSS %.3f%s | load %.2f-%.2f\n", opt.label, time_ratio,
+                    verdict(time_ratio, opt.time_budget), rss_ratio, verdict(rss_ratio, opt.rss_budget),
+                    before.minutes[0], after.minutes[0]);
     return 0;
 }

@@ -1,8 +1,8 @@
 // Timings of the stages of a run, in process, on the bundled example
 // patterns: reading a pattern file, the spline and resampling, the
 // integration with its table, the document header, the polar plot, the
-// efficiency graph, the PDF and SVG writers, and the whole run as the driver
-// makes it, for each page format.
+// efficiency graph, the PDF and SVG writers, the whole run as the driver
+// makes it, for each page format, and the number conversions alone.
 //
 // The console streams are redirected for every timed call: standard output
 // and error into a buffer that discards (the formatting is still done and
@@ -11,10 +11,12 @@
 // run with a fatal message marks its benchmark as failed instead.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "analysis/efficiency.h"
 #include "app/driver.h"
@@ -26,6 +28,8 @@
 #include "support/capture.h"
 #include "support/files.h"
 #include "support/stops.h"
+#include "text/decimal.h"
+#include "text/number_text.h"
 #include "writers/page_writers.h"
 
 namespace {
@@ -166,6 +170,49 @@ void BM_whole_run(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_whole_run)->ArgName("format")->Arg(0)->Arg(1)->Arg(2);
+
+// 4,020 page coordinates, as many as a page holds, in millimetres of one
+// to four digits before the point, with %.4g (EPS) or 3 decimals (PDF, SVG).
+std::vector<double> page_coordinates() {
+    std::vector<double> values;
+    std::uint32_t state = 2026;
+    for (int k = 0; k < 4020; ++k) {
+        state = state * 1664525u + 1013904223u;
+        values.push_back(static_cast<double>(state >> 8) / 65536.0);  // 0 to 256 mm
+    }
+    return values;
+}
+
+void BM_write_coordinates(benchmark::State& state) {
+    const std::vector<double> values = page_coordinates();
+    const bool decimals = state.range(0) == 1;
+    char text[400];
+    for (auto _ : state) {
+        for (double v : values) {
+            char* end = decimals ? write_decimals(text, v, 3) : write_general(text, v, 4);
+            benchmark::DoNotOptimize(end);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(BM_write_coordinates)->ArgName("decimals")->Arg(0)->Arg(1);
+
+// The angle and level of 181 pattern lines.
+void BM_read_pattern_numbers(benchmark::State& state) {
+    std::vector<std::string> lines;
+    for (int deg = 0; deg <= 180; ++deg)
+        lines.push_back(std::to_string(deg) + "\t" + std::to_string(deg * 0.37) + "\n");
+    for (auto _ : state) {
+        for (const std::string& line : lines) {
+            std::size_t pos = 0;
+            double angle = 0.0, level = 0.0;
+            benchmark::DoNotOptimize(read_number(line, pos, angle) && read_number(line, pos, level));
+            benchmark::DoNotOptimize(level);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
+}
+BENCHMARK(BM_read_pattern_numbers);
 
 }  // namespace
 

@@ -35,11 +35,22 @@ endmacro()
 # What a Windows user needs side by side: the program, the README, the
 # manual page as text, the example patterns with their answers, the page.
 foreach(name talvorin.exe talvorin-nec.exe README.md talvorin.txt talvorin-nec.txt horn_E.txt horn_H.txt
-             answers.txt horn.eps doc/horn.png doc/refusals.md nec/dipole_reflector.out)
+             answers.txt horn.eps horn.pdf doc/horn.png doc/refusals.md nec/dipole_reflector.out)
   if(NOT EXISTS ${dir}/${name})
     fail("missing: ${name}")
   endif()
 endforeach()
+# The PDF page is one that a PDF viewer opens: its header and its end mark.
+if(EXISTS ${dir}/horn.pdf)
+  file(READ ${dir}/horn.pdf pdf_head LIMIT 8)
+  file(SIZE ${dir}/horn.pdf pdf_size)
+  math(EXPR tail_at "${pdf_size} - 7")
+  file(READ ${dir}/horn.pdf pdf_tail OFFSET ${tail_at})
+  string(FIND "${pdf_tail}" "%%EOF" eof_at)
+  if(NOT pdf_head MATCHES "^%PDF-1[.]4" OR eof_at EQUAL -1)
+    fail("horn.pdf is not a complete PDF file")
+  endif()
+endif()
 
 # The README is the user's guide: every section of the source README but
 # building from source and installing the build, and no build command.

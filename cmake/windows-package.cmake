@@ -1,7 +1,7 @@
 # What a Windows user downloads: one ZIP with a folder holding talvorin.exe
 # and talvorin-nec.exe, the user's guide (README.md), the manual pages as plain text
 # (talvorin.txt, talvorin-nec.txt), the example patterns with their answers
-# file and the example page, all side by side so that in the unzipped folder
+# file and the example page (EPS and PDF), all side by side so that in the unzipped folder
 #   talvorin.exe horn_E.txt horn_H.txt horn.eps < answers.txt
 # runs the README's example; the NEC-2 examples are in nec\.
 #   cmake --preset windows && cmake --build --preset windows --target package
@@ -53,8 +53,17 @@ if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
     DEPENDS talvorin ${CMAKE_SOURCE_DIR}/examples/horn_E.txt ${CMAKE_SOURCE_DIR}/examples/horn_H.txt
             ${CMAKE_SOURCE_DIR}/examples/answers.txt
     VERBATIM)
-  add_custom_target(example_page ALL DEPENDS ${CMAKE_BINARY_DIR}/horn.eps)
-  install(FILES ${CMAKE_BINARY_DIR}/horn.eps DESTINATION .)
+  # The same page as a PDF, which Windows opens without further programs.
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/horn.pdf
+    COMMAND ${CMAKE_COMMAND} "-DTALVORIN=${talvorin_command}"
+            -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUT_DIR=${CMAKE_BINARY_DIR} -DPAGE=horn.pdf
+            -P ${CMAKE_SOURCE_DIR}/examples/run-example.cmake
+    DEPENDS talvorin ${CMAKE_SOURCE_DIR}/examples/horn_E.txt ${CMAKE_SOURCE_DIR}/examples/horn_H.txt
+            ${CMAKE_SOURCE_DIR}/examples/answers.txt
+    VERBATIM)
+  add_custom_target(example_page ALL DEPENDS ${CMAKE_BINARY_DIR}/horn.eps ${CMAKE_BINARY_DIR}/horn.pdf)
+  install(FILES ${CMAKE_BINARY_DIR}/horn.eps ${CMAKE_BINARY_DIR}/horn.pdf DESTINATION .)
 else()
   message(WARNING "No emulator to run talvorin.exe: the package will lack the example page")
 endif()

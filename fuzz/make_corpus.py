@@ -7,11 +7,14 @@ reads a line (CR-LF ends, Ctrl-Z, NUL bytes, lines of 80 and of more
 characters, tabs, trailing words, text lines of every kind, refusals).
 
 corpus/run/: one whole run per seed: E-plane file, byte 0x1e, H-plane
-file, byte 0x1e, console answers. Each example pair with the answers of
-examples/answers.txt, and the uniform feed with varied answers.
+file, byte 0x1e, console answers, after a byte 0x01 for a run with the
+field analysis. Each example pair with the answers of examples/answers.txt,
+the horn with the field analysis (with and without phases), and the uniform
+feed with varied answers.
 
 Run from anywhere: python3 fuzz/make_corpus.py
 """
+import math
 import pathlib
 
 root = pathlib.Path(__file__).resolve().parent.parent
@@ -40,6 +43,8 @@ reader_fixtures = {
     "angle_too_large": b"0 0\n1e308 0\n",
     "one_point": b"a\n0 0\nb\n",
     "points_181": b"".join(b"%d 0\n" % k for k in range(181)),
+    "phase_column": b"E-plane with phases\n0 0 -12.5\n30 3 -40\n60 9 -95.5\n90 20 170\n120 30 -175\n180 40 0\n",
+    "phase_on_some_lines": b"0 0 10\n30 3\n60 9 1e308\n90 20 -1e308\n180 40 x\n",
 }
 
 
@@ -77,5 +82,22 @@ for name, data in dialogue_answers.items():
     write(out / "run", "uniform_" + name, uniform + b"\x1e" + uniform + b"\x1e" + data)
 write(out / "run", "second_file_refused",
       uniform + b"\x1e" + b"0 0\n0 1\n" + b"\x1e" + answers)
+# A first byte 0x01 asks for the field analysis and the noise model (see
+# run_fuzz.cpp): the horn's patterns, and the same with a phase column.
+def with_phases(data):
+    lines = []
+    for line in data.split(b"\n"):
+        if line[:1].isdigit():
+            angle = float(line.split()[0])
+            line = line + b" %.3f" % (108 * math.cos(math.radians(angle)))
+        lines.append(line)
+    return b"\n".join(lines)
+
+
+horn_e = (root / "examples" / "horn_E.txt").read_bytes()
+horn_h = (root / "examples" / "horn_H.txt").read_bytes()
+write(out / "run", "horn_fields", b"\x01" + horn_e + b"\x1e" + horn_h + b"\x1e" + answers)
+write(out / "run", "horn_fields_phases",
+      b"\x01" + with_phases(horn_e) + b"\x1e" + with_phases(horn_h) + b"\x1e" + answers)
 write(out / "run", "null_in_both_planes",
       b"0 0\n90 1e308\n180 1e308\n" + b"\x1e" + b"0 0\n90 1e308\n180 1e308\n" + b"\x1e" + answers)

@@ -3,7 +3,11 @@
 // Input layout: E-plane file bytes, a record separator byte (0x1e), H-plane
 // file bytes, 0x1e, then the console answers; a missing part is empty. The
 // run gets the two files and an output page in a scratch folder on its
-// command line, like `talvorin E.txt H.txt out.eps`.
+// command line, like `talvorin E.txt H.txt out.eps`. An input that starts
+// with the byte 0x01 (not part of the E-plane file) asks for the field
+// analysis and the noise model too: `talvorin --fields --noise --f-over-d
+// 0.4 --elevation 30 E.txt H.txt out.eps`, whose second and third tables
+// must then have all their rows, without "inf" or "nan".
 //
 // A run that ends with status 0 must have printed a complete table and
 // written a complete page: the table rows and the echoed points without
@@ -35,7 +39,7 @@ const char* const prompts[] = {
     "Enter feed (or feed support, if larger) diameter in wavelengths: ",
 };
 
-void check_console(const std::string& out) {
+void check_console(const std::string& out, bool with_fields) {
     const std::string heading =
         "  Half   f/D       Edge     --------EFFICIENCIES-------------\n"
         " Angle            Illum     TOTAL    Illum     Spillover  Blockage\n\n";
@@ -55,6 +59,20 @@ void check_console(const std::string& out) {
             if (line.rfind(prompt, 0) == 0) line.erase(0, std::string_view(prompt).size());
         if (!line.empty() && line[0] >= '0' && line[0] <= '9' && has_non_number(line))
             violation("echoed point with inf or nan: " + line);
+    }
+    for (const char* field_heading : {"  Half   f/D  ---", "  Half   f/D    Spillover"}) {
+        if (!with_fields) break;
+        // After the first table: a pattern file's echo may hold any text.
+        const std::size_t at = out.find(field_heading, table + heading.size());
+        if (at == std::string::npos) violation("status 0 without the field tables");
+        const std::vector<std::string> field_rows = lines_of(out.substr(at));
+        if (field_rows.size() < 18) violation("field table with fewer than 15 rows");
+        for (std::size_t k = 3; k < 18; ++k) {
+            const std::string& row = field_rows[k];
+            if (row.rfind("  " + std::to_string(20 + 5 * (k - 3)) + "    ", 0) != 0)
+                violation("field table row out of order: " + row);
+            if (has_non_number(row)) violation("field table row with inf or nan: " + row);
+        }
     }
     const std::string closing = "\n\n Use Ghostscript to view or print output file.\n";
     if (!ends_with(out, closing)) violation("status 0 without the closing message");
@@ -103,7 +121,9 @@ void check_folder(const std::string& dir, bool page_written) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    const bool with_fields = !input.empty() && input[0] == '\x01';
+    if (with_fields) input.remove_prefix(1);
     const std::size_t first = input.find(separator);
     const std::size_t second =
         (first == std::string_view::npos) ? std::string_view::npos : input.find(separator, first + 1);
@@ -118,8 +138,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::error_code ec;
     std::filesystem::remove(out_name, ec);
 
-    std::string program = "talvorin";
-    char* argv[] = {program.data(), e_name.data(), h_name.data(), out_name.data(), nullptr};
+    std::vector<std::string> args = {"talvorin"};
+    if (with_fields) args.insert(args.end(), {"--fields", "--noise", "--f-over-d", "0.4", "--elevation", "30"});
+    args.insert(args.end(), {e_name, h_name, out_name});
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
 
     std::istringstream in{std::string(answers)};
     std::ostringstream out;
@@ -128,13 +152,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         console_redirect console(in, out, err);
         try {
-            status = talvorin_main(4, argv);
+            status = talvorin_main(static_cast<int>(args.size()), argv.data());
         } catch (const run_stopped&) {
             status = 1;
         }
     }
     if (status == 0) {
-        check_console(out.str());
+        check_console(out.str(), with_fields);
         check_page(out_name);
     } else if (status != 1) {
         violation("exit status neither 0 nor 1");

@@ -145,7 +145,7 @@ TEST_F(dialogue, exhausted_input_ends_the_run_where_it_ends) {
     // After the E-plane name the H-plane read gets nothing: it must not
     // reuse the E-plane name.
     expect_output(run({}, "10 0 E.txt"), dialogue_start + e_prompt + uniform_echo_first + h_prompt + cannot_open,
-                  "0 files specified \nNo input file name given: the input ended. \n", 1);
+                  "0 files specified \nNo H-plane file name given: the input ended. \n", 1);
 }
 
 TEST_F(dialogue, missing_input_files_end_the_run) {

@@ -31,7 +31,8 @@ const std::string uniform_echo_first = "0: 0.000000\t0.00\t1.0000\n1: 180.0000\t
 const std::string uniform_echo_later = "0: 0.0000\t0.00\t1.0000\n1: 180.0000\t0.00\t1.0000\n";
 
 const std::string missing_h_reason = "Input file missing.txt: No such file or directory. \n";
-const std::string ended_at_name = "No input file name given: the input ended. \n";
+const std::string ended_at_e_name = "No E-plane file name given: the input ended. \n";
+const std::string ended_at_h_name = "No H-plane file name given: the input ended. \n";
 
 std::string count_line(std::size_t args) { return std::to_string(args) + " files specified \n"; }
 
@@ -472,10 +473,10 @@ INSTANTIATE_TEST_SUITE_P(
         ending_case{"at_the_feed_diameter", "10", dialogue_start, "No feed diameter given: the input ended. \n", 1},
         ending_case{"at_the_feed_diameter_after_a_line_end", "10\n\n", dialogue_start,
                     "No feed diameter given: the input ended. \n", 1},
-        ending_case{"at_the_e_plane_name", "10 0\n", dialogue_start + e_prompt + cannot_open_input, ended_at_name, 1},
+        ending_case{"at_the_e_plane_name", "10 0\n", dialogue_start + e_prompt + cannot_open_input, ended_at_e_name, 1},
         // The H-plane read gets nothing: it must not reuse the E-plane name.
         ending_case{"at_the_h_plane_name_after_a_line_end", "10 0\nE.txt\n",
-                    dialogue_start + e_prompt + uniform_echo_first + h_prompt + cannot_open_input, ended_at_name, 1},
+                    dialogue_start + e_prompt + uniform_echo_first + h_prompt + cannot_open_input, ended_at_h_name, 1},
         ending_case{"at_the_output_name", "10 0 E.txt H.txt", asked_names_to_output_prompt() + cannot_open_output,
                     "No output file name given: the input ended. \n", 1},
         ending_case{"at_the_title", "10 0 E.txt H.txt out.eps", to_the_end, "", 0, "\nn\n"},

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "base/constants.h"
@@ -26,22 +28,57 @@ void write_banner(std::ostream& os) {
 
 namespace {
 
+// Ends the run when the last read of the standard input failed with an
+// error of the system (a folder given as the input, a device that fails),
+// naming the reason, rather than taking the failure as the input's end.
+// errno is cleared before each read that this checks.
+void stop_on_read_error(const std::istream& in) {
+    if (!in.bad()) return;
+    const int error = errno != 0 ? errno : EIO;
+    stop_run(std::cerr, messages::fill(messages::stdin_unreadable, {std::strerror(error)}));
+}
+
 // Reads the next white-space-separated word after the prompt into word;
 // false when the input ends first. At the very start of the input (first
 // true) a UTF-8 byte-order mark is dropped, as the pattern files' is: it
 // begins the first word, or is a word of its own, since it is no white
-// space.
+// space. Once the input has ended it is not read again, so a person at a
+// terminal ends it with one Ctrl-D.
 bool ask_word(const char* prompt, std::string& word, bool first, std::istream& in, std::ostream& out) {
-    in.clear();
+    if (!in.eof()) in.clear();
     out << prompt;
     out.flush();
-    const bool may_begin_with_mark = first && in.rdbuf()->sgetc() == std::char_traits<char>::to_int_type('\xEF');
-    if (!(in >> word)) return false;
+    errno = 0;
+    const bool may_begin_with_mark = first && in.peek() == std::char_traits<char>::to_int_type('\xEF');
+    const bool read = static_cast<bool>(in >> word);
+    stop_on_read_error(in);
+    if (!read) return false;
     if (may_begin_with_mark && word.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         word.erase(0, 3);
-        if (word.empty()) return static_cast<bool>(in >> word);
+        if (word.empty()) {
+            const bool again = static_cast<bool>(in >> word);
+            stop_on_read_error(in);
+            return again;
+        }
     }
     return true;
+}
+
+// Asks for one diameter until a word is read as a number: once, ending the
+// run on a word that is no number, or, for a person typing
+// (ask_again), again after the message. The end of input ends the run.
+double ask_diameter(const char* prompt, bool first, const char* ended, const char* unreadable, bool ask_again,
+                    std::istream& in, std::ostream& out) {
+    std::string word;
+    for (;;) {
+        if (!ask_word(prompt, word, first, in, out)) stop_run(std::cerr, ended);
+        double value = 0.0;
+        if (parse_decimal_word(word, value)) return value;
+        const std::string message = messages::fill(unreadable, {word});
+        if (!ask_again) stop_run(std::cerr, message);
+        std::cerr << message;
+        first = false;
+    }
 }
 
 // Asks for the plot title and reads one line of it: at most 80 characters,
@@ -52,7 +89,9 @@ std::string ask_title(std::istream& in, std::ostream& out) {
     char title[line_buffer_size];
     title[0] = '\0';
     const bool was_good = in.good();
+    errno = 0;
     in.get(title, line_buffer_size);
+    stop_on_read_error(in);
     // get() fails on an empty line; that is an empty title, not the end of
     // the dialogue: clear the failure so the line end is still discarded
     // and the colour is read from the next line.
@@ -62,6 +101,7 @@ std::string ask_title(std::istream& in, std::ostream& out) {
     char* end = std::remove(title, title + std::strlen(title), '\r');
     *end = '\0';
     in.ignore(line_buffer_size, '\n');
+    stop_on_read_error(in);
     return title;
 }
 
@@ -70,7 +110,9 @@ std::string ask_title(std::istream& in, std::ostream& out) {
 // Ended or failed input gives monochrome.
 bool ask_colour(std::istream& in, std::ostream& out) {
     out << "\n Plot in color (Y or N)? " << std::flush;
+    errno = 0;
     const int color = in.get();
+    stop_on_read_error(in);
     return color != std::char_traits<char>::eof() && std::toupper(color) == 'Y';
 }
 
@@ -83,7 +125,7 @@ std::string given_title(const std::string& given) {
 
 }  // namespace
 
-diameters ask_diameters(const given_answers& given, std::istream& in, std::ostream& out) {
+diameters ask_diameters(const given_answers& given, bool ask_again, std::istream& in, std::ostream& out) {
     out << "This routine plots efficiency for convential parabolic dishes\n";
     out << "from feed patterns of files which contain data in the form: \n\n";
     out << "angle(degrees)  dB\n\n";
@@ -94,27 +136,16 @@ diameters ask_diameters(const given_answers& given, std::istream& in, std::ostre
     // Each diameter is given before the run and taken as it is, or is the
     // next word and must be a whole number: a word that is not (10,5 with a
     // decimal comma, a file name) ends the run rather than leave a diameter
-    // of 0 and answer the next question.
+    // of 0 and answer the next question; a person typing is asked again.
     diameters sizes;
-    std::string word;
-    if (given.dish_dia) {
-        sizes.dish = *given.dish_dia;
-    } else {
-        if (!ask_word("Enter dish diameter in wavelengths: ", word, true, in, out))
-            stop_run(std::cerr, messages::no_dish_diameter);
-        if (!parse_decimal_word(word, sizes.dish))
-            stop_run(std::cerr, messages::fill(messages::unreadable_dish_diameter, {word}));
-    }
-    if (given.feed_dia) {
-        sizes.feed = *given.feed_dia;
-    } else {
-        // The first word of the input when the dish diameter was given.
-        if (!ask_word("\nEnter feed (or feed support, if larger) diameter in wavelengths: ", word,
-                      given.dish_dia.has_value(), in, out))
-            stop_run(std::cerr, messages::no_feed_diameter);
-        if (!parse_decimal_word(word, sizes.feed))
-            stop_run(std::cerr, messages::fill(messages::unreadable_feed_diameter, {word}));
-    }
+    sizes.dish = given.dish_dia ? *given.dish_dia
+                                : ask_diameter("Enter dish diameter in wavelengths: ", true, messages::no_dish_diameter,
+                                               messages::unreadable_dish_diameter, ask_again, in, out);
+    // The first word of the input when the dish diameter was given.
+    sizes.feed = given.feed_dia ? *given.feed_dia
+                                : ask_diameter("\nEnter feed (or feed support, if larger) diameter in wavelengths: ",
+                                               given.dish_dia.has_value(), messages::no_feed_diameter,
+                                               messages::unreadable_feed_diameter, ask_again, in, out);
 
     // Diameters that are taken as given but cannot be what was meant.
     if (sizes.dish <= 0.0) std::cerr << messages::fill(messages::dish_not_positive, {general_text(sizes.dish)});
@@ -126,18 +157,41 @@ diameters ask_diameters(const given_answers& given, std::istream& in, std::ostre
     return sizes;
 }
 
-std::string ask_name(const char* prompt, std::istream& in, std::ostream& out) {
-    std::string name;
-    in.clear();
+std::optional<std::string> ask_name(const char* prompt, std::istream& in, std::ostream& out) {
+    if (!in.eof()) in.clear();
     out << prompt;
-    in >> name;
+    errno = 0;
+    std::string name;
+    // A name in double quotes, as a file manager copies a path and as it
+    // is pasted: up to the closing quote, blanks and all; without one, the
+    // rest of the line.
+    in >> std::ws;
+    stop_on_read_error(in);
+    if (in.peek() == std::char_traits<char>::to_int_type('"')) {
+        in.get();
+        // The line end stays for the next question, as after a word.
+        for (int c = in.peek(); c != std::char_traits<char>::eof() && c != '\n'; c = in.peek()) {
+            in.get();
+            if (c == '"') break;
+            if (c != '\r') name += static_cast<char>(c);
+        }
+        stop_on_read_error(in);
+        return name;
+    }
+    const bool read = static_cast<bool>(in >> name);
+    stop_on_read_error(in);
+    if (!read) return std::nullopt;
     return name;
 }
 
 page::page_answers ask_page_answers(const given_answers& given, std::istream& in, std::ostream& out) {
     // The line end of the previous answer (a file name or a diameter), when
     // one was read and a question here is still to read.
-    if (given.answer_line_pending && (!given.title || !given.colour)) in.ignore(line_buffer_size, '\n');
+    if (given.answer_line_pending && (!given.title || !given.colour)) {
+        errno = 0;
+        in.ignore(line_buffer_size, '\n');
+        stop_on_read_error(in);
+    }
     page::page_answers answers;
     answers.title = given.title ? given_title(*given.title) : ask_title(in, out);
     answers.colour = given.colour ? *given.colour : ask_colour(in, out);

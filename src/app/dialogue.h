@@ -4,6 +4,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "analysis/efficiency.h"
@@ -15,14 +16,16 @@ void write_banner(std::ostream& out);
 
 // Explains the input on out, then takes the two diameters: as given, or
 // each the next word of in, which must be a whole number (else the run
-// ends). Warns on the standard error about diameters that cannot be what
-// was meant.
-diameters ask_diameters(const given_answers& given, std::istream& in, std::ostream& out);
+// ends, or with ask_again, for a person typing, the question is asked
+// again after the message). Warns on the standard error about diameters
+// that cannot be what was meant. A read error of in ends the run.
+diameters ask_diameters(const given_answers& given, bool ask_again, std::istream& in, std::ostream& out);
 
-// Reads one white-space-separated word of in as a file name, after the
-// prompt. An exhausted or failed input gives an empty name, which the open
-// check then refuses.
-std::string ask_name(const char* prompt, std::istream& in, std::ostream& out);
+// Reads a file name from in after the prompt: one white-space-separated
+// word, or, when the answer begins with a double quote, what stands up to
+// the next one (blanks and all; without a closing quote, the rest of the
+// line). nullopt when the input ends first; a read error ends the run.
+std::optional<std::string> ask_name(const char* prompt, std::istream& in, std::ostream& out);
 
 // Discards the rest of the previous answer's line (when one was read and a
 // question is still to read), then takes the title line and the colour:

@@ -10,10 +10,12 @@
 
 #include "analysis/efficiency.h"
 #include "app/answers.h"
+#include "app/console.h"
 #include "app/dialogue.h"
 #include "app/options.h"
 #include "base/messages.h"
 #include "base/stop.h"
+#include "fields/field_report.h"
 #include "input/pattern_reader.h"
 #include "numeric/resample.h"
 #include "numeric/voltage.h"
@@ -58,6 +60,15 @@ const char usage_text[] =
     "  --mono         efficiency graph in black\n"
     "  --csv FILE     also write every half-angle from 20 to 90 degrees to FILE\n"
     "                 as comma-separated values\n"
+    "  --fields       also the field analysis: spillover, cross-polarisation,\n"
+    "                 taper, phase and blockage efficiencies, the aperture\n"
+    "                 efficiency and the phase centre (a third number on the\n"
+    "                 pattern files' data lines is the phase, in degrees)\n"
+    "  --f-over-d X   with --fields, also the figures of a dish of f/D X\n"
+    "  --noise        also the antenna temperature and G/T (implies --fields)\n"
+    "  --elevation DEG, --sky-k K, --ground-k K, --receiver-k K\n"
+    "                 with --noise: the dish's elevation (default 90) and the\n"
+    "                 sky, ground and receiver temperatures (10, 290, 0 K)\n"
     "  --quiet        only the table on standard output\n"
     "  -h, --help     this text\n"
     "  --version      the program's name and version\n"
@@ -69,16 +80,60 @@ const char usage_text[] =
     "\n"
     "See the manual page talvorin(1) and README.md for an example session.\n";
 
+// One pattern file as the run keeps it: its points, for the field analysis,
+// and its levels on the whole-degree grid.
+struct taken_pattern {
+    pattern_points points;
+    degree_values levels;
+};
+
 // Checks, reads and resamples one pattern file. The echo's first angle has
 // first_angle_decimals decimals: 6 for the run's first file, 4 for the
 // second, whose echo goes on in the format of the first one's last angle.
-degree_values take_pattern(const std::string& fname, std::ostream& message_stream, int first_angle_decimals) {
+taken_pattern take_pattern(const std::string& fname, std::ostream& message_stream, int first_angle_decimals) {
     check_pattern_file(fname.c_str(), message_stream);
-    const pattern_points points = read_pattern(fname.c_str(), std::cout, first_angle_decimals);
-    const degree_values levels = resample_to_degrees(points);
-    check_resampled(levels, fname);
-    return levels;
+    taken_pattern taken;
+    taken.points = read_pattern(fname.c_str(), std::cout, first_angle_decimals);
+    taken.levels = resample_to_degrees(taken.points);
+    check_resampled(taken.levels, fname);
+    return taken;
 }
+
+// Runs one step of the run that a person typing can answer again: with
+// ask_again, a fatal stop inside it (its message is out by then) comes
+// back as false instead of ending the run. Nothing may be pending in the
+// output component while it runs, since a stop removes what is.
+template <typename Step>
+bool step_answered(bool ask_again, Step step) {
+    if (!ask_again) {
+        step();
+        return true;
+    }
+    const stop_handler previous = set_stop_handler(throw_run_stopped);
+    try {
+        step();
+    } catch (const run_stopped&) {
+        set_stop_handler(previous);
+        return false;
+    }
+    set_stop_handler(previous);
+    return true;
+}
+
+// The texts for one of the three names of a run: its question, and what is
+// said when the input ends there or the name is empty.
+struct name_question {
+    const char* prompt;
+    const char* ended;
+    const char* empty;
+};
+
+const name_question e_plane_question = {"Input file for E-plane pattern: ", messages::no_e_plane_name,
+                                        messages::empty_e_plane_name};
+const name_question h_plane_question = {"\n\nInput file for H-plane pattern: ", messages::no_h_plane_name,
+                                        messages::empty_h_plane_name};
+const name_question output_question = {"\nOutput file (should be .EPS ): ", messages::no_output_name,
+                                       messages::empty_output_name};
 
 // The standard output of a quiet run: everything written to std::cout is
 // dropped, except while the gate is open for the table. Writes pass to the
@@ -123,17 +178,21 @@ public:
         if (name) file_.emplace(*name);
     }
 
-    // Refuses a name that is one of the run's other files, then writes.
-    void write(const efficiency_results& results, const std::string& e_name, const std::string& h_name,
-               const std::string& ofname) {
+    // Refuses a name that is one of the run's other files, then writes; when
+    // the output name is asked again, the names are checked again and the
+    // file is left as written.
+    void write(const efficiency_results& results, const field_report* fields, const std::string& e_name,
+               const std::string& h_name, const std::string& ofname) {
         if (!file_) return;
         const std::string& name = file_->name();
         if (is_same_file(name, e_name) || is_same_file(name, h_name))
             stop_run(std::cerr, messages::fill(messages::csv_is_input, {name}));
         if (is_same_file(name, ofname)) stop_run(std::cerr, messages::fill(messages::csv_is_output, {name}));
+        if (written_) return;
+        written_ = true;
         if (!file_->begin()) stop_run(std::cerr, messages::fill(messages::csv_unopenable, {name, file_->reason()}));
         std::ostringstream text;
-        write_results_csv(results, text);
+        write_results_csv(results, text, fields);
         if (!file_->write(text.str(), false)) refuse_write(file_->reason());
     }
 
@@ -146,6 +205,7 @@ public:
 
 private:
     std::optional<output_file> file_;
+    bool written_ = false;
 };
 
 }  // namespace
@@ -184,49 +244,100 @@ int talvorin_main(int argc, char* argv[]) {
     std::ostream& message_stream = cl.quiet ? std::cerr : std::cout;
 
     write_banner(std::cout);
-    const diameters sizes = ask_diameters(given, std::cin, std::cout);
+    const diameters sizes = ask_diameters(given, standard_input_is_typed(), std::cin, std::cout);
 
-    // File names not yet used; the first, second and third name the E-plane
-    // file, the H-plane file and the output file, and what is missing is
-    // asked for.
-    std::size_t args = files.size();
-    auto next_name = [&args, &files](std::size_t index, const char* prompt) {
-        if (args > 0) {
-            --args;
-            return files[index - 1];
+    // The first, second and third file names of the command line name the
+    // E-plane file, the H-plane file and the output file; what is missing is
+    // asked for, and so is a name that failed while a person is typing.
+    const bool ask_again = standard_input_is_typed();
+    auto next_name = [&files](std::size_t index, const name_question& question, bool asked_before) {
+        if (index <= files.size() && !asked_before) return std::optional<std::string>(files[index - 1]);
+        return ask_name(question.prompt, std::cin, std::cout);
+    };
+    // A pattern file's name, checked, read and resampled; asked again after
+    // a refusal while a person types.
+    auto take_plane = [&](std::size_t index, const name_question& question, int first_angle_decimals,
+                          std::string& name) {
+        taken_pattern taken{};
+        for (bool asked_before = false;; asked_before = true) {
+            const std::optional<std::string> answer = next_name(index, question, asked_before);
+            if (!answer) {
+                message_stream << messages::cannot_open_input << std::flush;
+                stop_run(std::cerr, question.ended);
+            }
+            name = *answer;
+            const bool answered = step_answered(ask_again, [&] {
+                if (name.empty()) {
+                    message_stream << messages::cannot_open_input << std::flush;
+                    stop_run(std::cerr, question.empty);
+                }
+                taken = take_pattern(name, message_stream, first_angle_decimals);
+            });
+            if (answered) return taken;
         }
-        return ask_name(prompt, std::cin, std::cout);
     };
 
-    const std::string e_name = next_name(1, "Input file for E-plane pattern: ");
-    const degree_values e_plane = take_pattern(e_name, message_stream, 6);
-    const std::string h_name = next_name(2, "\n\nInput file for H-plane pattern: ");
-    const degree_values h_plane = take_pattern(h_name, message_stream, 4);
+    std::string e_name;
+    const taken_pattern e_pattern = take_plane(1, e_plane_question, 6, e_name);
+    const degree_values& e_plane = e_pattern.levels;
+    std::string h_name;
+    const taken_pattern h_pattern = take_plane(2, h_plane_question, 4, h_name);
+    const degree_values& h_plane = h_pattern.levels;
 
     const efficiency_results results = efficiency_table(feed_voltage(e_plane, h_plane), sizes);
     console.show(true);
     print_efficiency_table(results, std::cout);
+    // The field analysis (and the noise figures) after the table, from the
+    // files' points.
+    std::optional<field_report> fields;
+    if (cl.fields) {
+        fields = analyse_fields(plane_cut_of(e_pattern.points), plane_cut_of(h_pattern.points), sizes.dish, sizes.feed,
+                                cl.field_options);
+        write_field_tables(std::cout, *fields);
+    }
+    const field_report* const field_figures = fields ? &*fields : nullptr;
     console.show(false);
 
-    const std::string ofname = next_name(3, "\nOutput file (should be .EPS ): ");
-    // Writing the page over a pattern file would destroy it.
-    if (is_same_file(ofname, e_name) || is_same_file(ofname, h_name))
-        stop_run(std::cerr, messages::fill(messages::output_is_input, {ofname}));
     // The results file is complete before the page is begun; both replace
-    // their names only once the page is complete too.
+    // their names only once the page is complete too. The page is written to
+    // a temporary file beside its name (or to the name itself when it is a
+    // device or a pipe), opened once by begin(); it replaces the name only
+    // once complete. The file is opened before the page's questions, so a
+    // name that cannot be written is refused (or, for a person typing,
+    // asked again) before the title is asked.
     csv_output csv(cl.csv_name);
-    csv.write(results, e_name, h_name, ofname);
-    // The page is written to a temporary file beside ofname (or ofname itself
-    // when it is a device or a pipe), opened once by begin(); it replaces
-    // ofname only once complete. The file is opened before the page's
-    // questions, so a name that cannot be written is refused before the
-    // title is asked.
-    output_file page(ofname);
-    if (!page.begin()) refuse_output_file(ofname, page.reason(), message_stream);
+    std::string ofname;
+    std::optional<output_file> page;
+    for (bool asked_before = false;; asked_before = true) {
+        const std::optional<std::string> answer = next_name(3, output_question, asked_before);
+        ofname = answer.value_or("");
+        // A refusal the person typing can mend by another name.
+        auto refuse = [&](const std::string& text) {
+            if (!ask_again) stop_run(std::cerr, text);
+            std::cerr << text;
+        };
+        // Writing the page over a pattern file would destroy it.
+        if (is_same_file(ofname, e_name) || is_same_file(ofname, h_name)) {
+            refuse(messages::fill(messages::output_is_input, {ofname}));
+            continue;
+        }
+        csv.write(results, field_figures, e_name, h_name, ofname);
+        if (ofname.empty()) {
+            message_stream << messages::cannot_open_output << std::flush;
+            if (!answer) stop_run(std::cerr, output_question.ended);
+            refuse(output_question.empty);
+            continue;
+        }
+        page.emplace(ofname);
+        if (page->begin()) break;
+        message_stream << messages::cannot_open_output << std::flush;
+        refuse(messages::fill(messages::output_unopenable, {ofname, page->reason()}));
+    }
     const page_format format = page_format_of(ofname);
+    if (names_an_image(ofname)) std::cerr << messages::fill(messages::image_ending_as_eps, {ofname});
     const page::page_answers answers = ask_page_answers(given, std::cin, std::cout);
-    const page::drawing drawing = page::describe_page(e_plane, h_plane, results, sizes, answers);
-    write_page_file(page, page_in(format, drawing), format == page_format::pdf, message_stream);
+    const page::drawing drawing = page::describe_page(e_plane, h_plane, results, sizes, answers, field_figures);
+    write_page_file(*page, page_in(format, drawing), format == page_format::pdf, message_stream);
 
     // The closing line before the files are in: a run whose standard output
     // is lost fails and leaves the old files as they were.
@@ -239,8 +350,8 @@ int talvorin_main(int argc, char* argv[]) {
         return 1;
     }
     // The page and the results file replace their names together, or neither.
-    if (output_file* failed = commit_together({&page, csv.file()})) {
-        if (failed == &page) refuse_page_write(ofname, page.reason(), message_stream);
+    if (output_file* failed = commit_together({&*page, csv.file()})) {
+        if (failed == &*page) refuse_page_write(ofname, page->reason(), message_stream);
         csv.refuse_write(failed->reason());
     }
     return 0;

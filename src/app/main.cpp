@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "app/console.h"
 #include "app/driver.h"
 #include "output/output_file.h"
 #include "text/number_text.h"
@@ -9,6 +10,10 @@ int main(int argc, char* argv[]) {
     // buffered. Standard input and error stay tied to standard output, so
     // prompts and pending output are flushed before a read or an error line.
     std::ios::sync_with_stdio(false);
+    // In a Windows console, what is typed arrives as typed, and a window
+    // opened for this run alone stays until Enter is pressed.
+    read_console_input_as_typed();
+    keep_own_console_window_open();
     // Numbers on the console are formatted without printf; the characters
     // are those of the classic locale.
     std::cout.imbue(fast_number_locale());

@@ -1,10 +1,13 @@
 #include <iostream>
 
+#include "app/console.h"
 #include "nec/nec_driver.h"
 #include "output/output_file.h"
 
 int main(int argc, char* argv[]) {
     std::ios::sync_with_stdio(false);
+    // A console window opened for this run alone stays until Enter is pressed.
+    keep_own_console_window_open();
     // Ctrl-C or a kill while the pattern files are being written removes
     // their temporary files; the old files under the output names stay.
     install_output_signal_handlers();

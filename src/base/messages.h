@@ -22,9 +22,15 @@ inline constexpr const char option_needs_number[] = "option '{}' needs a number.
 inline constexpr const char option_needs_number_not[] = "option '{}' needs a number, not '{}'.";
 inline constexpr const char option_needs_title[] = "option '{}' needs a title.";
 inline constexpr const char option_needs_file_name[] = "option '{}' needs a file name.";
+inline constexpr const char option_needs_fields[] = "option '{}' needs --fields.";
+inline constexpr const char option_needs_noise[] = "option '{}' needs --noise.";
+inline constexpr const char option_needs_positive[] = "option '{}' needs a number above 0, not '{}'.";
+inline constexpr const char option_needs_elevation[] = "option '{}' needs a number from 0 to 90, not '{}'.";
+inline constexpr const char option_needs_temperature[] = "option '{}' needs a number not below 0, not '{}'.";
 
 // The dialogue.
 inline constexpr const char files_specified[] = "{} files specified \n";
+inline constexpr const char stdin_unreadable[] = "Standard input: {}. \n";
 inline constexpr const char no_dish_diameter[] = "No dish diameter given: the input ended. \n";
 inline constexpr const char unreadable_dish_diameter[] =
     "Cannot read the dish diameter from \"{}\": give a number of wavelengths, such as 10.5. \n";
@@ -41,7 +47,10 @@ inline constexpr const char feed_as_wide_as_dish[] =
 
 // The pattern files.
 inline constexpr const char cannot_open_input[] = "Cannot open input file. \n";
-inline constexpr const char no_input_name[] = "No input file name given: the input ended. \n";
+inline constexpr const char no_e_plane_name[] = "No E-plane file name given: the input ended. \n";
+inline constexpr const char no_h_plane_name[] = "No H-plane file name given: the input ended. \n";
+inline constexpr const char empty_e_plane_name[] = "The E-plane file name is empty. \n";
+inline constexpr const char empty_h_plane_name[] = "The H-plane file name is empty. \n";
 inline constexpr const char input_unopenable[] = "Input file {}: {}. \n";
 // A data line refused: what is wrong, the line number, the file.
 inline constexpr const char refused_line[] = "{} at line {} of input file {}. \n";
@@ -67,6 +76,9 @@ inline constexpr const char no_zero_db_level[] =
 inline constexpr const char signed_lines[] =
     "Warning: input file {} has {} lines such as line {} that start with a sign; they are read as text, since "
     "angles are degrees off the axis, from 0 up. \n";
+inline constexpr const char partial_phase[] =
+    "Warning: input file {} has a phase on only {} of its {} data lines (none on line {}); it is read as a file "
+    "without phase. \n";
 
 // The resampling and the integration.
 inline constexpr const char too_few_spline_points[] = " Too few points in pattern file: at least 2 needed\n";
@@ -82,6 +94,9 @@ inline constexpr const char too_weak_to_integrate[] = " Feed pattern too weak to
 inline constexpr const char output_is_input[] = "Output file {} is one of the input files; give another name. \n";
 inline constexpr const char cannot_open_output[] = "Cannot open output file. \n";
 inline constexpr const char no_output_name[] = "No output file name given: the input ended. \n";
+inline constexpr const char empty_output_name[] = "The output file name is empty. \n";
+inline constexpr const char image_ending_as_eps[] =
+    "Warning: {}: the page is written as Encapsulated PostScript; name it .eps, .pdf or .svg for another format. \n";
 inline constexpr const char output_unopenable[] = "Output file {}: {}. \n";
 inline constexpr const char cannot_write_output[] = "Cannot write output file. \n";
 // The line after "Cannot write output file.": which file, and the system's
@@ -104,7 +119,13 @@ inline constexpr const char* const all_texts[] = {
     option_needs_number_not,
     option_needs_title,
     option_needs_file_name,
+    option_needs_fields,
+    option_needs_noise,
+    option_needs_positive,
+    option_needs_elevation,
+    option_needs_temperature,
     files_specified,
+    stdin_unreadable,
     no_dish_diameter,
     unreadable_dish_diameter,
     no_feed_diameter,
@@ -113,7 +134,10 @@ inline constexpr const char* const all_texts[] = {
     feed_negative,
     feed_as_wide_as_dish,
     cannot_open_input,
-    no_input_name,
+    no_e_plane_name,
+    no_h_plane_name,
+    empty_e_plane_name,
+    empty_h_plane_name,
     input_unopenable,
     refused_line,
     too_many_points,
@@ -128,6 +152,7 @@ inline constexpr const char* const all_texts[] = {
     negative_level,
     no_zero_db_level,
     signed_lines,
+    partial_phase,
     too_few_spline_points,
     bad_spline_bracket,
     bogus_interpolation,
@@ -138,6 +163,8 @@ inline constexpr const char* const all_texts[] = {
     output_is_input,
     cannot_open_output,
     no_output_name,
+    empty_output_name,
+    image_ending_as_eps,
     output_unopenable,
     cannot_write_output,
     output_unwritable,

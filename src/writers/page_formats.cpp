@@ -24,6 +24,12 @@ page_format page_format_of(const std::string& name) {
     return page_format::eps;
 }
 
+bool names_an_image(const std::string& name) {
+    for (const char* ending : {".png", ".jpg", ".jpeg", ".gif", ".bmp", ".tif", ".tiff", ".webp"})
+        if (ends_with_any_case(name, ending)) return true;
+    return false;
+}
+
 const char* viewing_hint(page_format format) {
     switch (format) {
     case page_format::pdf:

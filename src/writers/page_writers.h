@@ -12,6 +12,10 @@ enum class page_format { eps, pdf, svg };
 // PDF for a name ending in .pdf, SVG for one ending in .svg, in any case;
 // EPS for every other name.
 page_format page_format_of(const std::string& name);
+// True when the name ends (in any case) as an image file that no page
+// format here writes (.png, .jpg, .jpeg, .gif, .bmp, .tif, .tiff, .webp):
+// such a page is written as EPS, which the user is told.
+bool names_an_image(const std::string& name);
 
 // The line the run ends with, after the page is written: how to open it.
 const char* viewing_hint(page_format format);
