@@ -1,7 +1,10 @@
 // talvorin_floor: the least a run of talvorin has to do, as a yardstick for
 // the whole-run benchmark. It starts, reads the two pattern files and the
 // answers on the standard input, writes an output file of a given size in a
-// few large writes and exits. It computes nothing and prints nothing.
+// few large writes and exits. It computes nothing and prints nothing. The
+// file is written as any program must write it that keeps the old file until
+// the new one is safe: to a temporary file beside it, flushed to the disk,
+// renamed over the name, and the folder flushed after.
 //
 //   talvorin_floor E-plane-file H-plane-file output-file size_bytes
 //   talvorin_floor E-plane-file H-plane-file output-file reference.eps
@@ -10,11 +13,15 @@
 // It uses the same C++ runtime as talvorin (file streams of the standard
 // library), so the process start-up, library loading and stream set-up that
 // any C++ program of this kind pays are in the floor as well.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -67,11 +74,20 @@ int main(int argc, char* argv[]) {
     std::memset(chunk, ' ', sizeof chunk);
     for (std::streamsize i = 63; i < chunk_bytes; i += 64) chunk[i] = '\n';
     if (input_bytes == 0) fail("empty input in", argv[1]);
-    std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
-    if (!out) fail("cannot create", argv[3]);
+    const std::string name = argv[3];
+    const std::size_t cut = name.rfind('/');
+    const std::string folder = cut == std::string::npos ? "." : name.substr(0, cut + 1);
+    const std::string temporary = (cut == std::string::npos ? "" : folder) + ".floor.tmp";
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) fail("cannot create", temporary.c_str());
     for (std::streamsize left = size_bytes; left > 0; left -= chunk_bytes)
         out.write(chunk, left < chunk_bytes ? left : chunk_bytes);
     out.close();
-    if (!out) fail("cannot write", argv[3]);
+    if (!out) fail("cannot write", temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY);
+    if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0) fail("cannot flush", temporary.c_str());
+    if (std::rename(temporary.c_str(), argv[3]) != 0) fail("cannot rename over", argv[3]);
+    const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder_fd < 0 || ::fsync(folder_fd) != 0 || ::close(folder_fd) != 0) fail("cannot flush", folder.c_str());
     return 0;
 }

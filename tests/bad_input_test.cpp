@@ -339,14 +339,15 @@ std::vector<bad_case> cases() {
          0, stream::out, closing},
     };
     if (std::filesystem::exists("/dev/full"))
-        all.push_back({"dev_full_as_output",
-                       uniform,
-                       uniform,
-                       {"E.txt", "H.txt", "/dev/full"},
-                       answers,
-                       1,
-                       stream::out,
-                       "Cannot write output file. \n"});
+        all.push_back(with_err({"dev_full_as_output",
+                                uniform,
+                                uniform,
+                                {"E.txt", "H.txt", "/dev/full"},
+                                answers,
+                                1,
+                                stream::out,
+                                "Cannot write output file. \n"},
+                               "Output file /dev/full: No space left on device. \n"));
     return all;
 }
 

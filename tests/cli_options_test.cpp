@@ -697,7 +697,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {"E.txt", "H.txt", "old.csv"}},
         csv_failure_case{"disk_full",
                          {"--csv", "/dev/full", "E.txt", "H.txt", "out.eps"},
-                         "3 files specified \nCannot write CSV file /dev/full. \n",
+                         "3 files specified \nCannot write CSV file /dev/full: No space left on device. \n",
                          {"E.txt", "H.txt", "old.csv"}}),
     case_name<csv_failure_case>);
 

@@ -28,6 +28,7 @@
 
 #include "base/stop.h"
 #include "output/output_file.h"
+#include "support/command.h"
 #include "support/dialogue.h"
 #include "support/names.h"
 #include "support/run.h"
@@ -41,6 +42,14 @@ const std::string uniform_pattern = "0 0\n180 0\n";
 const std::string diameters = "10\n0\n";
 const std::string page_answers = diameters + "Uniform feed (reference)\nn\n";
 const std::string old_bytes = "%!PS-Adobe-3.0 EPSF-3.0\n% the page of an earlier run\n";
+
+int this_process() {
+#ifdef _WIN32
+    return static_cast<int>(GetCurrentProcessId());
+#else
+    return static_cast<int>(getpid());
+#endif
+}
 
 #ifndef _WIN32
 unsigned permission_bits(const std::string& path) {
@@ -172,6 +181,7 @@ TEST_F(pattern_folder, write_failing_part_way_keeps_the_old_file) {
     const run_result r = run_talvorin({"e.pat", "h.pat", "out.eps"}, s);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(ends_with(r.out, colour_prompt + "Cannot write output file. \n")) << r.out;
+    EXPECT_EQ(r.err, "3 files specified \nOutput file out.eps: " + std::string(std::strerror(EFBIG)) + ". \n");
     EXPECT_EQ(r.out.find("Use Ghostscript"), std::string::npos);
     EXPECT_EQ(read_file(dir.file("out.eps")), old_bytes);
     EXPECT_EQ(folder_entries(dir.path()), folder_with({"out.eps"}));
@@ -273,9 +283,28 @@ TEST_F(pattern_folder, page_held_open_elsewhere_stays_as_it_was) {
     const run_result r = run_talvorin({"e.pat", "h.pat", "page.eps"}, setup(page_answers));
     CloseHandle(viewer);
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(ends_with(r.out, colour_prompt + "Cannot write output file. \n")) << r.out;
+    // The closing line is out before the page is moved over its name.
+    EXPECT_TRUE(ends_with(r.out, colour_prompt + closing + "Cannot write output file. \n")) << r.out;
+    EXPECT_EQ(r.err, "3 files specified \nOutput file page.eps: " + std::string(std::strerror(EACCES)) + ". \n");
     EXPECT_EQ(read_file(page), old_bytes);
     EXPECT_EQ(folder_entries(dir.path()), folder_with({"page.eps"}));
+}
+
+TEST_F(pattern_folder, csv_file_held_open_elsewhere_brings_the_old_page_back) {
+    // The page is moved in first; the CSV file's move then fails, and the old
+    // page, kept as a second name until both are in, comes back.
+    const std::string page = dir.write("page.eps", old_bytes);
+    const std::string csv = dir.write("c.csv", "old results\n");
+    const HANDLE viewer =
+        CreateFileA(csv.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+    const run_result r = run_talvorin({"--csv", "c.csv", "e.pat", "h.pat", "page.eps"}, setup(page_answers));
+    CloseHandle(viewer);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "3 files specified \nCannot write CSV file c.csv: " + std::string(std::strerror(EACCES)) + ". \n");
+    EXPECT_EQ(read_file(page), old_bytes);
+    EXPECT_EQ(read_file(csv), "old results\n");
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({"page.eps", "c.csv"}));
 }
 #endif
 
@@ -421,6 +450,113 @@ const same_file_case same_file_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(output_file, input_as_output, ::testing::ValuesIn(same_file_cases), case_name<same_file_case>);
 
+#ifndef _WIN32
+// A link to a name not made yet is that name: writing both would leave one
+// file holding the other's bytes.
+TEST_F(pattern_folder, csv_file_linked_to_the_page_not_yet_made_is_refused) {
+    for (const auto& [link, target] : {std::pair<const char*, const char*>{"c.csv", "out.eps"}, {"out.eps", "c.csv"}}) {
+        SCOPED_TRACE(link);
+        std::filesystem::create_symlink(target, dir.file(link));
+        const run_result r = run_talvorin(
+            {"--dish=10", "--feed=0", "--title=t", "--mono", "e.pat", "h.pat", "out.eps", "--csv", "c.csv"}, setup(""));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "3 files specified \nCSV file c.csv is the output file; give another name. \n");
+        EXPECT_EQ(folder_entries(dir.path()), folder_with({link}));
+        std::filesystem::remove(dir.file(link));
+    }
+}
+
+TEST_F(pattern_folder, nec_files_linked_to_each_other_are_refused) {
+    dir.write("feed.out", read_file(source_path("examples/nec/dipole_reflector.out")));
+    std::filesystem::create_symlink("E.txt", dir.file("H.txt"));
+    run_setup s = setup("");
+    s.program = TALVORIN_NEC_EXE;
+    const run_result r = run_talvorin({"feed.out", "E.txt", "H.txt"}, s);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "talvorin-nec: H.txt: is named for both the E-plane and the H-plane file\n");
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({"feed.out", "H.txt"}));
+}
+
+TEST(output_file, same_file_follows_links_to_names_not_made_yet) {
+    temp_dir dir;
+    std::filesystem::create_symlink("out.eps", dir.file("c.csv"));
+    std::filesystem::create_symlink("c.csv", dir.file("chain.csv"));
+    std::filesystem::create_symlink(dir.file("out.eps"), dir.file("full.csv"));
+    EXPECT_TRUE(is_same_file(dir.file("c.csv"), dir.file("out.eps")));
+    EXPECT_TRUE(is_same_file(dir.file("out.eps"), dir.file("chain.csv")));
+    EXPECT_TRUE(is_same_file(dir.file("full.csv"), dir.file("c.csv")));
+    EXPECT_FALSE(is_same_file(dir.file("c.csv"), dir.file("other.eps")));
+    std::filesystem::create_symlink("loop.a", dir.file("loop.b"));
+    std::filesystem::create_symlink("loop.b", dir.file("loop.a"));
+    EXPECT_FALSE(is_same_file(dir.file("loop.a"), dir.file("out.eps")));
+}
+
+// ---------------------------------------------------------------------------
+// A lost standard output fails the run before the files are replaced.
+
+TEST_F(pattern_folder, standard_output_lost_leaves_the_old_files) {
+    if (!file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    dir.write("out.eps", old_bytes);
+    dir.write("c.csv", "old results\n");
+    dir.write("feed.out", read_file(source_path("examples/nec/dipole_reflector.out")));
+    dir.write("E.txt", "old E\n");
+    dir.write("H.txt", "old H\n");
+    const std::string in_dir = "cd " + shell_quoted(dir.path()) + " && ";
+    EXPECT_EQ(shell(in_dir + shell_quoted(TALVORIN_EXE) +
+                    " --dish=10 --feed=0 --title=t --mono --csv c.csv e.pat h.pat out.eps </dev/null >/dev/full 2>err"),
+              1);
+    EXPECT_EQ(read_file(dir.file("err")), "3 files specified \nCannot write standard output. \n");
+    EXPECT_EQ(shell(in_dir + shell_quoted(TALVORIN_NEC_EXE) + " feed.out E.txt H.txt </dev/null >/dev/full 2>err"), 1);
+    EXPECT_EQ(read_file(dir.file("err")), "talvorin-nec: cannot write to standard output\n");
+    EXPECT_EQ(read_file(dir.file("out.eps")), old_bytes);
+    EXPECT_EQ(read_file(dir.file("c.csv")), "old results\n");
+    EXPECT_EQ(read_file(dir.file("E.txt")), "old E\n");
+    EXPECT_EQ(read_file(dir.file("H.txt")), "old H\n");
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({"out.eps", "c.csv", "feed.out", "E.txt", "H.txt", "err"}));
+}
+
+// ---------------------------------------------------------------------------
+// What a run killed by SIGKILL leaves, the next run of that output removes.
+
+TEST_F(pattern_folder, temporaries_of_a_killed_run_go_with_the_next_run) {
+    dir.write("out.eps", old_bytes);
+    dir.write("c.csv", "old results\n");
+    run_setup s = setup(diameters);
+    s.keep_input_open = true;
+    s.prompt = title_prompt;
+    s.signal_at_prompt = SIGKILL;
+    const run_result killed = run_talvorin({"--csv", "c.csv", "e.pat", "h.pat", "out.eps"}, s);
+    ASSERT_EQ(killed.signal, SIGKILL);
+    // The page's and the CSV file's, each named for the file and the process.
+    std::set<std::string> left = folder_entries(dir.path());
+    for (const std::string& name : folder_with({"out.eps", "c.csv"})) left.erase(name);
+    ASSERT_EQ(left.size(), 2u);
+    for (const std::string& name : left) EXPECT_EQ(name[0], '.') << name;
+    EXPECT_EQ(read_file(dir.file("out.eps")), old_bytes);
+
+    const run_result r = run_talvorin({"--csv", "c.csv", "e.pat", "h.pat", "out.eps"}, setup(page_answers));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_output(dir.file("out.eps")), expected("eps_uniform.eps"));
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({"out.eps", "c.csv"}));
+}
+
+TEST_F(pattern_folder, only_temporaries_of_ended_processes_are_removed) {
+    // A process number that no longer runs: a child that has ended.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string ended = ".out.eps." + std::to_string(child) + ".abcDE9";
+    const std::string running = ".out.eps." + std::to_string(getpid()) + ".abcDE9";  // this test's
+    const std::string other_file = ".other.eps." + std::to_string(child) + ".abcDE9";
+    const std::string not_ours = ".out.eps.notes";
+    for (const std::string& name : {ended, running, other_file, not_ours}) dir.write(name, "left\n");
+    const run_result r = run_talvorin({"e.pat", "h.pat", "out.eps"}, setup(page_answers));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({"out.eps", running, other_file, not_ours}));
+}
+#endif  // POSIX
+
 TEST_F(pattern_folder, same_pattern_for_both_planes_is_still_read) {
     // The refusal is about the output only: one file may serve both planes.
     const run_result r = run_talvorin({"e.pat", "e.pat", "out.eps"}, setup(page_answers));
@@ -437,9 +573,11 @@ TEST(output_file, begin_makes_a_hidden_temporary_beside_the_name) {
     output_file page(dir.file("page.eps"));
     ASSERT_TRUE(page.begin()) << page.reason();
     EXPECT_FALSE(page.direct());
+    // ".page.eps.PID.XXXXXX": the process that owns it, and six letters.
     const std::string temporary = std::filesystem::path(page.write_path()).filename().string();
-    EXPECT_EQ(temporary.rfind(".page.eps.", 0), 0u) << temporary;
-    EXPECT_EQ(temporary.size(), std::string(".page.eps.").size() + 6);
+    const std::string stem = ".page.eps." + std::to_string(this_process()) + ".";
+    EXPECT_EQ(temporary.rfind(stem, 0), 0u) << temporary;
+    EXPECT_EQ(temporary.size(), stem.size() + 6) << temporary;
     EXPECT_EQ(std::filesystem::path(page.write_path()).parent_path(), std::filesystem::path(dir.path()));
     std::ofstream file;
     ASSERT_TRUE(page.open(file, std::ios::trunc));

@@ -193,12 +193,14 @@ public:
         if (!file_->begin()) stop_run(std::cerr, messages::fill(messages::csv_unopenable, {name, file_->reason()}));
         std::ostringstream text;
         write_results_csv(results, text, fields);
-        if (!file_->write(text.str(), false)) stop_run(std::cerr, messages::fill(messages::cannot_write_csv, {name}));
+        if (!file_->write(text.str(), false)) refuse_write(file_->reason());
     }
 
-    void commit() {
-        if (file_ && !file_->commit())
-            stop_run(std::cerr, messages::fill(messages::csv_not_committed, {file_->name(), file_->reason()}));
+    // The file for the commit, or nullptr when none is asked for.
+    output_file* file() { return file_ ? &*file_ : nullptr; }
+
+    [[noreturn]] void refuse_write(const std::string& reason) {
+        stop_run(std::cerr, messages::fill(messages::cannot_write_csv, {file_->name(), reason}));
     }
 
 private:
@@ -336,9 +338,9 @@ int talvorin_main(int argc, char* argv[]) {
     const page::page_answers answers = ask_page_answers(given, std::cin, std::cout);
     const page::drawing drawing = page::describe_page(e_plane, h_plane, results, sizes, answers, field_figures);
     write_page_file(*page, page_in(format, drawing), format == page_format::pdf, message_stream);
-    if (!page->commit()) stop_run(message_stream, messages::cannot_write_output);
-    csv.commit();
 
+    // The closing line before the files are in: a run whose standard output
+    // is lost fails and leaves the old files as they were.
     std::cout << viewing_hint(format) << '\n';
     std::cout.flush();
     if (!std::cout) {
@@ -346,6 +348,11 @@ int talvorin_main(int argc, char* argv[]) {
         // reached the user, so the run did not succeed.
         std::cerr << messages::cannot_write_stdout;
         return 1;
+    }
+    // The page and the results file replace their names together, or neither.
+    if (output_file* failed = commit_together({&*page, csv.file()})) {
+        if (failed == &*page) refuse_page_write(ofname, page->reason(), message_stream);
+        csv.refuse_write(failed->reason());
     }
     return 0;
 }

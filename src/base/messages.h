@@ -99,11 +99,15 @@ inline constexpr const char image_ending_as_eps[] =
     "Warning: {}: the page is written as Encapsulated PostScript; name it .eps, .pdf or .svg for another format. \n";
 inline constexpr const char output_unopenable[] = "Output file {}: {}. \n";
 inline constexpr const char cannot_write_output[] = "Cannot write output file. \n";
+// The line after "Cannot write output file.": which file, and the system's
+// reason.
+inline constexpr const char output_unwritable[] = "Output file {}: {}. \n";
 inline constexpr const char csv_is_input[] = "CSV file {} is one of the input files; give another name. \n";
 inline constexpr const char csv_is_output[] = "CSV file {} is the output file; give another name. \n";
 inline constexpr const char csv_unopenable[] = "Cannot open CSV file {}: {}. \n";
-inline constexpr const char cannot_write_csv[] = "Cannot write CSV file {}. \n";
-inline constexpr const char csv_not_committed[] = "Cannot write CSV file {}: {}. \n";
+// Writing the CSV file, or putting it in place, failed: its name and the
+// system's reason.
+inline constexpr const char cannot_write_csv[] = "Cannot write CSV file {}: {}. \n";
 inline constexpr const char cannot_write_stdout[] = "Cannot write standard output. \n";
 
 // Every text above, for the check against the manual page.
@@ -163,11 +167,11 @@ inline constexpr const char* const all_texts[] = {
     image_ending_as_eps,
     output_unopenable,
     cannot_write_output,
+    output_unwritable,
     csv_is_input,
     csv_is_output,
     csv_unopenable,
     cannot_write_csv,
-    csv_not_committed,
     cannot_write_stdout,
 };
 

@@ -323,8 +323,6 @@ int talvorin_nec_main(int argc, char* argv[]) {
     if (!why.empty()) fail(e_name, "cannot write: " + why);
     why = write_whole(h_out, h_text);
     if (!why.empty()) fail(h_name, "cannot write: " + why);
-    if (!e_out.commit()) fail(e_name, "cannot write: " + e_out.reason());
-    if (!h_out.commit()) fail(h_name, "cannot write: " + h_out.reason());
 
     for (const pattern_cut* cut : {&cuts.e_plane, &cuts.h_plane})
         if (cut->points.front().angle_deg > 0.0)
@@ -363,5 +361,8 @@ int talvorin_nec_main(int argc, char* argv[]) {
         std::cerr << std::string(program) + ": cannot write to standard output\n";
         return 1;
     }
+    // Both files replace their names together, or neither, once all else is out.
+    if (output_file* failed = commit_together({&e_out, &h_out}))
+        fail(failed->name(), "cannot write: " + failed->reason());
     return 0;
 }

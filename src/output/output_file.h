@@ -14,6 +14,7 @@
 #pragma once
 
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "output/paths.h"  // is_same_file, for the callers that compare outputs with inputs
@@ -28,9 +29,12 @@ public:
     output_file& operator=(const output_file&) = delete;
 
     // Makes and opens the file to be written: a new temporary file in the
-    // folder of name; or name itself where name exists and is not a regular
-    // file (a device, a pipe), which is then written directly. Returns false
-    // when it cannot be made; reason() then tells why.
+    // folder of name, ".NAME.PID.XXXXXX" (PID the process's number); or name
+    // itself where name exists and is not a regular file (a device, a pipe),
+    // which is then written directly. A temporary file of the same name left
+    // by a process that no longer runs (ended by SIGKILL, or by a power cut)
+    // is removed first. Returns false when the file cannot be made; reason()
+    // then tells why.
     bool begin();
     // Writes data, all of it, to the file begin() opened: in text mode (the
     // system's line ends) unless binary. False when it fails; reason() then
@@ -42,8 +46,9 @@ public:
     // and std::ios::binary for a binary file), for a writer that needs a
     // stream. False when it fails.
     bool open(std::ofstream& file, std::ios::openmode mode);
-    // Closes the file and moves the complete temporary file over name in one
-    // rename. Returns false, with the old file unchanged, when that fails.
+    // Writes the complete temporary file through to the disk, closes it and
+    // moves it over name in one rename; commit_together below, for this one
+    // file. Returns false, with the old file unchanged, when that fails.
     bool commit();
     // Removes the temporary file, if there is one; the old file stays.
     void discard();
@@ -55,8 +60,10 @@ public:
     bool direct() const { return direct_; }
 
 private:
+    friend output_file* commit_together(std::initializer_list<output_file*> outputs);
     void fail(int error);  // sets reason_ from the error number
     bool close_file();     // closes fd_; false, with reason_, when that fails
+    void release();        // the temporary file is gone or renamed: its slot is free
 
     std::string name_;
     std::string write_path_;
@@ -68,6 +75,23 @@ private:
     bool temporary_ = false;  // write_path_ is a temporary file of ours
     bool done_ = false;       // committed or discarded
 };
+
+// Puts the complete outputs (nullptr for one the run does not write) under
+// their names as one: all or none. Each temporary file is written through to
+// the disk and closed, and each file written directly is closed; then, with the handled signals held back, the old file
+// under each name but the last is kept as a second (hard) link, the temporaries are renamed over the names in order,
+// and if a rename fails the names renamed before it get their old files back (or are removed again, where there was
+// none). Then the folders are flushed to the disk. Returns nullptr once every
+// file is in; a signal that came while they were moved is then dropped, as
+// the run has succeeded. Otherwise returns the output whose step failed, its
+// reason() set, with every old file as it was; the temporaries not yet
+// renamed stay pending, for discard() or the fatal stop.
+//
+// A power cut can still come between two renames, before the folder is on
+// the disk: the system may then keep the first rename and not the second.
+// Where the file system has no hard links the old file cannot be put back,
+// and the renames are made unprotected, one after the other.
+output_file* commit_together(std::initializer_list<output_file*> outputs);
 
 // Removes the temporary file of every output begun and neither committed nor
 // discarded. begin() registers it as the fatal stop's cleanup hook, which

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "output/output_system.h"
@@ -133,6 +134,41 @@ int create_temporary(const std::string& path, const target& goal) {
     return fd;
 }
 
+// A file system without the flush (EINVAL, as some special ones answer) has
+// nothing more to write.
+bool sync_temporary(int& fd) {
+    if (fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    const int closed = ::close(fd);
+    fd = -1;
+    if (synced != 0 && error != EINVAL && error != ENOTSUP) {
+        errno = error;
+        return false;
+    }
+    return closed == 0;
+}
+
+void sync_folder(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    static_cast<void>(::fsync(fd));
+    ::close(fd);
+}
+
+bool link_file(const char* existing, const char* link) { return ::link(existing, link) == 0; }
+
+// EPERM: a file system without hard links (FAT), or a link to another user's
+// file that the system's protection refuses; EXDEV, EMLINK: the file's own
+// limits.
+bool link_unsupported(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EXDEV ||
+           error == EMLINK;
+}
+
 int close_fd(int fd) { return ::close(fd); }
 
 int remove_file(const char* path) { return ::unlink(path); }
@@ -140,6 +176,8 @@ int remove_file(const char* path) { return ::unlink(path); }
 bool replace_file(const char* from, const char* to) { return std::rename(from, to) == 0; }
 
 int process_id() { return static_cast<int>(::getpid()); }
+
+bool process_exists(int pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH); }
 
 void install_signal_handlers() {
     for (int sig : handled_signals) {
@@ -160,7 +198,22 @@ signals_held::signals_held() {
     sigprocmask(SIG_BLOCK, &set, &saved_);
 }
 
-signals_held::~signals_held() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+signals_held::~signals_held() {
+    if (drop_) {
+        // Setting a pending signal's action to "ignore" discards it, blocked
+        // or not; the action is then put back.
+        sigset_t arrived;
+        sigpending(&arrived);
+        for (int sig : handled_signals) {
+            if (sigismember(&arrived, sig) != 1) continue;
+            struct sigaction ignore = {}, previous;
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            if (sigaction(sig, &ignore, &previous) == 0) sigaction(sig, &previous, nullptr);
+        }
+    }
+    sigprocmask(SIG_SETMASK, &saved_, nullptr);
+}
 
 }  // namespace output_system
 

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <string>
 
 #include "output/output_system.h"
 #include "output/paths.h"
@@ -91,6 +92,46 @@ int create_temporary(const std::string& path, const target&) {
     return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
+bool sync_temporary(int& fd) {
+    if (fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    const int synced = _commit(fd);
+    const int error = errno;
+    const int closed = _close(fd);
+    fd = -1;
+    if (synced != 0) {
+        errno = error;
+        return false;
+    }
+    return closed == 0;
+}
+
+// The moves are made with MOVEFILE_WRITE_THROUGH, which returns only once
+// the move is on the disk; a folder has no flush of its own here.
+void sync_folder(const std::string&) {}
+
+bool link_file(const char* existing, const char* link) {
+    if (CreateHardLinkA(link, existing, nullptr) != 0) return true;
+    switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        errno = ENOENT;
+        break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        errno = ENOSPC;
+        break;
+    default:  // FAT and network shares without hard links, access denied
+        errno = EPERM;
+        break;
+    }
+    return false;
+}
+
+bool link_unsupported(int error) { return error == EPERM; }
+
 int close_fd(int fd) { return _close(fd); }
 
 int remove_file(const char* path) { return _unlink(path); }
@@ -119,6 +160,15 @@ bool replace_file(const char* from, const char* to) {
 }
 
 int process_id() { return _getpid(); }
+
+bool process_exists(int pid) {
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) == 0 || code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
 
 void install_signal_handlers() {
     for (int sig : {SIGINT, SIGTERM}) {

@@ -72,6 +72,25 @@ bool may_write(const std::string& path);
 // file that goal replaces. Returns its descriptor, or -1 with errno set.
 int create_temporary(const std::string& path, const target& goal);
 
+// Writes the temporary file open on fd through to the disk (the data that
+// write_all, or a stream opened on its path, put there), then closes fd and
+// sets it to -1. False, with errno set, when the system reports that the
+// data could not be written or the close fails; a file system that has no
+// such flush counts as done.
+bool sync_temporary(int& fd);
+
+// Flushes the entries of folder ("" for the current one) to the disk, so that
+// the renames into it survive a power cut. Best effort: the renames are done
+// by then, and a failure here cannot undo them.
+void sync_folder(const std::string& folder);
+
+// Makes link a second name of the file existing. False, with errno set,
+// when it cannot; link_unsupported(errno) then tells whether that is because
+// the file system or the file does not allow it (rather than a full disk or
+// an I/O error).
+bool link_file(const char* existing, const char* link);
+bool link_unsupported(int error);
+
 int close_fd(int fd);
 int remove_file(const char* path);
 
@@ -80,6 +99,10 @@ int remove_file(const char* path);
 bool replace_file(const char* from, const char* to);
 
 int process_id();
+
+// False when no process of this number runs (the owner of a leftover
+// temporary file has ended); true when one does, or when that cannot be told.
+bool process_exists(int pid);
 
 // Installs the handler that removes the files of the table above and ends
 // the process by the signal it caught.
@@ -95,7 +118,13 @@ public:
     signals_held(const signals_held&) = delete;
     signals_held& operator=(const signals_held&) = delete;
 
+    // A handled signal that arrived while held is dropped, not delivered,
+    // when the hold ends: for the end of a commit, after which a signal can
+    // no longer stop the run short of its success.
+    void drop_arrived() { drop_ = true; }
+
 private:
+    bool drop_ = false;
 #ifndef _WIN32
     sigset_t saved_;
 #endif

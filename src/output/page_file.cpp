@@ -12,6 +12,11 @@ void refuse_output_file(const std::string& name, const std::string& reason, std:
     stop_run(std::cerr, messages::fill(messages::output_unopenable, {name, reason}));
 }
 
+void refuse_page_write(const std::string& name, const std::string& reason, std::ostream& message_stream) {
+    message_stream << messages::cannot_write_output << std::flush;
+    stop_run(std::cerr, messages::fill(messages::output_unwritable, {name, reason}));
+}
+
 void write_page_file(output_file& page, const std::string& text, bool binary, std::ostream& message_stream) {
-    if (!page.write(text, binary)) stop_run(message_stream, messages::cannot_write_output);
+    if (!page.write(text, binary)) refuse_page_write(page.name(), page.reason(), message_stream);
 }

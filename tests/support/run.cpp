@@ -166,6 +166,8 @@ run_result run_talvorin(const std::vector<std::string>& args, const run_setup& s
 
 #else
 
+extern "C" char** environ;  // the process's environment, for execve
+
 run_result run_talvorin(const std::vector<std::string>& args, const run_setup& setup) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
@@ -177,6 +179,20 @@ run_result run_talvorin(const std::vector<std::string>& args, const run_setup& s
     std::vector<char*> argv;
     for (auto& a : argv_store) argv.push_back(a.data());
     argv.push_back(nullptr);
+
+    // The test's own environment with the settings of setup added, made
+    // before the fork: the child only calls what is safe after one.
+    std::vector<std::string> env_store = setup.environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string setting = *entry;
+        const std::string name = setting.substr(0, setting.find('=') + 1);
+        bool overridden = false;
+        for (const std::string& added : setup.environment) overridden = overridden || added.rfind(name, 0) == 0;
+        if (!overridden) env_store.push_back(setting);
+    }
+    std::vector<char*> envp;
+    for (auto& e : env_store) envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -194,7 +210,7 @@ run_result run_talvorin(const std::vector<std::string>& args, const run_setup& s
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         if (!setup.cwd.empty() && chdir(setup.cwd.c_str()) != 0) _exit(127);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(in_pipe[0]);

@@ -36,6 +36,8 @@ struct run_setup {
     // A run that writes nothing for this long is killed and fails its test
     // instead of hanging the suite.
     int silence_limit_ms = 60000;
+    // NAME=VALUE settings added to the run's environment (POSIX only).
+    std::vector<std::string> environment;
 };
 
 // Runs the executable (talvorin unless setup names another) with args

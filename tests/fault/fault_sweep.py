@@ -1,0 +1,234 @@
+#!/usr/bin/env python3
+"""Makes every call to the system of the chosen kinds fail in turn, in real
+runs of talvorin and talvorin-nec, and checks what each run leaves.
+
+A run of each scenario first counts its calls of each kind (write, open,
+read, close, rename, fsync, fdatasync, link) through the preloaded library
+tests/fault/fault_inject.cpp. Then, for each kind and each N from 1 to that
+count, the Nth call fails with ENOSPC, then with EIO; and SIGINT, then
+SIGTERM, is raised at that call instead. Each case must end in one of two
+ways:
+
+- status 0, with every output complete and correct: the bytes the same run
+  writes without a fault, which for the EPS page are also those of the
+  independently made tests/expected/eps_uniform.eps, and for talvorin-nec
+  those of the bundled example outputs;
+- status 1 or 2, or death by the signal raised, with every old file byte for
+  byte as it was.
+
+Either way the folder must hold nothing else: no temporary file, no kept
+link. The scenarios: talvorin with an existing page and CSV file, for an
+EPS, a PDF and an SVG page; talvorin-nec with two existing pattern files.
+
+    fault_sweep.py --preload build/tests/libfault_inject.so --talvorin build/talvorin \\
+        --nec build/talvorin-nec --source . [--jobs 6] [--kinds write,rename] [--scenarios eps,nec]
+
+It prints one line for each case that breaks the rule and a summary, and
+exits 1 if any case broke it (or a scenario made no call at all, as a
+statically linked program would, which a preload cannot reach).
+"""
+import argparse
+import concurrent.futures
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+KINDS = ["write", "open", "read", "close", "rename", "fsync", "fdatasync", "link"]
+ERRORS = ["ENOSPC", "EIO"]
+SIGNALS = ["SIGINT", "SIGTERM"]
+UNIFORM = "0 0\n180 0\n"
+OLD_PAGE = b"%!PS-Adobe-3.0 EPSF-3.0\n% the page of an earlier run\n"
+OLD_CSV = b"what the last run wrote\n"
+OLD_E = b"E-plane from an earlier run\n0 0\n180 -20\n"
+OLD_H = b"H-plane from an earlier run\n0 0\n180 -20\n"
+
+
+class Scenario:
+    def __init__(self, name, command, inputs, outputs, old):
+        self.name = name
+        self.command = command  # argv, run in the case's folder
+        self.inputs = inputs  # name -> bytes, written before the run
+        self.outputs = outputs  # the files the run replaces
+        self.old = old  # name -> bytes before the run
+        self.new = None  # name -> bytes a run without faults writes
+        self.key = name.split()[-1] if " " in name else "nec"
+
+
+def scenarios(args):
+    with open(os.path.join(args.source, "tests", "expected", "eps_uniform.eps"), "rb") as f:
+        uniform_page = f.read()
+    with open(os.path.join(args.source, "examples", "nec", "dipole_reflector.out"), "rb") as f:
+        nec_out = f.read()
+    made = []
+    for page in ["out.eps", "out.pdf", "out.svg"]:
+        s = Scenario(
+            "talvorin " + page.split(".")[1],
+            [args.talvorin, "--dish", "10", "--feed", "0", "--title", "Uniform feed (reference)", "--mono",
+             "--csv", "results.csv", "e.pat", "h.pat", page],
+            {"e.pat": UNIFORM.encode(), "h.pat": UNIFORM.encode()},
+            [page, "results.csv"],
+            {page: OLD_PAGE, "results.csv": OLD_CSV})
+        s.independent = {"out.eps": uniform_page} if page == "out.eps" else {}
+        made.append(s)
+    s = Scenario("talvorin-nec", [args.nec, "dipole_reflector.out", "E.txt", "H.txt"],
+                 {"dipole_reflector.out": nec_out}, ["E.txt", "H.txt"], {"E.txt": OLD_E, "H.txt": OLD_H})
+    s.independent = {}
+    for name, plane in [("E.txt", "E"), ("H.txt", "H")]:
+        with open(os.path.join(args.source, "examples", "nec", "dipole_reflector_%s.txt" % plane), "rb") as f:
+            s.independent[name] = f.read()
+    made.append(s)
+    return made
+
+
+def folder_files(folder):
+    files = {}
+    for entry in os.listdir(folder):
+        path = os.path.join(folder, entry)
+        if os.path.isfile(path) and not os.path.islink(path):
+            with open(path, "rb") as f:
+                files[entry] = f.read()
+        else:
+            files[entry] = None
+    return files
+
+
+def run_case(args, scenario, environment):
+    """Runs the scenario in a fresh folder; returns (returncode, files, stderr)."""
+    folder = tempfile.mkdtemp(prefix="fault-", dir=args.scratch)
+    try:
+        for name, data in list(scenario.inputs.items()) + list(scenario.old.items()):
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+        env = dict(os.environ)
+        env.update(environment)
+        env["LD_PRELOAD"] = args.preload
+        try:
+            done = subprocess.run(scenario.command, cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+            code, err = done.returncode, done.stderr
+        except subprocess.TimeoutExpired:
+            code, err = "timeout", b""
+        counts = {}
+        counts_path = environment.get("FAULT_COUNTS")
+        if counts_path:
+            with open(counts_path) as f:
+                for line in f:
+                    kind, count = line.split()
+                    counts[kind] = int(count)
+            os.remove(counts_path)
+        files = folder_files(folder)
+        for name in scenario.inputs:
+            if files.get(name) == scenario.inputs[name]:
+                files.pop(name)
+        return code, files, err, counts
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def judge(scenario, code, files, raised):
+    """"" when the case keeps the rule, else what it broke."""
+    if code == 0:
+        if files != scenario.new:
+            return "status 0 without every new file complete: " + describe(files, scenario.new)
+        return ""
+    if code in (1, 2) or (raised is not None and code == -raised):
+        if files != scenario.old:
+            return "status %s without every old file as it was: %s" % (code, describe(files, scenario.old))
+        return ""
+    return "status %s" % code
+
+
+def describe(files, wanted):
+    parts = []
+    for name in sorted(set(files) | set(wanted)):
+        if name not in wanted:
+            parts.append(name + " left")
+        elif name not in files:
+            parts.append(name + " missing")
+        elif files[name] != wanted[name]:
+            parts.append(name + " differs")
+    return ", ".join(parts)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--preload", required=True)
+    parser.add_argument("--talvorin", required=True)
+    parser.add_argument("--nec", required=True)
+    parser.add_argument("--source", required=True, help="the source tree (expected files, examples)")
+    parser.add_argument("--jobs", type=int, default=6)
+    parser.add_argument("--kinds", default=",".join(KINDS))
+    parser.add_argument("--scenarios", default="eps,pdf,svg,nec", help="which runs: eps, pdf, svg, nec")
+    parser.add_argument("--no-signals", action="store_true")
+    args = parser.parse_args()
+    args.preload = os.path.abspath(args.preload)
+    args.talvorin = os.path.abspath(args.talvorin)
+    args.nec = os.path.abspath(args.nec)
+    args.scratch = tempfile.mkdtemp(prefix="fault-sweep-")
+    kinds = args.kinds.split(",")
+    broken = 0
+    outcomes = {"new files": 0, "old files": 0, "old files, by the signal": 0}
+    try:
+        cases = []
+        chosen = args.scenarios.split(",")
+        for scenario in scenarios(args):
+            if scenario.key not in chosen:
+                continue
+            counts_file = os.path.join(args.scratch, "counts-" + scenario.name.replace(" ", "-"))
+            code, files, err, counts = run_case(args, scenario, {"FAULT_COUNTS": counts_file})
+            if code != 0:
+                print("%s: the run without faults ends with status %s: %s" % (scenario.name, code, err.decode()))
+                return 1
+            scenario.new = {name: files.get(name) for name in scenario.outputs}
+            for name, data in scenario.independent.items():
+                if scenario.new[name] != data:
+                    print("%s: %s is not the expected file" % (scenario.name, name))
+                    return 1
+            if files != scenario.new:
+                print("%s: the run without faults leaves %s" % (scenario.name, describe(files, scenario.new)))
+                return 1
+            if sum(counts.values()) == 0:
+                print("%s: no call counted; is the program linked statically?" % scenario.name)
+                return 1
+            print("%s: %s" % (scenario.name, ", ".join("%s %d" % (k, counts.get(k, 0)) for k in KINDS)))
+            for kind in kinds:
+                for n in range(1, counts.get(kind, 0) + 1):
+                    for error in ERRORS:
+                        cases.append((scenario, kind, n, {"FAULT_ERRNO": error}, error, None))
+                    if not args.no_signals:
+                        for name in SIGNALS:
+                            cases.append((scenario, kind, n, {"FAULT_SIGNAL": name}, name, getattr(signal, name)))
+
+        def one(case):
+            scenario, kind, n, extra, what, raised = case
+            environment = {"FAULT_KIND": kind, "FAULT_N": str(n)}
+            environment.update(extra)
+            code, files, err, _ = run_case(args, scenario, environment)
+            return case, code, judge(scenario, code, files, raised), err
+
+        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            for case, code, broke, err in pool.map(one, cases):
+                scenario, kind, n, _, what, raised = case
+                if broke:
+                    broken += 1
+                    print("%s, %s call %d, %s: %s; %s" % (scenario.name, kind, n, what, broke,
+                                                          err.decode(errors="replace").strip().replace("\n", " | ")))
+                elif code == 0:
+                    outcomes["new files"] += 1
+                elif raised is not None and code == -raised:
+                    outcomes["old files, by the signal"] += 1
+                else:
+                    outcomes["old files"] += 1
+        print("%d cases: %d ended with status 0 and the new files, %d with status 1 or 2 and the old files, "
+              "%d by the signal and the old files; %d broke the rule" %
+              (len(cases), outcomes["new files"], outcomes["old files"], outcomes["old files, by the signal"], broken))
+        return 1 if broken else 0
+    finally:
+        shutil.rmtree(args.scratch, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
