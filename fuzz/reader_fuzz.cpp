@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::istringstream no_input;
         console_redirect console(no_input, null_stream(), null_stream());
         try {
-            points = read_pattern(path.c_str(), std::cout, 6);
+            points = read_pattern(path.c_str(), std::cout, 6, std::cout);
         } catch (const run_stopped&) {
             refused = true;
         }

@@ -74,7 +74,7 @@ const char usage_text[] =
 // second, whose echo goes on in the format of the first one's last angle.
 degree_values take_pattern(const std::string& fname, std::ostream& message_stream, int first_angle_decimals) {
     check_pattern_file(fname.c_str(), message_stream);
-    const pattern_points points = read_pattern(fname.c_str(), std::cout, first_angle_decimals);
+    const pattern_points points = read_pattern(fname.c_str(), std::cout, first_angle_decimals, message_stream);
     const degree_values levels = resample_to_degrees(points);
     check_resampled(levels, fname);
     return levels;
