@@ -1,58 +1,167 @@
-// The NEC-2 output reader and the cut maker on arbitrary file bytes.
+// talvorin-nec's whole run, in process, on arbitrary NEC-2 output bytes and
+// options.
 //
-// Whatever the bytes, every table read has rows, and for each the cut maker
-// either says what is wrong or gives two cuts that TALVORIN can read: at
-// least two points each, angles finite, from 0 to 180 and strictly
-// ascending in the text they are written as, levels from 0 to the floor.
-#include <cmath>
+// Input layout: the NEC output file's bytes, then optionally a record
+// separator byte (0x1e) and the run's set-up: a byte of flags and up to two
+// words separated by 0x1f, the floor and the frequency given as options.
+// The flags:
+//   bits 0-1  --e-plane: none, 0, 90, none
+//   bit 2     --floor with the first word
+//   bit 3     --frequency with the second word
+//   bit 4     an E-plane file already there, to be replaced
+//   bit 5     an H-plane file already there, to be replaced
+//   bit 6     the H-plane file named as the E-plane file (a refusal)
+//   bit 7     the E-plane file named as the NEC file (a refusal)
+//
+// A run that ends with status 0 must have written both pattern files
+// complete and printed its one summary line: each file a title line and at
+// least two points, angles from 0 to 180 and strictly ascending as written,
+// levels from 0 dB to the floor. A stop (status 1) or a usage error (status
+// 2) is always allowed, and leaves the files that were there before as they
+// were and nothing new: no pattern file, no temporary file. The NEC file is
+// never changed.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/stop.h"
 #include "fuzz_support.h"
-#include "nec/nec_cuts.h"
-#include "nec/nec_output.h"
+#include "nec/nec_driver.h"
+#include "support/text.h"
 
 namespace {
 
-void check_cut(const nec_cut& cut, double floor_db) {
-    if (cut.phi_deg != 0 && cut.phi_deg != 90) violation("plane phi is not 0 or 90");
-    if (cut.points.size() < 2) violation("a cut of fewer than two angles");
-    std::string previous;
-    for (std::size_t i = 0; i < cut.points.size(); ++i) {
-        const cut_point& point = cut.points[i];
-        if (!std::isfinite(point.angle_deg) || point.angle_deg < 0.0 || point.angle_deg > 180.0)
-            violation("angle outside 0..180");
-        if (!(point.level_db >= 0.0 && point.level_db <= floor_db)) violation("level outside 0..floor");
-        if (i > 0 && !(point.angle_deg > cut.points[i - 1].angle_deg)) violation("angles not ascending");
-        const std::string text = general_text(point.angle_deg);
-        if (text == previous) violation("two angles written alike");
-        previous = text;
+constexpr char separator = '\x1e';
+constexpr char word_separator = '\x1f';
+
+const char old_e[] = "an E-plane file of an earlier run\n";
+const char old_h[] = "an H-plane file of an earlier run\n";
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// One pattern file as the run wrote it.
+void check_pattern(const std::string& text, double floor_db) {
+    const std::vector<std::string> lines = lines_of(text);
+    if (!ends_with(text, "\n")) violation("pattern file not ending with a line end");
+    if (lines.size() < 3) violation("pattern file of fewer than two points");
+    if (lines[0].size() > 80) violation("title line longer than 80 characters");
+    if (!lines[0].empty() && lines[0][0] >= '0' && lines[0][0] <= '9') violation("title line read as a point");
+    double previous = -1.0;
+    std::string previous_text;
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        const std::string& line = lines[k];
+        const std::size_t blank = line.find(' ');
+        if (blank == std::string::npos || line.find(' ', blank + 1) != std::string::npos)
+            violation("point line not of two words: " + line);
+        const std::string angle_text = line.substr(0, blank);
+        char* end = nullptr;
+        const double angle = std::strtod(angle_text.c_str(), &end);
+        if (*end != '\0' || !(angle >= 0.0 && angle <= 180.0)) violation("angle outside 0..180: " + line);
+        const double level = std::strtod(line.c_str() + blank + 1, &end);
+        // The level is written with two decimals, so it may round up to
+        // just past the floor.
+        if (*end != '\0' || !(level >= 0.0 && level <= floor_db + 0.005)) violation("level outside 0..floor: " + line);
+        if (!(angle > previous) || angle_text == previous_text) violation("angles not ascending: " + line);
+        previous = angle;
+        previous_text = angle_text;
+    }
+}
+
+// After a run the scratch folder holds exactly the files in expected, each
+// with its bytes, or any bytes where expected holds none.
+void check_folder(const std::string& dir, const std::map<std::string, std::string>& expected) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (expected.count(name) == 0) violation("file left in the scratch folder: " + name);
+    }
+    for (const auto& [name, bytes] : expected) {
+        const std::string path = (std::filesystem::path(dir) / name).string();
+        if (!std::filesystem::exists(path)) violation("file missing from the scratch folder: " + name);
+        if (!bytes.empty() && file_bytes(path) != bytes) violation("file changed: " + name);
     }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    bool read_failed = false;
-    const std::vector<nec_table> tables = read_nec_tables(in, read_failed);
-    if (read_failed) violation("a string stream failed to read");
-    for (const nec_table& table : tables) {
-        if (table.rows.empty()) violation("a table without rows");
-        for (const int e_plane : {-1, 0, 90}) {
-            cut_choice choice;
-            choice.e_plane_phi = e_plane;
-            choice.floor_db = e_plane == 90 ? 340.0 : 60.0;
-            nec_cuts cuts;
-            if (!make_cuts(table, choice, cuts).empty()) continue;
-            check_cut(cuts.e_plane, choice.floor_db);
-            check_cut(cuts.h_plane, choice.floor_db);
-            if (cuts.e_plane.phi_deg == cuts.h_plane.phi_deg) violation("both cuts in one plane");
-            if (e_plane >= 0 && cuts.e_plane.phi_deg != e_plane) violation("the E-plane choice not followed");
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t at = input.find(separator);
+    const std::string_view nec_file = input.substr(0, at);
+    const std::string_view setup = at == std::string_view::npos ? std::string_view() : input.substr(at + 1);
+    const unsigned flags = setup.empty() ? 0u : static_cast<unsigned char>(setup[0]);
+    std::vector<std::string> words(2);
+    std::size_t k = 0;
+    for (std::size_t i = 1; i < setup.size(); ++i) {
+        if (setup[i] == word_separator) {
+            if (++k == words.size()) break;
+            continue;
+        }
+        if (setup[i] != '\0') words[k] += setup[i];
+    }
+
+    const std::string dir = scratch().path();
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(entry.path());
+    std::string nec_name = scratch().write("feed.out", nec_file);
+    std::map<std::string, std::string> before = {{"feed.out", std::string(nec_file)}};
+    if ((flags & 16u) != 0) before["E.txt"] = old_e;
+    if ((flags & 32u) != 0) before["H.txt"] = old_h;
+    for (const auto& [name, bytes] : before)
+        if (name != "feed.out") scratch().write(name, bytes);
+    std::string e_name = (flags & 128u) != 0 ? nec_name : scratch().file("E.txt");
+    std::string h_name = (flags & 64u) != 0 ? e_name : scratch().file("H.txt");
+
+    std::vector<std::string> args = {"talvorin-nec"};
+    if ((flags & 3u) == 1u) args.push_back("--e-plane=0");
+    if ((flags & 3u) == 2u) args.push_back("--e-plane=90");
+    if ((flags & 4u) != 0) args.push_back("--floor=" + words[0]);
+    if ((flags & 8u) != 0) args.push_back("--frequency=" + words[1]);
+    for (const std::string* name : {&nec_name, &e_name, &h_name}) args.push_back(*name);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    int status = 1;
+    {
+        console_redirect console(in, out, err);
+        try {
+            status = talvorin_nec_main(static_cast<int>(args.size()), argv.data());
+        } catch (const run_stopped&) {
+            status = 1;
         }
     }
+    // FUZZ_SHOW_STATUS set: each run's status and standard error, to see
+    // what a seed reaches.
+    if (std::getenv("FUZZ_SHOW_STATUS") != nullptr) std::fprintf(stderr, "status %d\n%s\n", status, err.str().c_str());
+    if (status == 0) {
+        if ((flags & 192u) != 0) violation("status 0 for a run that names one file twice");
+        double floor_db = 60.0;
+        if ((flags & 4u) != 0) floor_db = std::strtod(words[0].c_str(), nullptr);
+        check_pattern(file_bytes(e_name), floor_db);
+        check_pattern(file_bytes(h_name), floor_db);
+        const std::vector<std::string> lines = lines_of(out.str());
+        if (lines.size() != 1 || !ends_with(out.str(), " angles)\n")) violation("not one summary line");
+        before["E.txt"] = "";
+        before["H.txt"] = "";
+    } else if (status != 1 && status != 2) {
+        violation("exit status neither 0, 1 nor 2");
+    }
+    check_folder(dir, before);
     return 0;
 }
