@@ -2,9 +2,9 @@
 // options.
 //
 // Input layout: the NEC output file's bytes, then optionally a record
-// separator byte (0x1e) and the run's set-up: a byte of flags and up to two
-// words separated by 0x1f, the floor and the frequency given as options.
-// The flags:
+// separator byte (0x1e) and the run's set-up: two bytes of flags and up to
+// two words separated by 0x1f, the floor and the frequency given as
+// options. The first byte:
 //   bits 0-1  --e-plane: none, 0, 90, none
 //   bit 2     --floor with the first word
 //   bit 3     --frequency with the second word
@@ -12,6 +12,12 @@
 //   bit 5     an H-plane file already there, to be replaced
 //   bit 6     the H-plane file named as the E-plane file (a refusal)
 //   bit 7     the E-plane file named as the NEC file (a refusal)
+// The second byte:
+//   bit 0     --help first; bit 1 --version first
+//   bit 2     "--" before the file names
+//   bit 3     each option's value as the next argument, not after "="
+//   bit 4     an unknown option (a usage error)
+//   bit 5     the H-plane file's name left out (a usage error)
 //
 // A run that ends with status 0 must have written both pattern files
 // complete and printed its one summary line: each file a title line and at
@@ -103,9 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view nec_file = input.substr(0, at);
     const std::string_view setup = at == std::string_view::npos ? std::string_view() : input.substr(at + 1);
     const unsigned flags = setup.empty() ? 0u : static_cast<unsigned char>(setup[0]);
+    const unsigned more = setup.size() < 2 ? 0u : static_cast<unsigned char>(setup[1]);
     std::vector<std::string> words(2);
     std::size_t k = 0;
-    for (std::size_t i = 1; i < setup.size(); ++i) {
+    for (std::size_t i = 2; i < setup.size(); ++i) {
         if (setup[i] == word_separator) {
             if (++k == words.size()) break;
             continue;
@@ -125,11 +132,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string h_name = (flags & 64u) != 0 ? e_name : scratch().file("H.txt");
 
     std::vector<std::string> args = {"talvorin-nec"};
-    if ((flags & 3u) == 1u) args.push_back("--e-plane=0");
-    if ((flags & 3u) == 2u) args.push_back("--e-plane=90");
-    if ((flags & 4u) != 0) args.push_back("--floor=" + words[0]);
-    if ((flags & 8u) != 0) args.push_back("--frequency=" + words[1]);
-    for (const std::string* name : {&nec_name, &e_name, &h_name}) args.push_back(*name);
+    if ((more & 1u) != 0) args.push_back("--help");
+    if ((more & 2u) != 0) args.push_back("--version");
+    if ((more & 16u) != 0) args.push_back("--unknown");
+    auto option = [&args, more](const std::string& name, const std::string& value) {
+        if ((more & 8u) != 0) {
+            args.push_back(name);
+            args.push_back(value);
+        } else {
+            args.push_back(name + "=" + value);
+        }
+    };
+    if ((flags & 3u) == 1u) option("--e-plane", "0");
+    if ((flags & 3u) == 2u) option("--e-plane", "90");
+    if ((flags & 4u) != 0) option("--floor", words[0]);
+    if ((flags & 8u) != 0) option("--frequency", words[1]);
+    if ((more & 4u) != 0) args.push_back("--");
+    args.push_back(nec_name);
+    args.push_back(e_name);
+    if ((more & 32u) == 0) args.push_back(h_name);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -149,7 +170,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // FUZZ_SHOW_STATUS set: each run's status and standard error, to see
     // what a seed reaches.
     if (std::getenv("FUZZ_SHOW_STATUS") != nullptr) std::fprintf(stderr, "status %d\n%s\n", status, err.str().c_str());
-    if (status == 0) {
+    if (status == 0 && (more & 3u) != 0) {
+        // Only the usage text or the version line, and no file touched.
+        if (!err.str().empty() || out.str().rfind((more & 1u) != 0 ? "Usage: talvorin-nec" : "talvorin-nec ", 0) != 0)
+            violation("--help or --version wrote something else");
+    } else if (status == 0) {
+        if ((more & 48u) != 0) violation("status 0 for a usage error");
         if ((flags & 192u) != 0) violation("status 0 for a run that names one file twice");
         double floor_db = 60.0;
         if ((flags & 4u) != 0) floor_db = std::strtod(words[0].c_str(), nullptr);

@@ -6,8 +6,8 @@
 // missing part is empty. The run gets the two files and an output page in a
 // scratch folder on its command line, like `talvorin E.txt H.txt out.eps`.
 //
-// The set-up is two bytes of flags and then up to three words separated by
-// 0x1f: the title, the dish and the feed diameter given as options. Without
+// The set-up is three bytes of flags and then up to three words separated
+// by 0x1f: the title, the dish and the feed diameter given as options. Without
 // it (an input of three parts) the run has no option and writes a new
 // out.eps. First byte:
 //   bits 0-1  the page: out.eps, out.pdf, out.svg, OUT.PDF
@@ -24,6 +24,11 @@
 //   bit 5     the output named as the H-plane file (a refusal)
 //   bit 6     "--" between the options and the file names
 //   bit 7     kept for the field analysis's option (--fields): not used yet
+// Third byte:
+//   bit 0     --help first; bit 1 --version first
+//   bit 2     the output in a folder that does not exist (a refusal)
+//   bit 3     the output named as a folder (a refusal)
+//   bit 4     an unknown option (a usage error)
 //
 // A run that ends with status 0 must have printed a complete table (and,
 // unless quiet, the closing line of its format) and written a complete page
@@ -82,12 +87,18 @@ struct run_setup {
     // Where --fields goes once the field analysis has it: the flag is read
     // here, and the option and the check of its output are added with it.
     bool fields = false;
+    bool help = false;
+    bool version = false;
+    bool page_in_missing_folder = false;
+    bool page_is_folder = false;
+    bool unknown_option = false;
 };
 
 run_setup read_setup(std::string_view part) {
     run_setup s;
     const unsigned first = part.size() > 0 ? static_cast<unsigned char>(part[0]) : 0u;
     const unsigned second = part.size() > 1 ? static_cast<unsigned char>(part[1]) : 0u;
+    const unsigned third = part.size() > 2 ? static_cast<unsigned char>(part[2]) : 0u;
     static const char* const names[] = {"out.eps", "out.pdf", "out.svg", "OUT.PDF"};
     static const format formats[] = {format::eps, format::pdf, format::svg, format::pdf};
     s.page = formats[first & 3u];
@@ -99,7 +110,7 @@ run_setup read_setup(std::string_view part) {
     s.csv_exists = (first & 128u) != 0;
     std::vector<std::string> words(3);
     std::size_t k = 0;
-    for (std::size_t i = 2; i < part.size(); ++i) {
+    for (std::size_t i = 3; i < part.size(); ++i) {
         if (part[i] == word_separator) {
             if (++k == words.size()) break;
             continue;
@@ -115,6 +126,11 @@ run_setup read_setup(std::string_view part) {
     s.page_as_h_plane = (second & 32u) != 0;
     s.end_of_options = (second & 64u) != 0;
     s.fields = (second & 128u) != 0;
+    s.help = (third & 1u) != 0;
+    s.version = (third & 2u) != 0;
+    s.page_in_missing_folder = (third & 4u) != 0;
+    s.page_is_folder = (third & 8u) != 0;
+    s.unknown_option = (third & 16u) != 0;
     return s;
 }
 
@@ -202,20 +218,65 @@ void check_eps(const std::string& eps) {
     if (depth != 0) violation("gsave without grestore");
 }
 
-void check_pdf(const std::string& pdf, bool title_may_say_inf) {
+// The text around the first inf or nan of text, for the report.
+std::string around_non_number(const std::string& text) {
+    std::size_t at = std::min(text.find("inf"), text.find("nan"));
+    at = at > 40 ? at - 40 : 0;
+    return text.substr(at, 80);
+}
+
+// The PDF file without its literal strings, "(...)" with their escapes and
+// nested parentheses: every text the page shows, the user's title among
+// them, is one; the numbers are outside.
+std::string pdf_without_strings(const std::string& pdf) {
+    std::string rest;
+    int depth = 0;
+    for (std::size_t k = 0; k < pdf.size(); ++k) {
+        const char c = pdf[k];
+        if (depth == 0 && c != '(') {
+            rest += c;
+            continue;
+        }
+        if (c == '\\')
+            ++k;
+        else if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+    }
+    return rest;
+}
+
+// The SVG document without its text nodes (what stands between ">" and
+// "<"): the texts the page shows, the user's title among them; the numbers
+// are in the attributes.
+std::string svg_without_text(const std::string& svg) {
+    std::string rest;
+    bool in_tag = false;
+    for (const char c : svg) {
+        if (c == '<') in_tag = true;
+        if (in_tag) rest += c;
+        if (c == '>') in_tag = false;
+    }
+    return rest;
+}
+
+void check_pdf(const std::string& pdf) {
     if (pdf.rfind("%PDF-1.", 0) != 0) violation("PDF page without its header");
     if (!ends_with(pdf, "%%EOF\n")) violation("PDF page not ending with %%EOF");
     const std::size_t startxref = pdf.rfind("startxref\n");
     if (startxref == std::string::npos) violation("PDF page without startxref");
     const std::size_t offset = std::stoul(pdf.substr(startxref + 10));
     if (pdf.compare(offset, 4, "xref") != 0) violation("PDF cross-reference table not where the trailer says");
-    if (!title_may_say_inf && has_non_number(pdf)) violation("PDF page with inf or nan");
+    const std::string numbers = pdf_without_strings(pdf);
+    if (has_non_number(numbers)) violation("PDF page with inf or nan: " + around_non_number(numbers));
 }
 
-void check_svg(const std::string& svg, bool title_may_say_inf) {
+void check_svg(const std::string& svg) {
     if (svg.rfind("<?xml ", 0) != 0 && svg.rfind("<svg", 0) != 0) violation("SVG page without its opening");
     if (!ends_with(svg, "</svg>\n")) violation("SVG page not ending with </svg>");
-    if (!title_may_say_inf && has_non_number(svg)) violation("SVG page with inf or nan");
+    const std::string numbers = svg_without_text(svg);
+    if (has_non_number(numbers)) violation("SVG page with inf or nan: " + around_non_number(numbers));
 }
 
 void check_csv(const std::string& csv) {
@@ -241,13 +302,6 @@ void check_folder(const std::string& dir, const std::map<std::string, std::strin
         if (!std::filesystem::exists(path)) violation("file missing from the scratch folder: " + name);
         if (!bytes.empty() && file_bytes(path) != bytes) violation("file changed: " + name);
     }
-}
-
-bool says_inf_or_nan(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return has_non_number(lower);
 }
 
 }  // namespace
@@ -276,10 +330,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [name, bytes] : before)
         if (name != "E.txt" && name != "H.txt") scratch().write(name, bytes);
 
-    std::string out_name = setup.page_as_h_plane ? h_name : scratch().file(setup.page_name);
+    if (setup.page_is_folder) std::filesystem::create_directory(scratch().file("folder"));
+    std::string out_name = setup.page_as_h_plane          ? h_name
+                           : setup.page_in_missing_folder ? scratch().file("missing/" + setup.page_name)
+                           : setup.page_is_folder         ? scratch().file("folder")
+                                                          : scratch().file(setup.page_name);
+    if (setup.page_is_folder) before["folder"] = "";
     std::string csv_name = setup.csv_as_page ? out_name : setup.csv_as_e_plane ? e_name : scratch().file("c.csv");
 
     std::vector<std::string> args = {"talvorin"};
+    if (setup.help) args.push_back("--help");
+    if (setup.version) args.push_back("--version");
+    if (setup.unknown_option) args.push_back("--unknown");
     if (setup.csv) args.push_back("--csv=" + csv_name);
     if (setup.colour) args.push_back(*setup.colour ? "--colour" : "--mono");
     if (setup.quiet) args.push_back("--quiet");
@@ -307,21 +369,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // FUZZ_SHOW_STATUS set: each run's status and standard error, to see
     // what a seed reaches.
     if (std::getenv("FUZZ_SHOW_STATUS") != nullptr) std::fprintf(stderr, "status %d\n%s\n", status, err.str().c_str());
-    if (status == 0) {
-        if (setup.page_as_h_plane || (setup.csv && (setup.csv_as_page || setup.csv_as_e_plane)))
-            violation("status 0 for a run that names one file twice");
+    const bool refused_name = setup.page_as_h_plane || setup.page_in_missing_folder || setup.page_is_folder ||
+                              (setup.csv && (setup.csv_as_page || setup.csv_as_e_plane));
+    if (status == 0 && (setup.help || setup.version)) {
+        // Only the usage text or the version line, and no file touched.
+        if (setup.unknown_option) violation("status 0 with an unknown option");
+        if (!err.str().empty() || out.str().rfind(setup.help ? "Usage: talvorin" : "talvorin ", 0) != 0)
+            violation("--help or --version wrote something else");
+    } else if (status == 0) {
+        if (setup.unknown_option) violation("status 0 with an unknown option");
+        if (refused_name) violation("status 0 for a run with a name it must refuse");
         check_console(out.str(), setup);
         const std::string page = file_bytes(out_name);
-        const bool title_may_say_inf = says_inf_or_nan(input);
         switch (setup.page) {
         case format::eps:
             check_eps(page);
             break;
         case format::pdf:
-            check_pdf(page, title_may_say_inf);
+            check_pdf(page);
             break;
         case format::svg:
-            check_svg(page, title_may_say_inf);
+            check_svg(page);
             break;
         }
         before[setup.page_name] = "";
