@@ -48,12 +48,27 @@ for page in talvorin.eps talvorin.pdf talvorin.svg; do
     -- "$talvorin" "$e_plane" "$h_plane" "$page" \
     -- "$floor" "$e_plane" "$h_plane" floor.eps "$eps_bytes"
 done
+
+# The field analysis and the noise model: a run with both, on the horn's
+# patterns given a phase column (a feed 0.3 wavelength in front of the
+# reference, so that the phase-centre search runs), against the same run
+# without them.
+awk '/^[0-9]/ { printf "%s %s %.6f\n", $1, $2, 108 * cos($1 * 3.141592653589793 / 180); next } { print }' \
+  "$e_plane" > "$scratch/phase_E.txt"
+awk '/^[0-9]/ { printf "%s %s %.6f\n", $1, $2, 108 * cos($1 * 3.141592653589793 / 180); next } { print }' \
+  "$h_plane" > "$scratch/phase_H.txt"
+echo "-- --fields --noise against no option (page talvorin.eps, files with phases)"
+"$runner" -n "$runs" -w "$warmup" -i "$answers" -d "$scratch" \
+  --time-budget 1.3 --rss-budget 1.5 \
+  -- "$talvorin" --fields --noise --csv fields.csv phase_E.txt phase_H.txt fields.eps \
+  -- "$talvorin" --csv plain.csv phase_E.txt phase_H.txt plain.eps
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo
 echo "== stages in process"
 if [[ -x $stages ]]; then
   "$stages" "$@"
+  "$build_dir/bench/talvorin_fields_bench" "$@"
 else
   echo "talvorin_bench not built (Google Benchmark missing)"
 fi

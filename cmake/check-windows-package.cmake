@@ -35,11 +35,32 @@ endmacro()
 # What a Windows user needs side by side: the program, the README, the
 # manual page as text, the example patterns with their answers, the page.
 foreach(name talvorin.exe talvorin-nec.exe README.md talvorin.txt talvorin-nec.txt horn_E.txt horn_H.txt
-             answers.txt horn.eps doc/horn.png nec/dipole_reflector.out)
+             answers.txt horn.eps doc/horn.png doc/refusals.md nec/dipole_reflector.out)
   if(NOT EXISTS ${dir}/${name})
     fail("missing: ${name}")
   endif()
 endforeach()
+
+# The README is the user's guide: every section of the source README but
+# building from source and installing the build, and no build command.
+if(EXISTS ${dir}/README.md)
+  file(READ ${dir}/README.md guide)
+  file(STRINGS ${SOURCE_DIR}/README.md headings REGEX "^## ")
+  foreach(heading IN LISTS headings)
+    string(FIND "${guide}" "\n${heading}\n" at)
+    if(heading MATCHES "^## (Set-up|Installing)$")
+      if(NOT at EQUAL -1)
+        fail("README.md holds the developer section \"${heading}\"")
+      endif()
+    elseif(at EQUAL -1)
+      fail("README.md lacks the section \"${heading}\"")
+    endif()
+  endforeach()
+  string(FIND "${guide}" "cmake --" build_command)
+  if(NOT build_command EQUAL -1)
+    fail("README.md holds a build command")
+  endif()
+endif()
 file(GLOB_RECURSE dlls RELATIVE ${dir} ${dir}/*.dll ${dir}/*.DLL)
 if(dlls)
   fail("DLLs beside the program: ${dlls}")

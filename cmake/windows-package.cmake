@@ -1,5 +1,5 @@
 # What a Windows user downloads: one ZIP with a folder holding talvorin.exe
-# and talvorin-nec.exe, the README, the manual pages as plain text
+# and talvorin-nec.exe, the user's guide (README.md), the manual pages as plain text
 # (talvorin.txt, talvorin-nec.txt), the example patterns with their answers
 # file and the example page, all side by side so that in the unzipped folder
 #   talvorin.exe horn_E.txt horn_H.txt horn.eps < answers.txt
@@ -7,8 +7,17 @@
 #   cmake --preset windows && cmake --build --preset windows --target package
 
 install(TARGETS talvorin talvorin-nec RUNTIME DESTINATION .)
-install(FILES README.md DESTINATION .)
-install(FILES doc/horn.png DESTINATION doc)  # shown by the README
+# The README as the user's guide of a ready-made program: without the
+# sections on building from source and installing (cmake/user-guide.cmake).
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/user-guide/README.md
+  COMMAND ${CMAKE_COMMAND} -DREADME=${CMAKE_SOURCE_DIR}/README.md -DOUT=${CMAKE_BINARY_DIR}/user-guide/README.md
+          -P ${CMAKE_SOURCE_DIR}/cmake/user-guide.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/cmake/user-guide.cmake
+  VERBATIM)
+add_custom_target(user_guide ALL DEPENDS ${CMAKE_BINARY_DIR}/user-guide/README.md)
+install(FILES ${CMAKE_BINARY_DIR}/user-guide/README.md DESTINATION .)
+install(FILES doc/horn.png doc/refusals.md DESTINATION doc)  # named by the README
 file(GLOB example_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*.txt)
 install(FILES ${example_files} examples/make_examples.py DESTINATION .)
 file(GLOB nec_example_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/nec/*)

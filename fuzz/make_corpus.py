@@ -7,12 +7,14 @@ reads a line (CR-LF ends, Ctrl-Z, NUL bytes, lines of 80 and of more
 characters, tabs, trailing words, text lines of every kind, refusals).
 
 corpus/run/: one whole run per seed: E-plane file, byte 0x1e, H-plane
-file, byte 0x1e, console answers, and for some byte 0x1e and the run's
-set-up (see fuzz/run_fuzz.cpp: three bytes of flags, then the title and the
-diameters given as options, separated by 0x1f). Each example pair with the
-answers of examples/answers.txt, the uniform feed with varied answers, and
-runs with every page format, the CSV file, colour, title, quiet, outputs to
-replace and the refused names.
+file, byte 0x1e, console answers, after a byte 0x01 for a run with the
+field analysis, and for some byte 0x1e and the run's set-up (see
+fuzz/run_fuzz.cpp: three bytes of flags, then the title and the diameters
+given as options, separated by 0x1f). Each example pair with the answers
+of examples/answers.txt, the horn with the field analysis (with and
+without phases), the uniform feed with varied answers, and runs with every
+page format, the CSV file, colour, title, quiet, the field analysis,
+outputs to replace and the refused names.
 
 corpus/nec/: the NEC-2 output files of the bundled decks (written by
 nec2c, committed), and some of them with a set-up after byte 0x1e (see
@@ -20,6 +22,7 @@ fuzz/nec_fuzz.cpp: two bytes of flags, then the floor and the frequency).
 
 Run from anywhere: python3 fuzz/make_corpus.py
 """
+import math
 import pathlib
 
 root = pathlib.Path(__file__).resolve().parent.parent
@@ -48,6 +51,8 @@ reader_fixtures = {
     "angle_too_large": b"0 0\n1e308 0\n",
     "one_point": b"a\n0 0\nb\n",
     "points_181": b"".join(b"%d 0\n" % k for k in range(181)),
+    "phase_column": b"E-plane with phases\n0 0 -12.5\n30 3 -40\n60 9 -95.5\n90 20 170\n120 30 -175\n180 40 0\n",
+    "phase_on_some_lines": b"0 0 10\n30 3\n60 9 1e308\n90 20 -1e308\n180 40 x\n",
 }
 
 
@@ -85,6 +90,23 @@ for name, data in dialogue_answers.items():
     write(out / "run", "uniform_" + name, uniform + b"\x1e" + uniform + b"\x1e" + data)
 write(out / "run", "second_file_refused",
       uniform + b"\x1e" + b"0 0\n0 1\n" + b"\x1e" + answers)
+# A first byte 0x01 asks for the field analysis and the noise model (see
+# run_fuzz.cpp): the horn's patterns, and the same with a phase column.
+def with_phases(data):
+    lines = []
+    for line in data.split(b"\n"):
+        if line[:1].isdigit():
+            angle = float(line.split()[0])
+            line = line + b" %.3f" % (108 * math.cos(math.radians(angle)))
+        lines.append(line)
+    return b"\n".join(lines)
+
+
+horn_e = (root / "examples" / "horn_E.txt").read_bytes()
+horn_h = (root / "examples" / "horn_H.txt").read_bytes()
+write(out / "run", "horn_fields", b"\x01" + horn_e + b"\x1e" + horn_h + b"\x1e" + answers)
+write(out / "run", "horn_fields_phases",
+      b"\x01" + with_phases(horn_e) + b"\x1e" + with_phases(horn_h) + b"\x1e" + answers)
 write(out / "run", "null_in_both_planes",
       b"0 0\n90 1e308\n180 1e308\n" + b"\x1e" + b"0 0\n90 1e308\n180 1e308\n" + b"\x1e" + answers)
 
@@ -94,12 +116,13 @@ write(out / "run", "null_in_both_planes",
 # First byte: page 0 eps, 1 pdf, 2 svg, 3 OUT.PDF; 4 --csv; 8 colour given,
 # 16 --colour; 32 --quiet; 64 a page to replace; 128 a CSV file to replace.
 # Second byte: 1 --title, 2 --dish, 4 --feed; 8 CSV named as the page, 16
-# CSV named as the E-plane file, 32 page named as the H-plane file, 64 "--".
+# CSV named as the E-plane file, 32 page named as the H-plane file, 64 "--",
+# 128 the field analysis and the noise model.
 # Third byte: 1 --help, 2 --version, 4 page in a missing folder, 8 page
 # named as a folder, 16 an unknown option.
 EPS, PDF, SVG, UPPER_PDF = 0, 1, 2, 3
 CSV, COLOUR_GIVEN, COLOUR, QUIET, OLD_PAGE, OLD_CSV = 4, 8, 16, 32, 64, 128
-TITLE, DISH, FEED, CSV_AS_PAGE, CSV_AS_E, PAGE_AS_H, END = 1, 2, 4, 8, 16, 32, 64
+TITLE, DISH, FEED, CSV_AS_PAGE, CSV_AS_E, PAGE_AS_H, END, FIELDS = 1, 2, 4, 8, 16, 32, 64, 128
 HELP, VERSION, MISSING_FOLDER, FOLDER, UNKNOWN = 1, 2, 4, 8, 16
 ask_all = b"10\n1\nMy (dish)\ny\n"
 ask_page = b"My dish\nn\n"
@@ -127,6 +150,8 @@ setups = [
     ("help_and_unknown_option", b"", EPS, 0, [], HELP | UNKNOWN),
     ("page_in_missing_folder", ask_all, PDF | CSV, 0, [], MISSING_FOLDER),
     ("page_is_folder", ask_all, QUIET, 0, [], FOLDER),
+    ("fields_quiet_pdf_csv", ask_all, PDF | CSV | QUIET, FIELDS, []),
+    ("fields_svg_colour", ask_all, SVG | COLOUR_GIVEN | COLOUR, FIELDS, []),
 ]
 for name, dialogue, first, second, words, *third in setups:
     write(out / "run", "setup_" + name,

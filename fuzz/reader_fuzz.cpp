@@ -3,10 +3,11 @@
 // Whatever the bytes, the reader either refuses the file (the stop comes
 // back here as run_stopped) or leaves a pattern the later stages can use:
 // 2 to 181 points, angles finite, ascending and at most max_angle_deg,
-// ratios 10^(-dB/10) finite and at most max_power_ratio. The elementary
-// functions that the program uses with C libraries other than the GNU one
-// (portable::, correctly rounded) are held against the C library's on the
-// numbers of the points: at most one unit in the last place apart.
+// ratios 10^(-dB/10) finite and at most max_power_ratio, phases (when every
+// data line has one) finite. The elementary functions that the program uses
+// with C libraries other than the GNU one (portable::, correctly rounded)
+// are held against the C library's on the numbers of the points: at most
+// one unit in the last place apart.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,7 @@ void check_pattern(const pattern_points& points) {
         if (!std::isfinite(points.level_db[i])) violation("level not finite");
         if (!(ratio >= 0.0 && ratio <= max_power_ratio)) violation("ratio outside 0..1e34");
         if (ratio != std::pow(10.0, -0.1 * points.level_db[i])) violation("ratio is not 10^(-dB/10)");
+        if (points.has_phase && !std::isfinite(points.phase_deg[i])) violation("phase not finite");
     }
 }
 

@@ -9,7 +9,9 @@
 // The set-up is three bytes of flags and then up to three words separated
 // by 0x1f: the title, the dish and the feed diameter given as options. Without
 // it (an input of three parts) the run has no option and writes a new
-// out.eps. First byte:
+// out.eps. An input that starts with the byte 0x01 (not part of the E-plane
+// file) asks for the field analysis and the noise model as the second
+// byte's bit 7 does. First byte:
 //   bits 0-1  the page: out.eps, out.pdf, out.svg, OUT.PDF
 //   bit 2     --csv c.csv
 //   bit 3     the colour given: --colour if bit 4, else --mono
@@ -23,7 +25,9 @@
 //   bit 4     the CSV file named as the E-plane file (a refusal)
 //   bit 5     the output named as the H-plane file (a refusal)
 //   bit 6     "--" between the options and the file names
-//   bit 7     kept for the field analysis's option (--fields): not used yet
+//   bit 7     the field analysis and the noise model: --fields --noise
+//             --f-over-d 0.4 --elevation 30, whose second and third tables
+//             must then have all their rows, without "inf" or "nan"
 // Third byte:
 //   bit 0     --help first; bit 1 --version first
 //   bit 2     the output in a folder that does not exist (a refusal)
@@ -84,9 +88,7 @@ struct run_setup {
     bool csv_as_e_plane = false;
     bool page_as_h_plane = false;
     bool end_of_options = false;
-    // Where --fields goes once the field analysis has it: the flag is read
-    // here, and the option and the check of its output are added with it.
-    bool fields = false;
+    bool fields = false;  // --fields --noise and their values
     bool help = false;
     bool version = false;
     bool page_in_missing_folder = false;
@@ -165,15 +167,35 @@ const char* closing_line(format page) {
     return "\n\n Use Ghostscript to view or print output file.\n";
 }
 
+// The second and third tables of the field analysis and the noise model:
+// each with its 15 rows in order, without inf or nan.
+void check_field_tables(const std::string& out, std::size_t after) {
+    for (const char* field_heading : {"  Half   f/D  ---", "  Half   f/D    Spillover"}) {
+        // After the first table: a pattern file's echo may hold any text.
+        const std::size_t at = out.find(field_heading, after);
+        if (at == std::string::npos) violation("status 0 without the field tables");
+        const std::vector<std::string> field_rows = lines_of(out.substr(at));
+        if (field_rows.size() < 18) violation("field table with fewer than 15 rows");
+        for (std::size_t k = 3; k < 18; ++k) {
+            const std::string& row = field_rows[k];
+            if (row.rfind("  " + std::to_string(20 + 5 * (k - 3)) + "    ", 0) != 0)
+                violation("field table row out of order: " + row);
+            if (has_non_number(row)) violation("field table row with inf or nan: " + row);
+        }
+        after = at + 1;
+    }
+}
+
 void check_console(const std::string& out, const run_setup& setup) {
     const std::size_t table = out.find(table_heading);
     if (table == std::string::npos) violation("status 0 without the table heading");
     const std::string rest = check_table_rows(out.substr(table + table_heading.size()));
+    if (setup.fields) check_field_tables(out, table + table_heading.size());
     if (setup.quiet) {
         // The table alone, from the two empty lines before its heading to
         // its last row.
         if (table != 2 || out.compare(0, 2, "\n\n") != 0) violation("a quiet run wrote before the table");
-        if (!rest.empty()) violation("a quiet run wrote after the table");
+        if (!setup.fields && !rest.empty()) violation("a quiet run wrote after the table");
         return;
     }
     // Echoed points: the lines that begin with a digit (a text line's echo
@@ -307,7 +329,9 @@ void check_folder(const std::string& dir, const std::map<std::string, std::strin
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    const bool fields_first = !input.empty() && input[0] == '\x01';
+    if (fields_first) input.remove_prefix(1);
     std::vector<std::string_view> parts;
     std::size_t from = 0;
     while (parts.size() < 3) {
@@ -319,7 +343,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parts.push_back(from <= input.size() ? input.substr(from) : std::string_view());
     parts.resize(4);
     const std::string_view e_file = parts[0], h_file = parts[1], answers = parts[2];
-    const run_setup setup = read_setup(parts[3]);
+    run_setup setup = read_setup(parts[3]);
+    if (fields_first) setup.fields = true;
 
     const std::string dir = scratch().path();
     for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(entry.path());
@@ -348,6 +373,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (setup.title) args.push_back("--title=" + *setup.title);
     if (setup.dish) args.push_back("--dish=" + *setup.dish);
     if (setup.feed) args.push_back("--feed=" + *setup.feed);
+    if (setup.fields) args.insert(args.end(), {"--fields", "--noise", "--f-over-d", "0.4", "--elevation", "30"});
     if (setup.end_of_options) args.push_back("--");
     for (const std::string* name : {&e_name, &h_name, &out_name}) args.push_back(*name);
     std::vector<char*> argv;

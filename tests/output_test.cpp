@@ -140,13 +140,18 @@ TEST_F(pattern_folder, kill_seen_from_a_shell_is_status_143) {
     close(in_pipe[0]);
     // The diameters, and no end of input: the run waits at the title.
     ASSERT_EQ(write(in_pipe[1], diameters.data(), diameters.size()), static_cast<ssize_t>(diameters.size()));
+    // The run may reach the title before the shell has written its number,
+    // so both are waited for.
     std::string console;
-    for (int k = 0; k < 1000 && !ends_with(console, title_prompt); ++k) {
+    std::string pid;
+    for (int k = 0; k < 1000 && !(ends_with(console, title_prompt) && ends_with(pid, "\n")); ++k) {
         usleep(10000);
         console = read_file(dir.file("console"));
+        pid = read_file(dir.file("pid"));
     }
     ASSERT_TRUE(ends_with(console, title_prompt)) << console;
-    kill(static_cast<pid_t>(std::stol(read_file(dir.file("pid")))), SIGTERM);
+    ASSERT_TRUE(ends_with(pid, "\n")) << pid;
+    kill(static_cast<pid_t>(std::stol(pid)), SIGTERM);
     int wstatus = 0;
     waitpid(shell, &wstatus, 0);
     close(in_pipe[1]);

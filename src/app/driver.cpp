@@ -14,6 +14,7 @@
 #include "app/options.h"
 #include "base/messages.h"
 #include "base/stop.h"
+#include "fields/field_report.h"
 #include "input/pattern_reader.h"
 #include "numeric/resample.h"
 #include "numeric/voltage.h"
@@ -58,6 +59,15 @@ const char usage_text[] =
     "  --mono         efficiency graph in black\n"
     "  --csv FILE     also write every half-angle from 20 to 90 degrees to FILE\n"
     "                 as comma-separated values\n"
+    "  --fields       also the field analysis: spillover, cross-polarisation,\n"
+    "                 taper, phase and blockage efficiencies, the aperture\n"
+    "                 efficiency and the phase centre (a third number on the\n"
+    "                 pattern files' data lines is the phase, in degrees)\n"
+    "  --f-over-d X   with --fields, also the figures of a dish of f/D X\n"
+    "  --noise        also the antenna temperature and G/T (implies --fields)\n"
+    "  --elevation DEG, --sky-k K, --ground-k K, --receiver-k K\n"
+    "                 with --noise: the dish's elevation (default 90) and the\n"
+    "                 sky, ground and receiver temperatures (10, 290, 0 K)\n"
     "  --quiet        only the table on standard output\n"
     "  -h, --help     this text\n"
     "  --version      the program's name and version\n"
@@ -69,15 +79,23 @@ const char usage_text[] =
     "\n"
     "See the manual page talvorin(1) and README.md for an example session.\n";
 
+// One pattern file as the run keeps it: its points, for the field analysis,
+// and its levels on the whole-degree grid.
+struct taken_pattern {
+    pattern_points points;
+    degree_values levels;
+};
+
 // Checks, reads and resamples one pattern file. The echo's first angle has
 // first_angle_decimals decimals: 6 for the run's first file, 4 for the
 // second, whose echo goes on in the format of the first one's last angle.
-degree_values take_pattern(const std::string& fname, std::ostream& message_stream, int first_angle_decimals) {
+taken_pattern take_pattern(const std::string& fname, std::ostream& message_stream, int first_angle_decimals) {
     check_pattern_file(fname.c_str(), message_stream);
-    const pattern_points points = read_pattern(fname.c_str(), std::cout, first_angle_decimals, message_stream);
-    const degree_values levels = resample_to_degrees(points);
-    check_resampled(levels, fname);
-    return levels;
+    taken_pattern taken;
+    taken.points = read_pattern(fname.c_str(), std::cout, first_angle_decimals, message_stream);
+    taken.levels = resample_to_degrees(taken.points);
+    check_resampled(taken.levels, fname);
+    return taken;
 }
 
 // The standard output of a quiet run: everything written to std::cout is
@@ -124,8 +142,8 @@ public:
     }
 
     // Refuses a name that is one of the run's other files, then writes.
-    void write(const efficiency_results& results, const std::string& e_name, const std::string& h_name,
-               const std::string& ofname) {
+    void write(const efficiency_results& results, const field_report* fields, const std::string& e_name,
+               const std::string& h_name, const std::string& ofname) {
         if (!file_) return;
         const std::string& name = file_->name();
         if (is_same_file(name, e_name) || is_same_file(name, h_name))
@@ -133,7 +151,7 @@ public:
         if (is_same_file(name, ofname)) stop_run(std::cerr, messages::fill(messages::csv_is_output, {name}));
         if (!file_->begin()) stop_run(std::cerr, messages::fill(messages::csv_unopenable, {name, file_->reason()}));
         std::ostringstream text;
-        write_results_csv(results, text);
+        write_results_csv(results, text, fields);
         if (!file_->write(text.str(), false)) stop_run(std::cerr, messages::fill(messages::cannot_write_csv, {name}));
     }
 
@@ -197,13 +215,24 @@ int talvorin_main(int argc, char* argv[]) {
     };
 
     const std::string e_name = next_name(1, "Input file for E-plane pattern: ");
-    const degree_values e_plane = take_pattern(e_name, message_stream, 6);
+    const taken_pattern e_pattern = take_pattern(e_name, message_stream, 6);
+    const degree_values& e_plane = e_pattern.levels;
     const std::string h_name = next_name(2, "\n\nInput file for H-plane pattern: ");
-    const degree_values h_plane = take_pattern(h_name, message_stream, 4);
+    const taken_pattern h_pattern = take_pattern(h_name, message_stream, 4);
+    const degree_values& h_plane = h_pattern.levels;
 
     const efficiency_results results = efficiency_table(feed_voltage(e_plane, h_plane), sizes);
     console.show(true);
     print_efficiency_table(results, std::cout);
+    // The field analysis (and the noise figures) after the table, from the
+    // files' points.
+    std::optional<field_report> fields;
+    if (cl.fields) {
+        fields = analyse_fields(plane_cut_of(e_pattern.points), plane_cut_of(h_pattern.points), sizes.dish, sizes.feed,
+                                cl.field_options);
+        write_field_tables(std::cout, *fields);
+    }
+    const field_report* const field_figures = fields ? &*fields : nullptr;
     console.show(false);
 
     const std::string ofname = next_name(3, "\nOutput file (should be .EPS ): ");
@@ -213,7 +242,7 @@ int talvorin_main(int argc, char* argv[]) {
     // The results file is complete before the page is begun; both replace
     // their names only once the page is complete too.
     csv_output csv(cl.csv_name);
-    csv.write(results, e_name, h_name, ofname);
+    csv.write(results, field_figures, e_name, h_name, ofname);
     // The page is written to a temporary file beside ofname (or ofname itself
     // when it is a device or a pipe), opened once by begin(); it replaces
     // ofname only once complete. The file is opened before the page's
@@ -223,7 +252,7 @@ int talvorin_main(int argc, char* argv[]) {
     if (!page.begin()) refuse_output_file(ofname, page.reason(), message_stream);
     const page_format format = page_format_of(ofname);
     const page::page_answers answers = ask_page_answers(given, std::cin, std::cout);
-    const page::drawing drawing = page::describe_page(e_plane, h_plane, results, sizes, answers);
+    const page::drawing drawing = page::describe_page(e_plane, h_plane, results, sizes, answers, field_figures);
     write_page_file(page, page_in(format, drawing), format == page_format::pdf, message_stream);
     if (!page.commit()) stop_run(message_stream, messages::cannot_write_output);
     csv.commit();

@@ -19,6 +19,8 @@ std::string usage_error(const char* text, std::string_view option, std::string_v
 
 std::string parse_command_line(int argc, char* argv[], command_line& cl) {
     bool options_ended = false;
+    bool f_over_d_given = false;
+    std::string first_scene_option;  // the first of the noise model's own options given
     for (int index = 1; index < argc; ++index) {
         const std::string_view arg = argv[index];
         if (options_ended || arg.empty() || arg[0] != '-') {
@@ -37,14 +39,15 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
         if (equals != std::string_view::npos) value = arg.substr(equals + 1);
 
         takes kind = takes::nothing;
-        if (name == "--dish" || name == "--feed")
+        if (name == "--dish" || name == "--feed" || name == "--f-over-d" || name == "--elevation" ||
+            name == "--sky-k" || name == "--ground-k" || name == "--receiver-k")
             kind = takes::number;
         else if (name == "--title")
             kind = takes::text;
         else if (name == "--csv")
             kind = takes::file_name;
         else if (!(name == "-h" || name == "--help" || name == "--version" || name == "--quiet" || name == "--colour" ||
-                   name == "--color" || name == "--mono"))
+                   name == "--color" || name == "--mono" || name == "--fields" || name == "--noise"))
             return usage_error(messages::unknown_option, arg);
 
         if (kind == takes::nothing) {
@@ -55,6 +58,10 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
                 cl.version = true;
             else if (name == "--quiet")
                 cl.quiet = true;
+            else if (name == "--fields")
+                cl.fields = true;
+            else if (name == "--noise")
+                cl.fields = cl.field_options.noise = true;
             else
                 cl.answers.colour = (name != "--mono");
             continue;
@@ -68,7 +75,25 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
             if (!value) return usage_error(messages::option_needs_number, name);
             if (!parse_decimal_word(*value, number))
                 return usage_error(messages::option_needs_number_not, name, *value);
-            (name == "--dish" ? cl.answers.dish_dia : cl.answers.feed_dia) = number;
+            noise_scene& scene = cl.field_options.scene;
+            if (name == "--dish") {
+                cl.answers.dish_dia = number;
+            } else if (name == "--feed") {
+                cl.answers.feed_dia = number;
+            } else if (name == "--f-over-d") {
+                if (!(number > 0.0)) return usage_error(messages::option_needs_positive, name, *value);
+                cl.field_options.f_over_d = number;
+                f_over_d_given = true;
+            } else if (name == "--elevation") {
+                if (!(number >= 0.0 && number <= 90.0))
+                    return usage_error(messages::option_needs_elevation, name, *value);
+                scene.elevation_deg = number;
+                first_scene_option = first_scene_option.empty() ? std::string(name) : first_scene_option;
+            } else {
+                if (!(number >= 0.0)) return usage_error(messages::option_needs_temperature, name, *value);
+                (name == "--sky-k" ? scene.sky_k : name == "--ground-k" ? scene.ground_k : scene.receiver_k) = number;
+                first_scene_option = first_scene_option.empty() ? std::string(name) : first_scene_option;
+            }
         } else if (kind == takes::text) {
             if (!value) return usage_error(messages::option_needs_title, name);
             cl.answers.title = std::string(*value);  // an empty title is a title
@@ -77,5 +102,9 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
             cl.csv_name = std::string(*value);
         }
     }
+    // Options that would change nothing without the analysis they belong to.
+    if (f_over_d_given && !cl.fields) return usage_error(messages::option_needs_fields, "--f-over-d");
+    if (!first_scene_option.empty() && !cl.field_options.noise)
+        return usage_error(messages::option_needs_noise, first_scene_option);
     return "";
 }

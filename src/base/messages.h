@@ -22,6 +22,11 @@ inline constexpr const char option_needs_number[] = "option '{}' needs a number.
 inline constexpr const char option_needs_number_not[] = "option '{}' needs a number, not '{}'.";
 inline constexpr const char option_needs_title[] = "option '{}' needs a title.";
 inline constexpr const char option_needs_file_name[] = "option '{}' needs a file name.";
+inline constexpr const char option_needs_fields[] = "option '{}' needs --fields.";
+inline constexpr const char option_needs_noise[] = "option '{}' needs --noise.";
+inline constexpr const char option_needs_positive[] = "option '{}' needs a number above 0, not '{}'.";
+inline constexpr const char option_needs_elevation[] = "option '{}' needs a number from 0 to 90, not '{}'.";
+inline constexpr const char option_needs_temperature[] = "option '{}' needs a number not below 0, not '{}'.";
 
 // The dialogue.
 inline constexpr const char files_specified[] = "{} files specified \n";
@@ -70,6 +75,9 @@ inline constexpr const char no_zero_db_level[] =
 inline constexpr const char signed_lines[] =
     "Warning: input file {} has {} lines such as line {} that start with a sign; they are read as text, since "
     "angles are degrees off the axis, from 0 up. \n";
+inline constexpr const char partial_phase[] =
+    "Warning: input file {} has a phase on only {} of its {} data lines (none on line {}); it is read as a file "
+    "without phase. \n";
 
 // The resampling and the integration.
 inline constexpr const char too_few_spline_points[] = " Too few points in pattern file: at least 2 needed\n";
@@ -103,6 +111,11 @@ inline constexpr const char* const all_texts[] = {
     option_needs_number_not,
     option_needs_title,
     option_needs_file_name,
+    option_needs_fields,
+    option_needs_noise,
+    option_needs_positive,
+    option_needs_elevation,
+    option_needs_temperature,
     files_specified,
     no_dish_diameter,
     unreadable_dish_diameter,
@@ -129,6 +142,7 @@ inline constexpr const char* const all_texts[] = {
     negative_level,
     no_zero_db_level,
     signed_lines,
+    partial_phase,
     too_few_spline_points,
     bad_spline_bracket,
     bogus_interpolation,

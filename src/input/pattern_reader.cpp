@@ -14,6 +14,7 @@
 
 #include "base/messages.h"
 #include "base/stop.h"
+#include "input/phase_column.h"
 #include "input/text_file.h"
 #include "numeric/elementary.h"
 #include "text/decimal.h"
@@ -82,8 +83,9 @@ struct doubtful_lines {
 // Writes on the standard error one warning line for each doubt about the
 // pattern just read (at least 2 points), in a fixed order: where the angles
 // start and end, levels written as negative, no level at 0 dB, points made
-// text by a sign. The run goes on.
-void warn_about_pattern(const pattern_points& points, const char* fname, const doubtful_lines& doubts) {
+// text by a sign, phases on some data lines only. The run goes on.
+void warn_about_pattern(const pattern_points& points, const char* fname, const doubtful_lines& doubts,
+                        const phase_column& phases) {
     const std::string name(fname);
     const double first_deg = points.angle_deg[0];
     const double last_deg = points.angle_deg[static_cast<std::size_t>(points.count - 1)];
@@ -104,6 +106,8 @@ void warn_about_pattern(const pattern_points& points, const char* fname, const d
     if (doubts.signed_lines > 0)
         std::cerr << messages::fill(messages::signed_lines, {name, std::to_string(doubts.signed_lines),
                                                              std::to_string(doubts.first_signed_line)});
+    const std::string phase_warning = phases.warning(name);
+    if (!phase_warning.empty()) std::cerr << phase_warning;
 }
 
 // Gives a stream's number format back as it was when it goes.
@@ -156,6 +160,7 @@ pattern_points read_pattern(const char* fname, std::ostream& echo, int first_ang
     std::array<double, whole_degrees>& in_ratio = points.ratio;
     std::size_t i = 0;
     doubtful_lines doubts;
+    phase_column phases;
 
     text_file file(fname);
     if (file.is_open()) {
@@ -195,6 +200,7 @@ pattern_points read_pattern(const char* fname, std::ostream& echo, int first_ang
                 in_ang[i] = angle;
                 in_dB[i] = level_db;
                 in_ratio[i] = ratio;
+                phases.take(inbuf, line_no);
                 echo << i << ": " << in_ang[i] << '\t' << std::setprecision(2) << in_dB[i] << '\t'
                      << std::setprecision(4) << in_ratio[i] << '\n';
                 ++i;
@@ -222,6 +228,11 @@ pattern_points read_pattern(const char* fname, std::ostream& echo, int first_ang
 
     points.count = static_cast<int>(i);
     if (points.count < 2) stop_run(std::cerr, messages::fill(messages::too_few_points, {fname}));
-    warn_about_pattern(points, fname, doubts);
+    if (phases.complete()) {
+        points.has_phase = true;
+        const std::vector<double> phase = phases.phases();
+        std::copy(phase.begin(), phase.end(), points.phase_deg.begin());
+    }
+    warn_about_pattern(points, fname, doubts, phases);
     return points;
 }

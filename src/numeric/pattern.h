@@ -16,4 +16,7 @@ struct pattern_points {
     std::array<double, whole_degrees> angle_deg{};  // degrees off the feed axis
     std::array<double, whole_degrees> level_db{};   // dB below the pattern maximum, as written
     std::array<double, whole_degrees> ratio{};      // power ratio, 10^(-level_db/10)
+    // The phase column, degrees: only when every data line gives a phase.
+    bool has_phase = false;
+    std::array<double, whole_degrees> phase_deg{};
 };

@@ -10,8 +10,13 @@ const char results_csv_header[] =
     "half_angle_deg,f_over_D,edge_illumination_dB,total_pct,illumination_pct,spillover_pct,"
     "blockage_pct\n";
 
-void write_results_csv(const efficiency_results& r, std::ostream& out) {
-    out << results_csv_header;
+void write_results_csv(const efficiency_results& r, std::ostream& out, const field_report* fields) {
+    if (fields == nullptr) {
+        out << results_csv_header;
+    } else {
+        const std::string header(results_csv_header);
+        out << header.substr(0, header.size() - 1) << field_csv_header(*fields) << '\n';
+    }
     for (std::size_t ang = 20; ang <= 90; ++ang) {
         // The table's own expressions, so that each value is the one it
         // rounds.
@@ -21,6 +26,7 @@ void write_results_csv(const efficiency_results& r, std::ostream& out) {
             row += ',';
             row += shortest_text(value);
         }
+        if (fields != nullptr) row += field_csv_cells(*fields, static_cast<int>(ang));
         row += '\n';
         out << row;
     }

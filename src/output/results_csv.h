@@ -4,6 +4,7 @@
 #include <iosfwd>
 
 #include "analysis/efficiency.h"
+#include "fields/field_report.h"
 
 // The header row of the CSV file, line end included.
 extern const char results_csv_header[];
@@ -13,5 +14,6 @@ extern const char results_csv_header[];
 // (20 log10 of the voltage), then 100.0 times efficiency, illum_eff,
 // spill_eff and blockage_eff[ang], the percentages of the table. Each
 // number is the shortest text that reads back as the same double; rows end
-// with a line feed.
-void write_results_csv(const efficiency_results& results, std::ostream& out);
+// with a line feed. With the field analysis, its columns follow on every
+// row, the header's included (field_csv_header, field_csv_cells).
+void write_results_csv(const efficiency_results& results, std::ostream& out, const field_report* fields = nullptr);

@@ -122,7 +122,7 @@ struct curve_look {
 
 }  // namespace
 
-section efficiency_graph(const efficiency_results& results, bool in_colour) {
+section efficiency_graph(const efficiency_results& results, bool in_colour, const field_report* fields) {
     section graph;
     graph.origin = {40, 37};
 
@@ -218,6 +218,33 @@ section efficiency_graph(const efficiency_results& results, bool in_colour) {
     label upright = text_at(-10, 40, font::helvetica_bold, 18, "Efficiency %");
     upright.turned = true;
     graph.labels.push_back(upright);
+
+    // The field analysis's aperture efficiency, at the half-angles of the
+    // efficiency curve, with its legend between the efficiency's and the
+    // warning (above any efficiency a feed reaches); after everything else,
+    // so that a page without it is unchanged.
+    if (fields != nullptr) {
+        const curve_look look{{0.55, 0, 0.65}, 2, {8, 3}, 0.02, 0.08, 0.91, 0.09, 0.90, "Field Aperture Efficiency"};
+        line_style style;
+        style.width_pt = look.width_pt;
+        style.dash_pt = look.dash_pt;
+        style.ink = in_colour ? look.ink : black;
+        path curve;
+        curve.style = style;
+        for (int ang = 90; ang >= 28; --ang) {
+            const std::size_t at = static_cast<std::size_t>(ang);
+            const double value = fields->rows[static_cast<std::size_t>(ang - 20)].aperture;
+            curve.points.push_back({(results.f_over_D[at] - 0.25) * f_over_d_scale_d, value * graph_height_d});
+        }
+        graph.paths.push_back(std::move(curve));
+        const double sample_y = look.sample_y * graph_height_d;
+        graph.paths.push_back(
+            line(style, {look.sample_x1 * f_over_d_scale_d, sample_y}, {look.sample_x2 * f_over_d_scale_d, sample_y}));
+        label legend =
+            text_at(look.label_x * f_over_d_scale_d, look.label_y * graph_height_d, font::times_bold, 12, look.label);
+        legend.ink = style.ink;
+        graph.labels.push_back(legend);
+    }
     return graph;
 }
 
@@ -245,13 +272,13 @@ section heading(const std::string& title, const diameters& sizes) {
 }
 
 drawing describe_page(const degree_values& e_plane, const degree_values& h_plane, const efficiency_results& results,
-                      const diameters& sizes, const page_answers& answers) {
+                      const diameters& sizes, const page_answers& answers, const field_report* fields) {
     drawing page;
     page.title = answers.title;
     page.in_colour = answers.colour;
     page.sections[heading_section] = heading(answers.title, sizes);
     page.sections[polar_section] = polar_plot(e_plane, h_plane);
-    page.sections[graph_section] = efficiency_graph(results, answers.colour);
+    page.sections[graph_section] = efficiency_graph(results, answers.colour, fields);
     return page;
 }
 

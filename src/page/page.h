@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/efficiency.h"
+#include "fields/field_report.h"
 #include "numeric/pattern.h"
 #include "page/fonts.h"
 
@@ -99,14 +100,17 @@ inline constexpr int polar_h_curve = 6;
 // paths, in this order: the frame; the f/D grid lines 0.3 to 0.9; the
 // percent grid lines 10 to 90; the dB ticks 1 to 8; then for each curve
 // (efficiency, illumination, spillover, blockage) the curve and its legend
-// sample. Its labels: the scale labels, the legends, the axis titles. The
-// curves and legends are black unless in_colour.
-section efficiency_graph(const efficiency_results& results, bool in_colour);
+// sample; with the field analysis, its aperture efficiency's curve and
+// sample last. Its labels: the scale labels, the legends, the axis titles,
+// and the aperture curve's legend last. The curves and legends are black
+// unless in_colour.
+section efficiency_graph(const efficiency_results& results, bool in_colour, const field_report* fields = nullptr);
 inline constexpr int graph_frame = 0;
-inline constexpr int graph_f_over_d_lines = 1;  // 7 of them
-inline constexpr int graph_percent_lines = 8;   // 9
-inline constexpr int graph_db_ticks = 17;       // 8
-inline constexpr int graph_curves = 25;         // curve c at 25 + 2c, its sample after it
+inline constexpr int graph_f_over_d_lines = 1;   // 7 of them
+inline constexpr int graph_percent_lines = 8;    // 9
+inline constexpr int graph_db_ticks = 17;        // 8
+inline constexpr int graph_curves = 25;          // curve c at 25 + 2c, its sample after it
+inline constexpr int graph_aperture_curve = 33;  // with the field analysis; its sample after it
 
 // The heading, origin the page's corner. Its labels, in this order: the
 // title centred at the top, the dish diameter and the feed diameter in
@@ -128,8 +132,10 @@ struct drawing {
 inline constexpr int heading_section = 0;
 inline constexpr int polar_section = 1;
 inline constexpr int graph_section = 2;
+// With fields, the efficiency graph shows the field analysis's aperture
+// efficiency too.
 drawing describe_page(const degree_values& e_plane, const degree_values& h_plane, const efficiency_results& results,
-                      const diameters& sizes, const page_answers& answers);
+                      const diameters& sizes, const page_answers& answers, const field_report* fields = nullptr);
 
 // Rounds to single precision. The plots hold angles, radii and coordinates
 // as float and widen them again, and the EPS digits depend on that

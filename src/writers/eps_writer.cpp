@@ -228,6 +228,25 @@ void write_eps_graph(std::ostream& os, const page::section& graph, bool in_colou
         os << "grestore\n";
     }
 
+    // The field analysis's aperture efficiency, when the page shows it: its
+    // curve and sample after the others, its legend the last label.
+    if (paths.size() > static_cast<std::size_t>(page::graph_aperture_curve + 1)) {
+        const curve_lines look{"%start aperture curve", "0.55 0 0.65 setrgbcolor", "2 setlinewidth", "[8 3] 0 setdash"};
+        os << look.comment << "\n";
+        os << "gsave\n";
+        if (!in_colour) os << "% ";
+        os << look.colour << "\n";
+        os << look.width << "\n";
+        os << look.dash << "\n";
+        write_path(os, paths[page::graph_aperture_curve]);
+        os << "stroke\n";
+        write_path(os, paths[page::graph_aperture_curve + 1]);
+        os << "stroke\n";
+        write_font(os, "/Times-Bold", 12);
+        write_legend(os, labels.back());
+        os << "grestore\n";
+    }
+
     // Axis titles; the vertical one is rotated after its moveto, so it reads
     // upwards.
     write_font(os, "/Helvetica-Bold", 18);

@@ -1,0 +1,310 @@
+#include "fields/aperture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "fields/quadrature.h"
+#include "numeric/elementary.h"
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double radian_per_degree = pi / 180.0;
+
+// The series in z are taken about this cosine, the middle of the range of
+// cos(theta) for half-angles up to 90 degrees.
+constexpr double series_centre = 0.5;
+// The series is used only where 2 pi |z - z_ref| |cos(theta) - centre| stays
+// within this: its 32 terms then leave a remainder below 1e-13 of the sum of
+// the magnitudes, and the cancellation among its terms costs under two
+// digits.
+constexpr double series_reach = 5.0;
+// Points of the scan for the largest efficiency on each side of the
+// expansion point; the scan finds the main lobe, a golden-section search
+// then the maximum within 1e-6 wavelength.
+constexpr int scan_points = 16;
+constexpr double search_tolerance_wl = 1e-6;
+// The most times the expansion point moves (by its reach) toward a maximum
+// beyond the reach.
+constexpr int most_moves = 400;
+
+double ratio(double num, double den) { return den > 0.0 ? num / den : 0.0; }
+
+// sum_n series[n] x^n with x = -j 2 pi delta = j y: with w = y^2, the even
+// terms are sum_k series[2k] (-w)^k and the odd ones j y sum_k series[2k+1]
+// (-w)^k, two polynomials in a real variable whose Horner chains run side by
+// side.
+std::complex<double> series_value(const std::array<std::complex<double>, aperture_analysis::terms>& series,
+                                  double delta) {
+    const double y = -2.0 * pi * delta;
+    const double minus_w = -y * y;
+    double even_re = 0.0, even_im = 0.0, odd_re = 0.0, odd_im = 0.0;
+    for (std::size_t k = aperture_analysis::terms / 2; k-- > 0;) {
+        even_re = even_re * minus_w + series[2 * k].real();
+        even_im = even_im * minus_w + series[2 * k].imag();
+        odd_re = odd_re * minus_w + series[2 * k + 1].real();
+        odd_im = odd_im * minus_w + series[2 * k + 1].imag();
+    }
+    return {even_re - y * odd_im, even_im + y * odd_re};
+}
+
+}  // namespace
+
+void aperture_analysis::sums::add(const node& n, double z_ref, bool with_series) {
+    total += n.total;
+    co_power += n.co_power;
+    cross_power += n.cross_power;
+    co_amplitude += n.co_amplitude;
+    at_reference += n.g;
+    if (!with_series) return;
+    const double angle = -2.0 * pi * z_ref * n.cos_theta;
+    std::complex<double> term = n.g * std::complex<double>(elementary::cos(angle), elementary::sin(angle));
+    const double d = n.cos_theta - series_centre;
+    for (int k = 0; k < terms; ++k) {
+        series[static_cast<std::size_t>(k)] += term;
+        term *= d / static_cast<double>(k + 1);
+    }
+}
+
+void aperture_analysis::sums::add(const sums& s) {
+    total += s.total;
+    co_power += s.co_power;
+    cross_power += s.cross_power;
+    co_amplitude += s.co_amplitude;
+    at_reference += s.at_reference;
+    for (std::size_t k = 0; k < series.size(); ++k) series[k] += s.series[k];
+}
+
+void aperture_analysis::sums::subtract(const sums& s) {
+    total -= s.total;
+    co_power -= s.co_power;
+    cross_power -= s.cross_power;
+    co_amplitude -= s.co_amplitude;
+    at_reference -= s.at_reference;
+    for (std::size_t k = 0; k < series.size(); ++k) series[k] -= s.series[k];
+}
+
+aperture_analysis::node aperture_analysis::make_node(double theta_deg, double weight_deg) const {
+    std::complex<double> a, c;
+    model_.fields_at(theta_deg, a, c);
+    const std::complex<double> co = 0.5 * (a + c);
+    const std::complex<double> xp = 0.5 * (a - c);
+    const double theta = theta_deg * radian_per_degree;
+    const double w = weight_deg * radian_per_degree;
+    const double sin_theta = elementary::sin(theta);
+    const double tan_half = elementary::tan(0.5 * theta);
+    node n;
+    n.cos_theta = elementary::cos(theta);
+    n.total = w * (std::norm(a) + std::norm(c)) * sin_theta;
+    n.co_power = w * std::norm(co) * sin_theta;
+    n.cross_power = w * std::norm(xp) * sin_theta;
+    n.co_amplitude = w * std::abs(co) * tan_half;
+    n.g = (w * tan_half) * co;
+    return n;
+}
+
+// Calls visit(node) for the nodes of [from_deg, to_deg]: the stored ones of
+// every whole piece inside, new ones for the parts of the pieces at either
+// end.
+template <typename Visit>
+void aperture_analysis::for_each_node(double from_deg, double to_deg, Visit visit) const {
+    if (!(to_deg > from_deg)) return;
+    const auto piece_of = [&](double theta) {
+        const auto it = std::upper_bound(bounds_.begin(), bounds_.end(), theta);
+        return static_cast<std::size_t>(std::max<std::ptrdiff_t>(it - bounds_.begin(), 1) - 1);
+    };
+    const auto part = [&](double a, double b) {
+        const double mid = 0.5 * (a + b);
+        const double half = 0.5 * (b - a);
+        for (int k = 0; k < 4; ++k) visit(make_node(mid + half * gauss4::node[k], half * gauss4::weight[k]));
+    };
+    std::size_t first = piece_of(from_deg);
+    const std::size_t last = piece_of(to_deg);
+    if (first == last) {
+        part(from_deg, to_deg);
+        return;
+    }
+    if (from_deg > bounds_[first]) {
+        part(from_deg, bounds_[first + 1]);
+        ++first;
+    }
+    for (std::size_t p = first; p < last; ++p)
+        for (std::size_t k = 0; k < 4; ++k) visit(nodes_[4 * p + k]);
+    if (to_deg > bounds_[last]) part(bounds_[last], to_deg);
+}
+
+aperture_analysis::aperture_analysis(feed_model model) : model_(std::move(model)) {
+    // Piece ends: every whole degree and every angle of the files.
+    for (int deg = 0; deg <= 180; ++deg) bounds_.push_back(deg);
+    bounds_.insert(bounds_.end(), model_.knots_deg().begin(), model_.knots_deg().end());
+    std::sort(bounds_.begin(), bounds_.end());
+    bounds_.erase(std::unique(bounds_.begin(), bounds_.end()), bounds_.end());
+
+    nodes_.reserve(4 * (bounds_.size() - 1));
+    for (std::size_t p = 0; p + 1 < bounds_.size(); ++p) {
+        const double mid = 0.5 * (bounds_[p] + bounds_[p + 1]);
+        const double half = 0.5 * (bounds_[p + 1] - bounds_[p]);
+        for (int k = 0; k < 4; ++k) nodes_.push_back(make_node(mid + half * gauss4::node[k], half * gauss4::weight[k]));
+    }
+
+    z_ref_ = model_.has_phase() ? phase_centre_start() : 0.0;
+    prefix_.resize(bounds_.size());
+    for (std::size_t p = 0; p + 1 < bounds_.size(); ++p) {
+        prefix_[p + 1] = prefix_[p];
+        for (std::size_t k = 0; k < 4; ++k) prefix_[p + 1].add(nodes_[4 * p + k], z_ref_, model_.has_phase());
+    }
+}
+
+// The phase centre of the feed's co-polar field up to 90 degrees by
+// Kildal's formula: the z of the least-squares fit of its phase by
+// 2 pi z cos(theta) + constant, each angle weighted by |CO| tan(theta/2).
+// It is the starting point of the search.
+double aperture_analysis::phase_centre_start() const {
+    double sw = 0.0, sc = 0.0, sp = 0.0, scc = 0.0, scp = 0.0;
+    double previous = 0.0;
+    bool first = true;
+    for_each_node(0.0, 90.0, [&](const node& n) {
+        double phase = elementary::atan2(n.g.imag(), n.g.real());
+        if (!first) phase = previous + std::remainder(phase - previous, 2.0 * pi);
+        first = false;
+        previous = phase;
+        const double w = n.co_amplitude;
+        sw += w;
+        sc += w * n.cos_theta;
+        sp += w * phase;
+        scc += w * n.cos_theta * n.cos_theta;
+        scp += w * n.cos_theta * phase;
+    });
+    const double variance = scc * sw - sc * sc;
+    if (!(variance > 0.0)) return 0.0;
+    const double z = (scp * sw - sc * sp) / (variance * 2.0 * pi);
+    return std::isfinite(z) ? z : 0.0;
+}
+
+aperture_analysis::sums aperture_analysis::sums_to(double theta_deg) const {
+    const auto it = std::upper_bound(bounds_.begin(), bounds_.end(), theta_deg);
+    const std::size_t p = static_cast<std::size_t>(std::max<std::ptrdiff_t>(it - bounds_.begin(), 1) - 1);
+    sums s = prefix_[p];
+    if (theta_deg > bounds_[p])
+        for_each_node(bounds_[p], theta_deg, [&](const node& n) { s.add(n, z_ref_, model_.has_phase()); });
+    return s;
+}
+
+aperture_analysis::sums aperture_analysis::sums_between(double from_deg, double to_deg, double z_ref) const {
+    sums s;
+    for_each_node(from_deg, to_deg, [&](const node& n) { s.add(n, z_ref, true); });
+    return s;
+}
+
+// Maximises |J(z)|^2, J the integral of CO exp(-j 2 pi z cos) tan(theta/2)
+// over the unblocked angles, from the series about z_ref_: a scan over the
+// series' reach, then a golden-section search around the best point. A
+// best point at the end of the reach moves the expansion point there and
+// starts again. Leaves |I(z)|^2 (all angles to the half-angle) and |J(z)|^2
+// in whole_power and unblocked_power.
+double aperture_analysis::best_z(double blocked_deg, double half_angle_deg, const sums& whole, const sums& blocked,
+                                 double& whole_power, double& unblocked_power) const {
+    const double cos_edge = elementary::cos(half_angle_deg * radian_per_degree);
+    const double spread = std::max(1.0 - series_centre, std::fabs(cos_edge - series_centre));
+    const double reach = series_reach / (2.0 * pi * spread);
+    const double step = reach / scan_points;
+
+    const bool all_blocked = !(half_angle_deg > blocked_deg);
+    double centre = z_ref_;
+    sums whole_series = whole;
+    sums open_series = whole;
+    if (!all_blocked) open_series.subtract(blocked);
+    const auto objective = [&](double delta) { return std::norm(series_value(open_series.series, delta)); };
+
+    double best = 0.0;
+    for (int move = 0;; ++move) {
+        // From the expansion point outward; a point must be better by more
+        // than rounding, so that a flat objective (a half-angle so small that
+        // the phase hardly matters) keeps the expansion point.
+        int best_k = 0;
+        double best_value = objective(0.0);
+        for (int k = 1; k <= scan_points; ++k) {
+            for (int signed_k : {k, -k}) {
+                const double value = objective(signed_k * step);
+                if (value > best_value * (1.0 + 1e-12)) {
+                    best_value = value;
+                    best_k = signed_k;
+                }
+            }
+        }
+        best = best_k * step;
+        if (std::abs(best_k) < scan_points || move == most_moves) break;
+        // Beyond the reach: the series again, about the end of the reach.
+        centre += best;
+        const sums inner = sums_between(0.0, blocked_deg, centre);
+        const sums open = sums_between(blocked_deg, half_angle_deg, centre);
+        whole_series = inner;
+        whole_series.add(open);
+        open_series = all_blocked ? whole_series : open;
+    }
+    // Golden-section search on [best - step, best + step].
+    const double golden = 0.5 * (std::sqrt(5.0) - 1.0);
+    double lo = best - step;
+    double hi = best + step;
+    double x1 = hi - golden * (hi - lo);
+    double x2 = lo + golden * (hi - lo);
+    double f1 = objective(x1);
+    double f2 = objective(x2);
+    while (hi - lo > search_tolerance_wl) {
+        if (f1 < f2) {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + golden * (hi - lo);
+            f2 = objective(x2);
+        } else {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - golden * (hi - lo);
+            f1 = objective(x1);
+        }
+    }
+    const double delta = 0.5 * (lo + hi);
+    whole_power = std::norm(series_value(whole_series.series, delta));
+    unblocked_power = all_blocked ? 0.0 : std::norm(series_value(open_series.series, delta));
+    return centre + delta;
+}
+
+field_efficiencies aperture_analysis::at(double half_angle_deg, double dish_wl, double block_wl) const {
+    field_efficiencies r;
+    const double theta0 = std::min(std::max(half_angle_deg, 0.0), 180.0);
+    const double tan_half = elementary::tan(0.5 * theta0 * radian_per_degree);
+    r.half_angle_deg = theta0;
+    r.f_over_d = 1.0 / (4.0 * tan_half);
+    // tan(theta_b / 2) = d / 4f, with f = D f/D.
+    const double blocked =
+        std::min(theta0, 2.0 * elementary::atan2(block_wl, 4.0 * dish_wl * r.f_over_d) / radian_per_degree);
+    r.blocked_angle_deg = blocked;
+
+    const sums whole = sums_to(theta0);
+    const sums inner = sums_to(blocked);
+    const double everything = prefix_.back().total;
+    r.spillover = ratio(whole.total, everything);
+    r.polarisation = ratio(whole.co_power, whole.co_power + whole.cross_power);
+    r.taper = ratio(2.0 * whole.co_amplitude * whole.co_amplitude, tan_half * tan_half * whole.co_power);
+    const double in_phase = whole.co_amplitude * whole.co_amplitude;
+
+    if (!model_.has_phase()) {
+        // Real fields: the phase is 100 % at the reference, the best place.
+        const double open = whole.co_amplitude - inner.co_amplitude;
+        r.phase = in_phase > 0.0 ? 1.0 : 0.0;
+        r.phase_at_reference = r.phase;
+        r.blockage = ratio(open * open, in_phase);
+    } else {
+        double whole_power = 0.0, open_power = 0.0;
+        r.has_phase_centre = true;
+        r.phase_centre_wl = best_z(blocked, theta0, whole, inner, whole_power, open_power);
+        r.phase = ratio(whole_power, in_phase);
+        r.blockage = ratio(open_power, whole_power);
+        r.phase_at_reference = ratio(std::norm(whole.at_reference), in_phase);
+    }
+    r.aperture = r.spillover * r.polarisation * r.taper * r.phase * r.blockage;
+    return r;
+}

@@ -1,0 +1,63 @@
+// The figures of the field analysis and the noise model for one run, their
+// two console tables with the lines under them, and their CSV columns.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fields/aperture.h"
+#include "fields/feed_model.h"
+#include "fields/noise.h"
+#include "numeric/pattern.h"
+
+// What the command line asks of the field analysis.
+struct field_request {
+    std::optional<double> f_over_d;  // the user's own dish
+    bool noise = false;              // the third table and its CSV columns
+    noise_scene scene;               // elevation and temperatures
+};
+
+// The noise figures of one half-angle.
+struct noise_figures {
+    double ground_k = 0.0;   // the part of the antenna temperature from the ground
+    double antenna_k = 0.0;  // T_A
+    bool has_g_over_t = false;
+    double g_over_t_db = 0.0;  // dB/K, when T_A + T_receiver is above 0
+};
+
+struct field_report {
+    bool has_phase = false;
+    bool with_noise = false;
+    noise_scene scene;
+    // Every whole-degree half-angle from 20 to 90 (index = half-angle - 20).
+    std::vector<field_efficiencies> rows;
+    std::vector<noise_figures> noise_rows;  // empty without the noise model
+    std::optional<field_efficiencies> own_dish;
+    std::optional<noise_figures> own_dish_noise;
+    std::optional<double> own_f_over_d;  // as given
+    int best_half_angle_deg = 0;         // largest aperture efficiency
+    int best_g_over_t_deg = 0;           // largest G/T; 0 where no row has one
+};
+
+// The cut of a pattern file's points: angles, levels, and phases when the
+// file has them.
+plane_cut plane_cut_of(const pattern_points& points);
+
+// The figures of a dish of diameter dish_wl with a central disc of
+// diameter feed_wl (wavelengths) fed by the two cuts.
+field_report analyse_fields(const plane_cut& e_plane, const plane_cut& h_plane, double dish_wl, double feed_wl,
+                            const field_request& request);
+
+// The second table (and the third with the noise model), each with the lines
+// under it, starting with two empty lines as the first table does. The
+// stream's formats are left as they were.
+void write_field_tables(std::ostream& out, const field_report& report);
+
+// The CSV columns of the analysis, each name with a comma before it: the
+// field columns, then the noise columns when the report has them.
+std::string field_csv_header(const field_report& report);
+// The cells of half-angle half_angle_deg (20..90) for those columns, each
+// with a comma before it, in the shortest round-trip form.
+std::string field_csv_cells(const field_report& report, int half_angle_deg);
