@@ -30,7 +30,16 @@ build=build-coverage
 work=$build/coverage-run
 rm -rf "$work"
 mkdir -p "$work/profiles"
-targets=(reader run nec)
+# Every fuzz target the preset built (build-coverage/fuzz/talvorin_NAME_fuzz).
+targets=()
+for binary in "$build"/fuzz/talvorin_*_fuzz; do
+  target=${binary#"$build"/fuzz/talvorin_}
+  targets+=("${target%_fuzz}")
+done
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "no fuzz target in $build/fuzz/" >&2
+  exit 1
+fi
 
 # Fuzzing, its counts thrown away: only what it keeps is replayed.
 if [ "$fuzz_seconds" -gt 0 ]; then
