@@ -5,10 +5,10 @@
 # clang's source-based coverage), fuzzes each target for COVERAGE_FUZZ_SECONDS
 # (default 30; 0 for none) from its committed seeds, then replays, each input
 # once: the committed corpus fuzz/corpus/NAME, what that fuzzing found, and
-# what the fuzz part found (build-fuzz/fuzz-run/NAME/corpus) when it has run
-# before. The two programs run once each on a bundled example, for their
-# entry points. Then llvm-profdata merges the counts and llvm-cov reports
-# every file of src/.
+# what the fuzz part has found (build-fuzz/fuzz-run/NAME/corpus) when it has
+# run before or is running beside this part. The two programs run once each
+# on a bundled example, for their entry points. Then llvm-profdata merges
+# the counts and llvm-cov reports every file of src/.
 #
 # Fails when a source file of src/ is not reached at all (the Windows-only
 # one excepted), or when the lines reached are fewer than COVERAGE_MINIMUM
@@ -70,7 +70,14 @@ fi
 for target in "${targets[@]}"; do
   folders=("fuzz/corpus/$target")
   if [ -d "$work/found/$target" ]; then folders+=("$work/found/$target"); fi
-  if [ -d "build-fuzz/fuzz-run/$target/corpus" ]; then folders+=("build-fuzz/fuzz-run/$target/corpus"); fi
+  # The fuzz part may be running beside this one (.ci/run starts the parts
+  # together): what it has found so far is copied first, so that its own
+  # clean-up or a file it is writing cannot fail the replay.
+  if [ -d "build-fuzz/fuzz-run/$target/corpus" ]; then
+    mkdir -p "$work/fuzz-part/$target"
+    cp -r "build-fuzz/fuzz-run/$target/corpus/." "$work/fuzz-part/$target/" 2>/dev/null || true
+    folders+=("$work/fuzz-part/$target")
+  fi
   LLVM_PROFILE_FILE="$work/profiles/$target.profraw" "$build/fuzz/talvorin_${target}_fuzz" -runs=0 \
     -rss_limit_mb=2048 "${folders[@]}" >"$work/replay-$target.log" 2>&1 || {
     echo "the replay of $target failed; the end of its log:"
