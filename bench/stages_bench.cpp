@@ -74,8 +74,8 @@ bool prepare(benchmark::State& state, run_values& run) {
     return guarded(state, [&] {
         null_buffer sink;
         std::ostream echo(&sink);
-        run.e_points = read_pattern(e_plane_file.c_str(), echo, 6);
-        run.h_points = read_pattern(h_plane_file.c_str(), echo, 4);
+        run.e_points = read_pattern(e_plane_file.c_str(), echo, 6, echo);
+        run.h_points = read_pattern(h_plane_file.c_str(), echo, 4, echo);
         run.e_plane = resample_to_degrees(run.e_points);
         run.h_plane = resample_to_degrees(run.h_points);
         run.voltage = feed_voltage(run.e_plane, run.h_plane);
@@ -88,7 +88,7 @@ void BM_read_pattern(benchmark::State& state) {
         null_buffer sink;
         std::ostream echo(&sink);
         for (auto _ : state) {
-            const pattern_points points = read_pattern(e_plane_file.c_str(), echo, 6);
+            const pattern_points points = read_pattern(e_plane_file.c_str(), echo, 6, echo);
             benchmark::DoNotOptimize(points.ratio.data());
         }
     });

@@ -8,9 +8,17 @@ characters, tabs, trailing words, text lines of every kind, refusals).
 
 corpus/run/: one whole run per seed: E-plane file, byte 0x1e, H-plane
 file, byte 0x1e, console answers, after a byte 0x01 for a run with the
-field analysis. Each example pair with the answers of examples/answers.txt,
-the horn with the field analysis (with and without phases), and the uniform
-feed with varied answers.
+field analysis, and for some byte 0x1e and the run's set-up (see
+fuzz/run_fuzz.cpp: three bytes of flags, then the title and the diameters
+given as options, separated by 0x1f). Each example pair with the answers
+of examples/answers.txt, the horn with the field analysis (with and
+without phases), the uniform feed with varied answers, and runs with every
+page format, the CSV file, colour, title, quiet, the field analysis,
+outputs to replace and the refused names.
+
+corpus/nec/: the NEC-2 output files of the bundled decks (written by
+nec2c, committed), and some of them with a set-up after byte 0x1e (see
+fuzz/nec_fuzz.cpp: two bytes of flags, then the floor and the frequency).
 
 Run from anywhere: python3 fuzz/make_corpus.py
 """
@@ -101,3 +109,87 @@ write(out / "run", "horn_fields_phases",
       b"\x01" + with_phases(horn_e) + b"\x1e" + with_phases(horn_h) + b"\x1e" + answers)
 write(out / "run", "null_in_both_planes",
       b"0 0\n90 1e308\n180 1e308\n" + b"\x1e" + b"0 0\n90 1e308\n180 1e308\n" + b"\x1e" + answers)
+
+
+# Runs with a set-up: (name, answers, first flags, second flags, words,
+# third flags).
+# First byte: page 0 eps, 1 pdf, 2 svg, 3 OUT.PDF; 4 --csv; 8 colour given,
+# 16 --colour; 32 --quiet; 64 a page to replace; 128 a CSV file to replace.
+# Second byte: 1 --title, 2 --dish, 4 --feed; 8 CSV named as the page, 16
+# CSV named as the E-plane file, 32 page named as the H-plane file, 64 "--",
+# 128 the field analysis and the noise model.
+# Third byte: 1 --help, 2 --version, 4 page in a missing folder, 8 page
+# named as a folder, 16 an unknown option.
+EPS, PDF, SVG, UPPER_PDF = 0, 1, 2, 3
+CSV, COLOUR_GIVEN, COLOUR, QUIET, OLD_PAGE, OLD_CSV = 4, 8, 16, 32, 64, 128
+TITLE, DISH, FEED, CSV_AS_PAGE, CSV_AS_E, PAGE_AS_H, END, FIELDS = 1, 2, 4, 8, 16, 32, 64, 128
+HELP, VERSION, MISSING_FOLDER, FOLDER, UNKNOWN = 1, 2, 4, 8, 16
+ask_all = b"10\n1\nMy (dish)\ny\n"
+ask_page = b"My dish\nn\n"
+setups = [
+    ("pdf", ask_all, PDF, 0, []),
+    ("pdf_colour_csv", ask_all, PDF | CSV | COLOUR_GIVEN | COLOUR, 0, []),
+    ("svg", ask_all, SVG, 0, []),
+    ("svg_mono_title", b"10\n1\n", SVG | COLOUR_GIVEN, TITLE, [b"<&> \"x\" 'y'"]),
+    ("upper_pdf_replaced", ask_all, UPPER_PDF | OLD_PAGE, 0, []),
+    ("eps_csv_replaced", ask_all, EPS | CSV | OLD_PAGE | OLD_CSV, 0, []),
+    ("quiet", ask_all, QUIET, 0, []),
+    ("quiet_csv_svg", ask_all, SVG | CSV | QUIET, 0, []),
+    ("all_options", b"", PDF | CSV | COLOUR_GIVEN | COLOUR, TITLE | DISH | FEED | END,
+     [b"Given title", b"12.5", b"1.25"]),
+    ("diameters_given", ask_page, SVG | CSV, DISH | FEED, [b"", b"20", b"2"]),
+    ("dish_not_a_number", b"", EPS, DISH | FEED, [b"", b"1e999", b"1"]),
+    ("csv_as_page", ask_all, EPS | CSV | OLD_PAGE, CSV_AS_PAGE, []),
+    ("csv_as_e_plane", ask_all, PDF | CSV, CSV_AS_E, []),
+    ("page_as_h_plane", ask_all, SVG, PAGE_AS_H, []),
+    ("title_of_specials", b"10\n1\n", EPS | COLOUR_GIVEN, TITLE, [b"(\\) %% \t\xc3\xa9\x01 \\n"]),
+    ("pdf_long_title", b"10\n1\n", PDF, TITLE, [forty * 3]),
+    ("svg_long_title_colour", b"10\n1\n", SVG | COLOUR_GIVEN | COLOUR, TITLE, [forty * 3]),
+    ("help", b"", EPS, 0, [], HELP),
+    ("version", b"", EPS, 0, [], VERSION),
+    ("help_and_unknown_option", b"", EPS, 0, [], HELP | UNKNOWN),
+    ("page_in_missing_folder", ask_all, PDF | CSV, 0, [], MISSING_FOLDER),
+    ("page_is_folder", ask_all, QUIET, 0, [], FOLDER),
+    ("fields_quiet_pdf_csv", ask_all, PDF | CSV | QUIET, FIELDS, []),
+    ("fields_svg_colour", ask_all, SVG | COLOUR_GIVEN | COLOUR, FIELDS, []),
+]
+for name, dialogue, first, second, words, *third in setups:
+    write(out / "run", "setup_" + name,
+          uniform + b"\x1e" + uniform + b"\x1e" + dialogue + b"\x1e" + bytes([first, second, (third or [0])[0]]) +
+          b"\x1f".join(words))
+# The bundled horn in each format, colour and CSV, for the writers' curves.
+horn_e = (root / "examples" / "horn_E.txt").read_bytes()
+horn_h = (root / "examples" / "horn_H.txt").read_bytes()
+for name, first in (("horn_pdf", PDF | CSV | COLOUR_GIVEN | COLOUR), ("horn_svg", SVG | COLOUR_GIVEN | COLOUR),
+                    ("horn_eps_colour", EPS | COLOUR_GIVEN | COLOUR)):
+    write(out / "run", "setup_" + name, horn_e + b"\x1e" + horn_h + b"\x1e" + answers + b"\x1e" + bytes([first, 0, 0]))
+
+# talvorin-nec runs with a set-up: (name, NEC file, flags, words, second
+# flags). Flags: 1 --e-plane=0, 2 --e-plane=90; 4 --floor; 8 --frequency;
+# 16 an E-plane file to replace, 32 an H-plane file to replace; 64 H named
+# as E, 128 E named as the NEC file. Second: 1 --help, 2 --version, 4 "--",
+# 8 values as separate arguments, 16 an unknown option, 32 no H-plane name.
+nec_setups = [
+    ("dipole_e_plane_90_floor", "dipole_reflector", 2 | 4, [b"40"]),
+    ("dipole_e_plane_0_replaced", "dipole_reflector", 1 | 16 | 32, []),
+    ("dipole_bad_floor", "dipole_reflector", 4, [b"400"]),
+    ("dipole_floor_not_a_number", "dipole_reflector", 4, [b"deep"]),
+    ("two_frequencies_chosen", "two_frequencies", 8, [b"", b"432"]),
+    ("two_frequencies_missing", "two_frequencies", 8, [b"", b"1000"]),
+    ("two_frequencies_not_chosen", "two_frequencies", 0, []),
+    ("bad_frequency", "dipole_reflector", 8, [b"", b"-5"]),
+    ("h_as_e", "dipole_reflector", 64, []),
+    ("e_as_nec_file", "dipole_reflector", 128, []),
+    ("one_plane_replaced", "one_plane", 16, []),
+    ("help", "dipole_reflector", 0, [], 1),
+    ("version", "dipole_reflector", 0, [], 2),
+    ("separate_values_end_of_options", "two_frequencies", 2 | 4 | 8, [b"50", b"200"], 4 | 8),
+    ("value_missing", "dipole_reflector", 4, [b""], 8),
+    ("unknown_option", "dipole_reflector", 0, [], 16),
+    ("two_names", "dipole_reflector", 0, [], 32),
+    ("beam_sideways_e_plane_0", "beam_sideways", 1, []),
+    ("minus_z_floor_340", "minus_z", 4, [b"340"]),
+]
+for name, source, flags, words, *more in nec_setups:
+    nec = (out / "nec" / source).read_bytes()
+    write(out / "nec", "setup_" + name, nec + b"\x1e" + bytes([flags, (more or [0])[0]]) + b"\x1f".join(words))

@@ -1,86 +1,193 @@
-// The NEC-2 output reader and the cut builder on arbitrary file bytes.
+// talvorin-nec's whole run, in process, on arbitrary NEC-2 output bytes and
+// options.
 //
-// Whatever the bytes, the reading ends, and for every table the cut builder
-// either says what is wrong or gives two cuts that TALVORIN can read: at
-// least two points each and at most 181, angles finite, from 0 to 180 and
-// strictly ascending in the text they are written as, levels from 0 to the
-// floor, phases finite.
-#include <cmath>
+// Input layout: the NEC output file's bytes, then optionally a record
+// separator byte (0x1e) and the run's set-up: two bytes of flags and up to
+// two words separated by 0x1f, the floor and the frequency given as
+// options. The first byte:
+//   bits 0-1  --e-plane: none, 0, 90, none
+//   bit 2     --floor with the first word
+//   bit 3     --frequency with the second word
+//   bit 4     an E-plane file already there, to be replaced
+//   bit 5     an H-plane file already there, to be replaced
+//   bit 6     the H-plane file named as the E-plane file (a refusal)
+//   bit 7     the E-plane file named as the NEC file (a refusal)
+// The second byte:
+//   bit 0     --help first; bit 1 --version first
+//   bit 2     "--" before the file names
+//   bit 3     each option's value as the next argument, not after "="
+//   bit 4     an unknown option (a usage error)
+//   bit 5     the H-plane file's name left out (a usage error)
+//
+// A run that ends with status 0 must have written both pattern files
+// complete and printed its one summary line: each file a title line and at
+// least two points, angles from 0 to 180 and strictly ascending as written,
+// levels from 0 dB to the floor. A stop (status 1) or a usage error (status
+// 2) is always allowed, and leaves the files that were there before as they
+// were and nothing new: no pattern file, no temporary file. The NEC file is
+// never changed.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/stop.h"
 #include "fuzz_support.h"
-#include "nec/nec_output.h"
-#include "nec/pattern_cuts.h"
-#include "text/number_text.h"
+#include "nec/nec_driver.h"
+#include "support/text.h"
 
 namespace {
 
-void check_cut(const pattern_cut& cut, double floor_db, bool limits) {
-    if (cut.phi_deg != 0 && cut.phi_deg != 90) violation("plane phi is not 0 or 90");
-    if (cut.points.size() < 2) violation("a cut of fewer than two angles");
-    if (limits && cut.points.size() > max_cut_angles) violation("a cut of more angles than talvorin reads");
-    if (limits && cut.points.back().angle_deg != 180.0) violation("a cut that does not reach 180");
-    std::string previous;
-    for (std::size_t i = 0; i < cut.points.size(); ++i) {
-        const cut_point& point = cut.points[i];
-        if (!std::isfinite(point.angle_deg) || point.angle_deg < 0.0 || point.angle_deg > 180.0)
-            violation("angle outside 0..180");
-        if (!(point.level_db >= 0.0 && point.level_db <= floor_db)) violation("level outside 0..floor");
-        if (!std::isfinite(point.phase_deg)) violation("a phase that is not finite");
-        if (i > 0 && !(point.angle_deg > cut.points[i - 1].angle_deg)) violation("angles not ascending");
-        if (i > 0 && cut.has_phase && std::fabs(point.phase_deg - cut.points[i - 1].phase_deg) > 180.0 + 1e-6)
-            violation("a phase jump of more than 180 degrees");
-        const std::string text = general_text(point.angle_deg);
-        if (text == previous) violation("two angles written alike");
-        previous = text;
+constexpr char separator = '\x1e';
+constexpr char word_separator = '\x1f';
+
+const char old_e[] = "an E-plane file of an earlier run\n";
+const char old_h[] = "an H-plane file of an earlier run\n";
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// One pattern file as the run wrote it.
+void check_pattern(const std::string& text, double floor_db) {
+    const std::vector<std::string> lines = lines_of(text);
+    if (!ends_with(text, "\n")) violation("pattern file not ending with a line end");
+    if (lines.size() < 3) violation("pattern file of fewer than two points");
+    if (lines[0].size() > 80) violation("title line longer than 80 characters");
+    if (!lines[0].empty() && lines[0][0] >= '0' && lines[0][0] <= '9') violation("title line read as a point");
+    double previous = -1.0;
+    std::string previous_text;
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        const std::string& line = lines[k];
+        const std::size_t blank = line.find(' ');
+        if (blank == std::string::npos || line.find(' ', blank + 1) != std::string::npos)
+            violation("point line not of two words: " + line);
+        const std::string angle_text = line.substr(0, blank);
+        char* end = nullptr;
+        const double angle = std::strtod(angle_text.c_str(), &end);
+        if (*end != '\0' || !(angle >= 0.0 && angle <= 180.0)) violation("angle outside 0..180: " + line);
+        const double level = std::strtod(line.c_str() + blank + 1, &end);
+        // The level is written with two decimals, so it may round up to
+        // just past the floor.
+        if (*end != '\0' || !(level >= 0.0 && level <= floor_db + 0.005)) violation("level outside 0..floor: " + line);
+        if (!(angle > previous) || angle_text == previous_text) violation("angles not ascending: " + line);
+        previous = angle;
+        previous_text = angle_text;
     }
 }
 
-// Every table's rows into a builder of its own, as many choices as tried.
-class all_tables : public nec_table_taker {
-public:
-    bool begin_table(const nec_table_head& head) override {
-        heads.push_back(head);
-        builders.emplace_back(new cut_builder[3]);
-        // Few angles kept, so that the whole-degree rule is reached.
-        for (int i = 0; i < 3; ++i) builders.back()[i].keep_angles(i == 2 ? 4 : 181);
-        return true;
+// After a run the scratch folder holds exactly the files in expected, each
+// with its bytes, or any bytes where expected holds none.
+void check_folder(const std::string& dir, const std::map<std::string, std::string>& expected) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (expected.count(name) == 0) violation("file left in the scratch folder: " + name);
     }
-    void take_row(const pattern_sample& row) override {
-        for (int i = 0; i < 3; ++i) builders.back()[i].add(row);
+    for (const auto& [name, bytes] : expected) {
+        const std::string path = (std::filesystem::path(dir) / name).string();
+        if (!std::filesystem::exists(path)) violation("file missing from the scratch folder: " + name);
+        if (!bytes.empty() && file_bytes(path) != bytes) violation("file changed: " + name);
     }
-    std::vector<nec_table_head> heads;
-    std::vector<std::unique_ptr<cut_builder[]>> builders;
-};
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    memory_source source(std::string_view(reinterpret_cast<const char*>(data), size));
-    all_tables tables;
-    const nec_read_status status = read_nec_output(source, tables);
-    if (status.result == nec_read_result::read_error) violation("a memory source failed to read");
-    if (tables.heads.size() > 64) return 0;  // enough
-    for (std::size_t t = 0; t < tables.heads.size(); ++t) {
-        for (int i = 0; i < 3; ++i) {
-            const int e_plane = i == 0 ? -1 : (i == 1 ? 0 : 90);
-            cut_choice choice;
-            choice.e_plane_phi = e_plane;
-            choice.floor_db = e_plane == 90 ? 340.0 : 60.0;
-            choice.over_ground = i == 1 || tables.heads[t].over_ground;
-            choice.talvorin_limits = i != 0;
-            principal_cuts cuts;
-            if (!tables.builders[t][i].finish(choice, cuts).empty()) continue;
-            check_cut(cuts.e_plane, choice.floor_db, choice.talvorin_limits);
-            check_cut(cuts.h_plane, choice.floor_db, choice.talvorin_limits);
-            if (cuts.e_plane.phi_deg == cuts.h_plane.phi_deg) violation("both cuts in one plane");
-            if (e_plane >= 0 && cuts.e_plane.phi_deg != e_plane) violation("the E-plane choice not followed");
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t at = input.find(separator);
+    const std::string_view nec_file = input.substr(0, at);
+    const std::string_view setup = at == std::string_view::npos ? std::string_view() : input.substr(at + 1);
+    const unsigned flags = setup.empty() ? 0u : static_cast<unsigned char>(setup[0]);
+    const unsigned more = setup.size() < 2 ? 0u : static_cast<unsigned char>(setup[1]);
+    std::vector<std::string> words(2);
+    std::size_t k = 0;
+    for (std::size_t i = 2; i < setup.size(); ++i) {
+        if (setup[i] == word_separator) {
+            if (++k == words.size()) break;
+            continue;
+        }
+        if (setup[i] != '\0') words[k] += setup[i];
+    }
+
+    const std::string dir = scratch().path();
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(entry.path());
+    std::string nec_name = scratch().write("feed.out", nec_file);
+    std::map<std::string, std::string> before = {{"feed.out", std::string(nec_file)}};
+    if ((flags & 16u) != 0) before["E.txt"] = old_e;
+    if ((flags & 32u) != 0) before["H.txt"] = old_h;
+    for (const auto& [name, bytes] : before)
+        if (name != "feed.out") scratch().write(name, bytes);
+    std::string e_name = (flags & 128u) != 0 ? nec_name : scratch().file("E.txt");
+    std::string h_name = (flags & 64u) != 0 ? e_name : scratch().file("H.txt");
+
+    std::vector<std::string> args = {"talvorin-nec"};
+    if ((more & 1u) != 0) args.push_back("--help");
+    if ((more & 2u) != 0) args.push_back("--version");
+    if ((more & 16u) != 0) args.push_back("--unknown");
+    auto option = [&args, more](const std::string& name, const std::string& value) {
+        if ((more & 8u) != 0) {
+            args.push_back(name);
+            args.push_back(value);
+        } else {
+            args.push_back(name + "=" + value);
+        }
+    };
+    if ((flags & 3u) == 1u) option("--e-plane", "0");
+    if ((flags & 3u) == 2u) option("--e-plane", "90");
+    if ((flags & 4u) != 0) option("--floor", words[0]);
+    if ((flags & 8u) != 0) option("--frequency", words[1]);
+    if ((more & 4u) != 0) args.push_back("--");
+    args.push_back(nec_name);
+    args.push_back(e_name);
+    if ((more & 32u) == 0) args.push_back(h_name);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    int status = 1;
+    {
+        console_redirect console(in, out, err);
+        try {
+            status = talvorin_nec_main(static_cast<int>(args.size()), argv.data());
+        } catch (const run_stopped&) {
+            status = 1;
         }
     }
+    // FUZZ_SHOW_STATUS set: each run's status and standard error, to see
+    // what a seed reaches.
+    if (std::getenv("FUZZ_SHOW_STATUS") != nullptr) std::fprintf(stderr, "status %d\n%s\n", status, err.str().c_str());
+    if (status == 0 && (more & 3u) != 0) {
+        // Only the usage text or the version line, and no file touched.
+        if (!err.str().empty() || out.str().rfind((more & 1u) != 0 ? "Usage: talvorin-nec" : "talvorin-nec ", 0) != 0)
+            violation("--help or --version wrote something else");
+    } else if (status == 0) {
+        if ((more & 48u) != 0) violation("status 0 for a usage error");
+        if ((flags & 192u) != 0) violation("status 0 for a run that names one file twice");
+        double floor_db = 60.0;
+        if ((flags & 4u) != 0) floor_db = std::strtod(words[0].c_str(), nullptr);
+        check_pattern(file_bytes(e_name), floor_db);
+        check_pattern(file_bytes(h_name), floor_db);
+        const std::vector<std::string> lines = lines_of(out.str());
+        if (lines.size() != 1 || !ends_with(out.str(), " angles)\n")) violation("not one summary line");
+        before["E.txt"] = "";
+        before["H.txt"] = "";
+    } else if (status != 1 && status != 2) {
+        violation("exit status neither 0, 1 nor 2");
+    }
+    check_folder(dir, before);
     return 0;
 }

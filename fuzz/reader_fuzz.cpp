@@ -4,10 +4,14 @@
 // back here as run_stopped) or leaves a pattern the later stages can use:
 // 2 to 181 points, angles finite, ascending and at most max_angle_deg,
 // ratios 10^(-dB/10) finite and at most max_power_ratio, phases (when every
-// data line has one) finite.
+// data line has one) finite. The elementary functions that the program uses
+// with C libraries other than the GNU one (portable::, correctly rounded)
+// are held against the C library's on the numbers of the points: at most
+// one unit in the last place apart.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -15,6 +19,7 @@
 #include "base/stop.h"
 #include "fuzz_support.h"
 #include "input/pattern_reader.h"
+#include "numeric/elementary.h"
 
 namespace {
 
@@ -32,6 +37,39 @@ void check_pattern(const pattern_points& points) {
     }
 }
 
+// How many doubles lie from a to b (0: the same), for finite a and b; the
+// largest value for results that are not both finite or of unlike signs.
+std::uint64_t doubles_apart(double a, double b) {
+    if (std::isnan(a) && std::isnan(b)) return 0;
+    if (!std::isfinite(a) || !std::isfinite(b)) return a == b ? 0 : UINT64_MAX;
+    if (a == b) return 0;
+    if (std::signbit(a) != std::signbit(b)) return UINT64_MAX;
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x > y ? x - y : y - x;
+}
+
+void check_near(const char* what, double portable_value, double library_value, double argument) {
+    if (doubles_apart(portable_value, library_value) > 1)
+        violation(std::string(what) + " of " + std::to_string(argument) + " more than 1 ulp from the C library's");
+}
+
+void check_elementary(const pattern_points& points) {
+    constexpr double radians_per_degree = 3.14159265358979323846 / 180.0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(points.count); ++i) {
+        const double angle = points.angle_deg[i] * radians_per_degree;
+        const double level = points.level_db[i];
+        check_near("sin", portable::sin(angle), std::sin(angle), angle);
+        check_near("cos", portable::cos(angle), std::cos(angle), angle);
+        check_near("tan", portable::tan(angle), std::tan(angle), angle);
+        check_near("atan2", portable::atan2(level, angle), std::atan2(level, angle), level);
+        check_near("exp10", portable::exp10(-0.1 * level), std::pow(10.0, -0.1 * level), -0.1 * level);
+        if (points.ratio[i] > 0.0)
+            check_near("log10", portable::log10(points.ratio[i]), std::log10(points.ratio[i]), points.ratio[i]);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -44,11 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::istringstream no_input;
         console_redirect console(no_input, null_stream(), null_stream());
         try {
-            points = read_pattern(path.c_str(), std::cout, 6);
+            points = read_pattern(path.c_str(), std::cout, 6, std::cout);
         } catch (const run_stopped&) {
             refused = true;
         }
     }
-    if (!refused) check_pattern(points);
+    if (!refused) {
+        check_pattern(points);
+        check_elementary(points);
+    }
     return 0;
 }

@@ -1,25 +1,59 @@
-// A whole run, in process, on fuzzed pattern files and console answers.
+// A whole run, in process, on fuzzed pattern files, console answers and
+// options.
 //
 // Input layout: E-plane file bytes, a record separator byte (0x1e), H-plane
-// file bytes, 0x1e, then the console answers; a missing part is empty. The
-// run gets the two files and an output page in a scratch folder on its
-// command line, like `talvorin E.txt H.txt out.eps`. An input that starts
-// with the byte 0x01 (not part of the E-plane file) asks for the field
-// analysis and the noise model too: `talvorin --fields --noise --f-over-d
-// 0.4 --elevation 30 E.txt H.txt out.eps`, whose second and third tables
-// must then have all their rows, without "inf" or "nan".
+// file bytes, 0x1e, the console answers, 0x1e, then the run's set-up; a
+// missing part is empty. The run gets the two files and an output page in a
+// scratch folder on its command line, like `talvorin E.txt H.txt out.eps`.
 //
-// A run that ends with status 0 must have printed a complete table and
-// written a complete page: the table rows and the echoed points without
-// "inf" or "nan", the page a whole EPS document (signature first, %%EOF
-// last, as many grestore as gsave) with no "inf" or "nan" outside the lines
-// that carry the user's title. A stop (status 1) is always allowed, and
-// leaves neither the page nor a temporary file.
+// The set-up is three bytes of flags and then up to three words separated
+// by 0x1f: the title, the dish and the feed diameter given as options. Without
+// it (an input of three parts) the run has no option and writes a new
+// out.eps. An input that starts with the byte 0x01 (not part of the E-plane
+// file) asks for the field analysis and the noise model as the second
+// byte's bit 7 does. First byte:
+//   bits 0-1  the page: out.eps, out.pdf, out.svg, OUT.PDF
+//   bit 2     --csv c.csv
+//   bit 3     the colour given: --colour if bit 4, else --mono
+//   bit 5     --quiet
+//   bit 6     a page already under the output name, to be replaced
+//   bit 7     a CSV file already under the CSV name, to be replaced
+// Second byte:
+//   bit 0     --title with the first word
+//   bit 1     --dish with the second word; bit 2 --feed with the third
+//   bit 3     the CSV file named as the output (a refusal)
+//   bit 4     the CSV file named as the E-plane file (a refusal)
+//   bit 5     the output named as the H-plane file (a refusal)
+//   bit 6     "--" between the options and the file names
+//   bit 7     the field analysis and the noise model: --fields --noise
+//             --f-over-d 0.4 --elevation 30, whose second and third tables
+//             must then have all their rows, without "inf" or "nan"
+// Third byte:
+//   bit 0     --help first; bit 1 --version first
+//   bit 2     the output in a folder that does not exist (a refusal)
+//   bit 3     the output named as a folder (a refusal)
+//   bit 4     an unknown option (a usage error)
+//
+// A run that ends with status 0 must have printed a complete table (and,
+// unless quiet, the closing line of its format) and written a complete page
+// in its format and a complete CSV file when asked for: the table rows and
+// the echoed points without "inf" or "nan", the page whole (an EPS document
+// with its signature first, %%EOF last and as many grestore as gsave; a PDF
+// file whose cross-reference table is where its trailer says; an SVG
+// document ending with its closing tag). A stop (status 1) or a usage error
+// (status 2) is always allowed, and leaves every file that was there before
+// as it was and nothing new: no page, no CSV file, no temporary file. The
+// pattern files are never changed.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -33,37 +67,112 @@
 namespace {
 
 constexpr char separator = '\x1e';
+constexpr char word_separator = '\x1f';
 
-// Prompts that a data echo line may follow on the same console line.
-const char* const prompts[] = {
-    "Enter feed (or feed support, if larger) diameter in wavelengths: ",
+const char old_page[] = "the page of an earlier run\n";
+const char old_csv[] = "the results of an earlier run\n";
+
+enum class format { eps, pdf, svg };
+
+// What the set-up part of the input asks for.
+struct run_setup {
+    format page = format::eps;
+    std::string page_name = "out.eps";
+    bool csv = false;
+    std::optional<bool> colour;
+    bool quiet = false;
+    bool page_exists = false;
+    bool csv_exists = false;
+    std::optional<std::string> title, dish, feed;
+    bool csv_as_page = false;
+    bool csv_as_e_plane = false;
+    bool page_as_h_plane = false;
+    bool end_of_options = false;
+    bool fields = false;  // --fields --noise and their values
+    bool help = false;
+    bool version = false;
+    bool page_in_missing_folder = false;
+    bool page_is_folder = false;
+    bool unknown_option = false;
 };
 
-void check_console(const std::string& out, bool with_fields) {
-    const std::string heading =
-        "  Half   f/D       Edge     --------EFFICIENCIES-------------\n"
-        " Angle            Illum     TOTAL    Illum     Spillover  Blockage\n\n";
-    const std::size_t table = out.find(heading);
-    if (table == std::string::npos) violation("status 0 without the table heading");
-    const std::vector<std::string> rows = lines_of(out.substr(table + heading.size()));
+run_setup read_setup(std::string_view part) {
+    run_setup s;
+    const unsigned first = part.size() > 0 ? static_cast<unsigned char>(part[0]) : 0u;
+    const unsigned second = part.size() > 1 ? static_cast<unsigned char>(part[1]) : 0u;
+    const unsigned third = part.size() > 2 ? static_cast<unsigned char>(part[2]) : 0u;
+    static const char* const names[] = {"out.eps", "out.pdf", "out.svg", "OUT.PDF"};
+    static const format formats[] = {format::eps, format::pdf, format::svg, format::pdf};
+    s.page = formats[first & 3u];
+    s.page_name = names[first & 3u];
+    s.csv = (first & 4u) != 0;
+    if ((first & 8u) != 0) s.colour = (first & 16u) != 0;
+    s.quiet = (first & 32u) != 0;
+    s.page_exists = (first & 64u) != 0;
+    s.csv_exists = (first & 128u) != 0;
+    std::vector<std::string> words(3);
+    std::size_t k = 0;
+    for (std::size_t i = 3; i < part.size(); ++i) {
+        if (part[i] == word_separator) {
+            if (++k == words.size()) break;
+            continue;
+        }
+        // A NUL would end the argument early: the words are kept whole.
+        if (part[i] != '\0') words[k] += part[i];
+    }
+    if ((second & 1u) != 0) s.title = words[0];
+    if ((second & 2u) != 0) s.dish = words[1];
+    if ((second & 4u) != 0) s.feed = words[2];
+    s.csv_as_page = (second & 8u) != 0;
+    s.csv_as_e_plane = (second & 16u) != 0;
+    s.page_as_h_plane = (second & 32u) != 0;
+    s.end_of_options = (second & 64u) != 0;
+    s.fields = (second & 128u) != 0;
+    s.help = (third & 1u) != 0;
+    s.version = (third & 2u) != 0;
+    s.page_in_missing_folder = (third & 4u) != 0;
+    s.page_is_folder = (third & 8u) != 0;
+    s.unknown_option = (third & 16u) != 0;
+    return s;
+}
+
+const std::string table_heading =
+    "  Half   f/D       Edge     --------EFFICIENCIES-------------\n"
+    " Angle            Illum     TOTAL    Illum     Spillover  Blockage\n\n";
+
+// The 15 rows after the table's heading, in order and without inf or nan;
+// returns what follows them.
+std::string check_table_rows(const std::string& after_heading) {
+    const std::vector<std::string> rows = lines_of(after_heading);
     if (rows.size() < 15) violation("table with fewer than 15 rows");
+    std::size_t used = 0;
     for (int k = 0; k < 15; ++k) {
         const std::string& row = rows[static_cast<std::size_t>(k)];
         if (row.rfind("  " + std::to_string(20 + 5 * k) + "    ", 0) != 0) violation("table row out of order: " + row);
         if (has_non_number(row)) violation("table row with inf or nan: " + row);
+        used += row.size() + 1;
     }
-    // Echoed points: the lines that begin with a digit (a text line's echo
-    // never does, since a text line is one that does not).
-    for (std::string line : lines_of(out.substr(0, table))) {
-        for (const char* prompt : prompts)
-            if (line.rfind(prompt, 0) == 0) line.erase(0, std::string_view(prompt).size());
-        if (!line.empty() && line[0] >= '0' && line[0] <= '9' && has_non_number(line))
-            violation("echoed point with inf or nan: " + line);
+    return after_heading.substr(std::min(used, after_heading.size()));
+}
+
+const char* closing_line(format page) {
+    switch (page) {
+    case format::pdf:
+        return "\n\n Use a PDF viewer to view or print output file.\n";
+    case format::svg:
+        return "\n\n Use a web browser to view or print output file.\n";
+    case format::eps:
+        break;
     }
+    return "\n\n Use Ghostscript to view or print output file.\n";
+}
+
+// The second and third tables of the field analysis and the noise model:
+// each with its 15 rows in order, without inf or nan.
+void check_field_tables(const std::string& out, std::size_t after) {
     for (const char* field_heading : {"  Half   f/D  ---", "  Half   f/D    Spillover"}) {
-        if (!with_fields) break;
         // After the first table: a pattern file's echo may hold any text.
-        const std::size_t at = out.find(field_heading, table + heading.size());
+        const std::size_t at = out.find(field_heading, after);
         if (at == std::string::npos) violation("status 0 without the field tables");
         const std::vector<std::string> field_rows = lines_of(out.substr(at));
         if (field_rows.size() < 18) violation("field table with fewer than 15 rows");
@@ -73,17 +182,42 @@ void check_console(const std::string& out, bool with_fields) {
                 violation("field table row out of order: " + row);
             if (has_non_number(row)) violation("field table row with inf or nan: " + row);
         }
+        after = at + 1;
     }
-    const std::string closing = "\n\n Use Ghostscript to view or print output file.\n";
-    if (!ends_with(out, closing)) violation("status 0 without the closing message");
 }
 
-void check_page(const std::string& path) {
+void check_console(const std::string& out, const run_setup& setup) {
+    const std::size_t table = out.find(table_heading);
+    if (table == std::string::npos) violation("status 0 without the table heading");
+    const std::string rest = check_table_rows(out.substr(table + table_heading.size()));
+    if (setup.fields) check_field_tables(out, table + table_heading.size());
+    if (setup.quiet) {
+        // The table alone, from the two empty lines before its heading to
+        // its last row.
+        if (table != 2 || out.compare(0, 2, "\n\n") != 0) violation("a quiet run wrote before the table");
+        if (!setup.fields && !rest.empty()) violation("a quiet run wrote after the table");
+        return;
+    }
+    // Echoed points: the lines that begin with a digit (a text line's echo
+    // never does, since a text line is one that does not). A point's echo
+    // may follow a prompt on its console line.
+    const std::string prompt = "Enter feed (or feed support, if larger) diameter in wavelengths: ";
+    for (std::string line : lines_of(out.substr(0, table))) {
+        if (line.rfind(prompt, 0) == 0) line.erase(0, prompt.size());
+        if (!line.empty() && line[0] >= '0' && line[0] <= '9' && has_non_number(line))
+            violation("echoed point with inf or nan: " + line);
+    }
+    if (!ends_with(out, closing_line(setup.page))) violation("status 0 without the closing message");
+}
+
+std::string file_bytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) violation("status 0 without the page");
     std::ostringstream bytes;
     bytes << file.rdbuf();
-    const std::string eps = bytes.str();
+    return bytes.str();
+}
+
+void check_eps(const std::string& eps) {
     if (eps.rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0) != 0) violation("page without its signature");
     if (!ends_with(eps, "%%EOF\n")) violation("page not ending with %%EOF");
     const std::vector<std::string> lines = lines_of(eps);
@@ -106,15 +240,89 @@ void check_page(const std::string& path) {
     if (depth != 0) violation("gsave without grestore");
 }
 
-// After a run the scratch folder holds the two pattern files and, after a
-// complete run only, the page: a stopped run leaves no page and no
-// temporary file.
-void check_folder(const std::string& dir, bool page_written) {
+// The text around the first inf or nan of text, for the report.
+std::string around_non_number(const std::string& text) {
+    std::size_t at = std::min(text.find("inf"), text.find("nan"));
+    at = at > 40 ? at - 40 : 0;
+    return text.substr(at, 80);
+}
+
+// The PDF file without its literal strings, "(...)" with their escapes and
+// nested parentheses: every text the page shows, the user's title among
+// them, is one; the numbers are outside.
+std::string pdf_without_strings(const std::string& pdf) {
+    std::string rest;
+    int depth = 0;
+    for (std::size_t k = 0; k < pdf.size(); ++k) {
+        const char c = pdf[k];
+        if (depth == 0 && c != '(') {
+            rest += c;
+            continue;
+        }
+        if (c == '\\')
+            ++k;
+        else if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+    }
+    return rest;
+}
+
+// The SVG document without its text nodes (what stands between ">" and
+// "<"): the texts the page shows, the user's title among them; the numbers
+// are in the attributes.
+std::string svg_without_text(const std::string& svg) {
+    std::string rest;
+    bool in_tag = false;
+    for (const char c : svg) {
+        if (c == '<') in_tag = true;
+        if (in_tag) rest += c;
+        if (c == '>') in_tag = false;
+    }
+    return rest;
+}
+
+void check_pdf(const std::string& pdf) {
+    if (pdf.rfind("%PDF-1.", 0) != 0) violation("PDF page without its header");
+    if (!ends_with(pdf, "%%EOF\n")) violation("PDF page not ending with %%EOF");
+    const std::size_t startxref = pdf.rfind("startxref\n");
+    if (startxref == std::string::npos) violation("PDF page without startxref");
+    const std::size_t offset = std::stoul(pdf.substr(startxref + 10));
+    if (pdf.compare(offset, 4, "xref") != 0) violation("PDF cross-reference table not where the trailer says");
+    const std::string numbers = pdf_without_strings(pdf);
+    if (has_non_number(numbers)) violation("PDF page with inf or nan: " + around_non_number(numbers));
+}
+
+void check_svg(const std::string& svg) {
+    if (svg.rfind("<?xml ", 0) != 0 && svg.rfind("<svg", 0) != 0) violation("SVG page without its opening");
+    if (!ends_with(svg, "</svg>\n")) violation("SVG page not ending with </svg>");
+    const std::string numbers = svg_without_text(svg);
+    if (has_non_number(numbers)) violation("SVG page with inf or nan: " + around_non_number(numbers));
+}
+
+void check_csv(const std::string& csv) {
+    const std::vector<std::string> lines = lines_of(csv);
+    if (lines.size() != 72) violation("CSV file without its header and 71 rows");
+    if (lines[0].rfind("half_angle_deg,", 0) != 0) violation("CSV file without its header");
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        if (lines[k].rfind(std::to_string(19 + k) + ",", 0) != 0) violation("CSV row out of order: " + lines[k]);
+        if (has_non_number(lines[k])) violation("CSV row with inf or nan: " + lines[k]);
+    }
+}
+
+// After a run the scratch folder holds exactly the files in expected, each
+// with its bytes; an empty expected text means "anything" (a new page or
+// CSV file, checked apart).
+void check_folder(const std::string& dir, const std::map<std::string, std::string>& expected) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
-        if (name == "E.txt" || name == "H.txt") continue;
-        if (name == "out.eps" && page_written) continue;
-        violation("file left in the scratch folder: " + name);
+        if (expected.count(name) == 0) violation("file left in the scratch folder: " + name);
+    }
+    for (const auto& [name, bytes] : expected) {
+        const std::string path = (std::filesystem::path(dir) / name).string();
+        if (!std::filesystem::exists(path)) violation("file missing from the scratch folder: " + name);
+        if (!bytes.empty() && file_bytes(path) != bytes) violation("file changed: " + name);
     }
 }
 
@@ -122,25 +330,52 @@ void check_folder(const std::string& dir, bool page_written) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
-    const bool with_fields = !input.empty() && input[0] == '\x01';
-    if (with_fields) input.remove_prefix(1);
-    const std::size_t first = input.find(separator);
-    const std::size_t second =
-        (first == std::string_view::npos) ? std::string_view::npos : input.find(separator, first + 1);
-    const std::string_view e_file = input.substr(0, first);
-    const std::string_view h_file =
-        (first == std::string_view::npos) ? std::string_view() : input.substr(first + 1, second - first - 1);
-    const std::string_view answers = (second == std::string_view::npos) ? std::string_view() : input.substr(second + 1);
+    const bool fields_first = !input.empty() && input[0] == '\x01';
+    if (fields_first) input.remove_prefix(1);
+    std::vector<std::string_view> parts;
+    std::size_t from = 0;
+    while (parts.size() < 3) {
+        const std::size_t at = input.find(separator, from);
+        if (at == std::string_view::npos) break;
+        parts.push_back(input.substr(from, at - from));
+        from = at + 1;
+    }
+    parts.push_back(from <= input.size() ? input.substr(from) : std::string_view());
+    parts.resize(4);
+    const std::string_view e_file = parts[0], h_file = parts[1], answers = parts[2];
+    run_setup setup = read_setup(parts[3]);
+    if (fields_first) setup.fields = true;
 
     const std::string dir = scratch().path();
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(entry.path());
     std::string e_name = scratch().write("E.txt", e_file), h_name = scratch().write("H.txt", h_file);
-    std::string out_name = scratch().file("out.eps");
-    std::error_code ec;
-    std::filesystem::remove(out_name, ec);
+    std::map<std::string, std::string> before = {{"E.txt", std::string(e_file)}, {"H.txt", std::string(h_file)}};
+    if (setup.page_exists) before[setup.page_name] = old_page;
+    if (setup.csv && setup.csv_exists) before["c.csv"] = old_csv;
+    for (const auto& [name, bytes] : before)
+        if (name != "E.txt" && name != "H.txt") scratch().write(name, bytes);
+
+    if (setup.page_is_folder) std::filesystem::create_directory(scratch().file("folder"));
+    std::string out_name = setup.page_as_h_plane          ? h_name
+                           : setup.page_in_missing_folder ? scratch().file("missing/" + setup.page_name)
+                           : setup.page_is_folder         ? scratch().file("folder")
+                                                          : scratch().file(setup.page_name);
+    if (setup.page_is_folder) before["folder"] = "";
+    std::string csv_name = setup.csv_as_page ? out_name : setup.csv_as_e_plane ? e_name : scratch().file("c.csv");
 
     std::vector<std::string> args = {"talvorin"};
-    if (with_fields) args.insert(args.end(), {"--fields", "--noise", "--f-over-d", "0.4", "--elevation", "30"});
-    args.insert(args.end(), {e_name, h_name, out_name});
+    if (setup.help) args.push_back("--help");
+    if (setup.version) args.push_back("--version");
+    if (setup.unknown_option) args.push_back("--unknown");
+    if (setup.csv) args.push_back("--csv=" + csv_name);
+    if (setup.colour) args.push_back(*setup.colour ? "--colour" : "--mono");
+    if (setup.quiet) args.push_back("--quiet");
+    if (setup.title) args.push_back("--title=" + *setup.title);
+    if (setup.dish) args.push_back("--dish=" + *setup.dish);
+    if (setup.feed) args.push_back("--feed=" + *setup.feed);
+    if (setup.fields) args.insert(args.end(), {"--fields", "--noise", "--f-over-d", "0.4", "--elevation", "30"});
+    if (setup.end_of_options) args.push_back("--");
+    for (const std::string* name : {&e_name, &h_name, &out_name}) args.push_back(*name);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -157,12 +392,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             status = 1;
         }
     }
-    if (status == 0) {
-        check_console(out.str(), with_fields);
-        check_page(out_name);
-    } else if (status != 1) {
-        violation("exit status neither 0 nor 1");
+    // FUZZ_SHOW_STATUS set: each run's status and standard error, to see
+    // what a seed reaches.
+    if (std::getenv("FUZZ_SHOW_STATUS") != nullptr) std::fprintf(stderr, "status %d\n%s\n", status, err.str().c_str());
+    const bool refused_name = setup.page_as_h_plane || setup.page_in_missing_folder || setup.page_is_folder ||
+                              (setup.csv && (setup.csv_as_page || setup.csv_as_e_plane));
+    if (status == 0 && (setup.help || setup.version)) {
+        // Only the usage text or the version line, and no file touched.
+        if (setup.unknown_option) violation("status 0 with an unknown option");
+        if (!err.str().empty() || out.str().rfind(setup.help ? "Usage: talvorin" : "talvorin ", 0) != 0)
+            violation("--help or --version wrote something else");
+    } else if (status == 0) {
+        if (setup.unknown_option) violation("status 0 with an unknown option");
+        if (refused_name) violation("status 0 for a run with a name it must refuse");
+        check_console(out.str(), setup);
+        const std::string page = file_bytes(out_name);
+        switch (setup.page) {
+        case format::eps:
+            check_eps(page);
+            break;
+        case format::pdf:
+            check_pdf(page);
+            break;
+        case format::svg:
+            check_svg(page);
+            break;
+        }
+        before[setup.page_name] = "";
+        if (setup.csv) {
+            check_csv(file_bytes(csv_name));
+            before["c.csv"] = "";
+        }
+    } else if (status != 1 && status != 2) {
+        violation("exit status neither 0, 1 nor 2");
     }
-    check_folder(dir, status == 0);
+    check_folder(dir, before);
     return 0;
 }

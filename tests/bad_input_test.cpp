@@ -49,6 +49,9 @@ struct bad_case {
     // all the rest of it for a run refused with a message on the standard
     // error, its beginning for a run that goes on.
     std::optional<std::string> echo = std::nullopt;
+    // A file that never ends (a device): a run that writes more than a
+    // megabyte is stopped and fails its test.
+    bool endless = false;
 };
 
 // c, with err_lines added.
@@ -94,16 +97,18 @@ std::string at_line(const std::string& what, int line) {
     return what + " at line " + std::to_string(line) + " of input file E.txt. \n";
 }
 const std::string too_few = "Fewer than two data points in input file E.txt. \n";
+const std::string not_text = "Not a text file: a NUL byte";
+const std::string uniform_echo = "0: 0.000000\t0.00\t1.0000\n1: 180.0000\t0.00\t1.0000\n";
 
 // Bytes of a fixed pseudo-random sequence, drawn from the control
 // characters and the upper half (no digit, so no line of them is a data
-// line; no Ctrl-Z, which would end the file).
+// line; no Ctrl-Z, which would end the file; no NUL, which is in no text).
 std::string binary_bytes(std::size_t count) {
     std::string s;
     fixed_sequence sequence(12345);
     while (s.size() < count) {
         const unsigned byte = (sequence.next() >> 16) & 0xff;
-        if ((byte < 32 && byte != 26) || byte >= 128) s += static_cast<char>(byte);
+        if ((byte < 32 && byte != 26 && byte != 0) || byte >= 128) s += static_cast<char>(byte);
     }
     return s;
 }
@@ -137,7 +142,15 @@ TEST_P(bad_input, ends_with_its_status_and_message) {
     dir.write("H.txt", c.h_file);
     if (c.prepare != nullptr) c.prepare(dir.path());
 
-    const run_result r = run_talvorin(c.args, c.input, dir.path());
+    run_setup setup;
+    setup.cwd = dir.path();
+    setup.input = c.input;
+    if (c.endless) setup.output_limit = 1L << 20;
+    const run_result r = run_talvorin(c.args, setup);
+    // A run stopped for writing too much is not compared line by line.
+    if (c.endless) {
+        ASSERT_EQ(r.status, c.status) << "the run did not end; it wrote " << r.out.size() << " bytes";
+    }
     const std::string count_line = std::to_string(c.args.size()) + " files specified \n";
     EXPECT_EQ(r.status, c.status);
     if (c.where == stream::err) {
@@ -198,10 +211,17 @@ std::vector<bad_case> cases() {
         // the refused line is still counted as the third line of the file.
         refused_file("line_number_counts_file_lines_not_pieces", repeated(forty, 3) + "\n0 0\n10 x\n",
                      forty + "\n" + forty + "\n0: 0.000000\t0.00\t1.0000\n", at_line("Cannot read angle and dB", 3)),
-        refused_file("nul_bytes_only", std::string(1000, '\0'), too_few),
-        refused_file("nul_byte_cuts_a_data_line", std::string("0 0\n10\0 3\n180 0\n", 17),
-                     at_line("Cannot read angle and dB", 2)),
-        accepted_file("nul_bytes_in_text_lines", std::string("a\0b\n\0\0\n", 7) + uniform),
+        // A NUL byte is in no text file: the file is refused at the first,
+        // wherever it stands, and nothing of its line is echoed.
+        refused_file("nul_bytes_only", std::string(1000, '\0'), "", at_line(not_text, 1)),
+        refused_file("nul_byte_in_a_data_line", std::string("0 0\n10\0 3\n180 0\n", 17), "0: 0.000000\t0.00\t1.0000\n",
+                     at_line(not_text, 2)),
+        refused_file("nul_byte_in_a_text_line", std::string("a\0b\n\0\0\n", 7) + uniform, "", at_line(not_text, 1)),
+        refused_file("nul_byte_after_the_points", uniform + std::string("end\0", 4), "uniform feed\n" + uniform_echo,
+                     at_line(not_text, 4)),
+        // In the second piece of a long line, still counted as its line.
+        refused_file("nul_byte_at_character_100_of_a_line", "x\n" + std::string(99, 'a') + std::string(1, '\0') + "\n",
+                     "x\n" + std::string(40, 'a') + "\n", at_line(not_text, 2)),
         refused_file("random_binary_bytes", binary_bytes(65536), too_few),
         accepted_file("random_binary_bytes_before_the_points", binary_bytes(65536) + "\n" + uniform),
         accepted_file("ten_megabytes_of_text_lines", text_lines(10 * 1024 * 1024) + uniform),
@@ -338,6 +358,41 @@ std::vector<bad_case> cases() {
         {"title_of_parentheses_and_backslashes", uniform, uniform, three_names, "10\n1\n((a) \\) \\\\ (( \\( ))) \\\n",
          0, stream::out, closing},
     };
+#ifndef _WIN32
+    // Files that open but are no pattern: /dev/zero, NUL bytes for ever,
+    // ends at its first line; Linux's /proc/self/mem opens, and its first
+    // read fails (nothing is mapped at address 0), which ends the run as a
+    // file that cannot be opened does.
+    if (std::filesystem::exists("/dev/zero")) {
+        bad_case c = refused_file("dev_zero_as_pattern", uniform, "",
+                                  "Not a text file: a NUL byte at line 1 of input file /dev/zero. \n");
+        c.args = {"/dev/zero", "H.txt", "out.eps"};
+        c.endless = true;
+        all.push_back(c);
+    }
+    if (std::filesystem::exists("/proc/self/mem")) {
+        const std::string reason = "Input file /proc/self/mem: Input/output error. \n";
+        all.push_back(with_err({"read_error_in_e_plane_file",
+                                uniform,
+                                uniform,
+                                {"/proc/self/mem", "H.txt", "out.eps"},
+                                answers,
+                                1,
+                                stream::out,
+                                cannot_read_input},
+                               reason));
+        // After the E-plane file's echo.
+        all.push_back(with_err({"read_error_in_h_plane_file",
+                                uniform,
+                                uniform,
+                                {"E.txt", "/proc/self/mem", "out.eps"},
+                                answers,
+                                1,
+                                stream::out,
+                                uniform_echo + cannot_read_input},
+                               reason));
+    }
+#endif
     if (std::filesystem::exists("/dev/full"))
         all.push_back(with_err({"dev_full_as_output",
                                 uniform,
@@ -352,5 +407,19 @@ std::vector<bad_case> cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(catalogue, bad_input, ::testing::ValuesIn(cases()), case_name<bad_case>);
+
+// A quiet run writes both lines of a read error on the standard error, and
+// nothing but them after the argument-count line.
+TEST(read_error, of_a_quiet_run_goes_to_the_standard_error) {
+    SKIP_ON_WINDOWS("/proc/self/mem is Linux's");
+    if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem here";
+    temp_dir dir;
+    dir.write("E.txt", uniform);
+    const run_result r = run_talvorin({"--quiet", "E.txt", "/proc/self/mem", "out.eps"}, answers, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "3 files specified \nCannot read input file. \nInput file /proc/self/mem: Input/output error. \n");
+    EXPECT_FALSE(file_exists(dir.file("out.eps")));
+}
 
 }  // namespace

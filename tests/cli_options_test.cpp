@@ -403,8 +403,8 @@ struct run_record {
 
 run_record compute_record(const std::string& e_path, const std::string& h_path, double dish, double feed) {
     std::ostringstream echo;
-    const degree_values e_plane = resample_to_degrees(read_pattern(e_path.c_str(), echo, 6));
-    const degree_values h_plane = resample_to_degrees(read_pattern(h_path.c_str(), echo, 4));
+    const degree_values e_plane = resample_to_degrees(read_pattern(e_path.c_str(), echo, 6, echo));
+    const degree_values h_plane = resample_to_degrees(read_pattern(h_path.c_str(), echo, 4, echo));
     run_record record;
     record.vfeed = feed_voltage(e_plane, h_plane);
     record.results = efficiency_table(record.vfeed, {dish, feed});

@@ -250,9 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Warning: input file E.txt starts at 5 degrees; the pattern from 0 degrees to there is "
             "extrapolated. \n"},
         reader_case{"line_of_exactly_80_is_followed_by_an_empty_line", forty + forty + "\n" + pattern_text,
-                    forty + "\n\n" + pattern_echo_text},
-        reader_case{"nul_byte_ends_a_line", std::string("note\0hidden\n", 12) + pattern_text,
-                    "note\n" + pattern_echo_text}),
+                    forty + "\n\n" + pattern_echo_text}),
     case_name<reader_case>);
 
 TEST(pattern_refusal_in_second_file, comes_after_the_first_file_is_echoed) {

@@ -93,7 +93,7 @@ struct taken_pattern {
 taken_pattern take_pattern(const std::string& fname, std::ostream& message_stream, int first_angle_decimals) {
     check_pattern_file(fname.c_str(), message_stream);
     taken_pattern taken;
-    taken.points = read_pattern(fname.c_str(), std::cout, first_angle_decimals);
+    taken.points = read_pattern(fname.c_str(), std::cout, first_angle_decimals, message_stream);
     taken.levels = resample_to_degrees(taken.points);
     check_resampled(taken.levels, fname);
     return taken;

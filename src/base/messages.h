@@ -52,9 +52,12 @@ inline constexpr const char no_h_plane_name[] = "No H-plane file name given: the
 inline constexpr const char empty_e_plane_name[] = "The E-plane file name is empty. \n";
 inline constexpr const char empty_h_plane_name[] = "The H-plane file name is empty. \n";
 inline constexpr const char input_unopenable[] = "Input file {}: {}. \n";
+// A read that failed part way, with input_unopenable after it.
+inline constexpr const char cannot_read_input[] = "Cannot read input file. \n";
 // A data line refused: what is wrong, the line number, the file.
 inline constexpr const char refused_line[] = "{} at line {} of input file {}. \n";
 inline constexpr const char too_many_points[] = "More than 181 data points";
+inline constexpr const char not_a_text_file[] = "Not a text file: a NUL byte";
 inline constexpr const char unreadable_point[] = "Cannot read angle and dB";
 inline constexpr const char angle_above_360[] = "Angle above 360 degrees";
 inline constexpr const char angle_not_ascending[] = "Angle not greater than the one before";
@@ -139,8 +142,10 @@ inline constexpr const char* const all_texts[] = {
     empty_e_plane_name,
     empty_h_plane_name,
     input_unopenable,
+    cannot_read_input,
     refused_line,
     too_many_points,
+    not_a_text_file,
     unreadable_point,
     angle_above_360,
     angle_not_ascending,

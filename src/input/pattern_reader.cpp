@@ -148,7 +148,8 @@ void check_pattern_file(const char* fname, std::ostream& message_stream) {
     stop_run(std::cerr, messages::fill(messages::input_unopenable, {fname, std::strerror(error)}));
 }
 
-pattern_points read_pattern(const char* fname, std::ostream& echo, int first_angle_decimals) {
+pattern_points read_pattern(const char* fname, std::ostream& echo, int first_angle_decimals,
+                            std::ostream& message_stream) {
     pattern_points points;
     std::array<double, whole_degrees>& in_ang = points.angle_deg;
     std::array<double, whole_degrees>& in_dB = points.level_db;
@@ -167,9 +168,9 @@ pattern_points read_pattern(const char* fname, std::ostream& echo, int first_ang
         std::string inbuf;
         long line_no = 0, next_line_no = 1;
         while (read_line(file, inbuf, line_no, next_line_no)) {
-            // The line is a C string: a NUL byte ends it.
-            std::size_t nul = inbuf.find('\0');
-            if (nul != std::string::npos) inbuf.resize(nul);
+            // A NUL byte is in no text: the file is something else (a
+            // program, an image, /dev/zero), and is refused at the first.
+            if (inbuf.find('\0') != std::string::npos) refuse(file, fname, line_no, messages::not_a_text_file);
 
             int cpeek = inbuf.empty() ? -1 : static_cast<unsigned char>(inbuf[0]);
             if (cpeek >= '0' && cpeek <= '9') {
@@ -210,7 +211,15 @@ pattern_points read_pattern(const char* fname, std::ostream& echo, int first_ang
                 if (looks_like_signed_point(inbuf) && doubts.signed_lines++ == 0) doubts.first_signed_line = line_no;
             }
         }
+        const int read_error = file.read_error();
         file.close();
+        // A read that failed part way ends the run as a file that cannot be
+        // opened does, with the system's reason: what was read is not the
+        // whole pattern.
+        if (read_error != 0) {
+            message_stream << messages::cannot_read_input << std::flush;
+            stop_run(std::cerr, messages::fill(messages::input_unopenable, {fname, std::strerror(read_error)}));
+        }
     }
 
     points.count = static_cast<int>(i);

@@ -22,9 +22,14 @@ void check_pattern_file(const char* fname, std::ostream& message_stream);
 // A data line that cannot make a point of a pattern ends the run with a
 // message naming the file and the line: angle and level not both numbers,
 // a 182nd point, an angle above max_angle_deg or not above the one before,
-// a level whose ratio exceeds max_power_ratio. A file of fewer than two
-// points ends the run after it has been read. A file taken that is
-// probably a mistake (angles not from 0 to 180 degrees, negative levels,
-// no level at 0 dB, points made text by a sign, a phase on some data lines
-// only) gets one warning line for each doubt on the standard error.
-pattern_points read_pattern(const char* fname, std::ostream& echo, int first_angle_decimals);
+// a level whose ratio exceeds max_power_ratio; a NUL byte anywhere in a
+// line (not a text file). A read that fails part way ends the run with
+// "Cannot read input file. " on message_stream (the console's stream for
+// messages), then on the standard error the file and the system's reason.
+// A file of fewer than two points ends the run after it has been read. A
+// file taken that is probably a mistake (angles not from 0 to 180 degrees,
+// negative levels, no level at 0 dB, points made text by a sign, a phase on
+// some data lines only) gets one warning line for each doubt on the
+// standard error.
+pattern_points read_pattern(const char* fname, std::ostream& echo, int first_angle_decimals,
+                            std::ostream& message_stream);

@@ -1,22 +1,31 @@
 #include "input/text_file.h"
 
+#include <cerrno>
 #include <cstring>
 
-text_mode_buf::text_mode_buf(const char* name) { file_.open(name, std::ios::in | std::ios::binary); }
+text_mode_buf::text_mode_buf(const char* name) : file_(std::fopen(name, "rb")) {}
+
+void text_mode_buf::close() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+}
 
 text_mode_buf::int_type text_mode_buf::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    while (!ended_) {
-        std::streamsize got = file_.is_open() ? file_.sgetn(buffer_, sizeof buffer_) : 0;
-        if (got <= 0) {
+    while (!ended_ && file_ != nullptr) {
+        errno = 0;
+        const std::size_t got = std::fread(buffer_, 1, sizeof buffer_, file_);
+        if (got < sizeof buffer_) {
             ended_ = true;
-            break;
+            // A C library that does not say why still gets a reason.
+            if (std::ferror(file_)) read_error_ = errno != 0 ? errno : EIO;
         }
-        std::streamsize k = 0;
+        std::size_t k = 0;
         if (!started_) {
             started_ = true;
-            // sgetn returns less than asked for only at the end of the file,
-            // so a file of three bytes or more has them all in this chunk.
+            // fread gives less than asked for only at the end of the file or
+            // on an error, so a file of three bytes or more has them all in
+            // this chunk.
             if (got >= 3 && std::memcmp(buffer_, "\xEF\xBB\xBF", 3) == 0) k = 3;
         }
         // Compact the chunk in place: drop CR, stop at Ctrl-Z (code 26).
@@ -24,7 +33,9 @@ text_mode_buf::int_type text_mode_buf::underflow() {
         for (; k < got; ++k) {
             char c = buffer_[k];
             if (c == '\x1a') {
+                // The text ends here, whole, whatever a read past it met.
                 ended_ = true;
+                read_error_ = 0;
                 break;
             }
             if (c != '\r') *out++ = c;

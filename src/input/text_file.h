@@ -5,7 +5,7 @@
 // Notepad writes one) read like plain ones.
 #pragma once
 
-#include <fstream>
+#include <cstdio>
 #include <istream>
 #include <streambuf>
 
@@ -13,17 +13,27 @@ class text_mode_buf : public std::streambuf {
 public:
     // Opens name for reading (never creating it); is_open tells the outcome.
     explicit text_mode_buf(const char* name);
-    bool is_open() const { return file_.is_open(); }
-    void close() { file_.close(); }
+    ~text_mode_buf() override { close(); }
+    text_mode_buf(const text_mode_buf&) = delete;
+    text_mode_buf& operator=(const text_mode_buf&) = delete;
+    bool is_open() const { return file_ != nullptr; }
+    void close();
+    // The system's error number of a read that failed, 0 while none has:
+    // a failed read ends the text as the end of the file does, and only
+    // this tells the two apart.
+    int read_error() const { return read_error_; }
 
 protected:
     int_type underflow() override;
 
 private:
-    std::filebuf file_;
+    // The C library's file, which reports a failed read as an error rather
+    // than throwing as a stream buffer of some libraries does.
+    std::FILE* file_ = nullptr;
     char buffer_[4096];
     bool ended_ = false;    // Ctrl-Z met, or the file failed or ended
     bool started_ = false;  // the first chunk has been read
+    int read_error_ = 0;
 };
 
 // An input stream over a file read in text mode.
@@ -35,6 +45,7 @@ public:
     }
     bool is_open() const { return buf_.is_open(); }
     void close() { buf_.close(); }
+    int read_error() const { return buf_.read_error(); }
 
 private:
     text_mode_buf buf_;

@@ -50,6 +50,7 @@ inline const std::string closing = "\n\n Use Ghostscript to view or print output
 
 // Messages of a name that is no usable file.
 inline const std::string cannot_open_input = "Cannot open input file. \n";
+inline const std::string cannot_read_input = "Cannot read input file. \n";
 inline const std::string cannot_open_output = "Cannot open output file. \n";
 
 // The echo of the pattern file that points(count) writes, as the first

@@ -267,6 +267,13 @@ run_result run_talvorin(const std::vector<std::string>& args, const run_setup& s
                 *open = false;
             }
         }
+        if (setup.output_limit >= 0 &&
+            result.out.size() + result.err.size() > static_cast<size_t>(setup.output_limit)) {
+            kill(pid, SIGKILL);
+            for (auto [fd, open] : {std::pair{out_pipe[0], &out_open}, std::pair{err_pipe[0], &err_open}})
+                if (*open) close(fd);
+            break;
+        }
         if (!acted && ends_with(result.out, setup.prompt)) {
             acted = true;
             if (setup.signal_at_prompt != 0) kill(pid, setup.signal_at_prompt);

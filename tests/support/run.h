@@ -38,6 +38,10 @@ struct run_setup {
     int silence_limit_ms = 60000;
     // NAME=VALUE settings added to the run's environment (POSIX only).
     std::vector<std::string> environment;
+    // A run that writes more than this many bytes on its standard output and
+    // error together is killed (and ends with SIGKILL), for a run that must
+    // end but might write for ever; -1: no limit. POSIX builds only.
+    long output_limit = -1;
 };
 
 // Runs the executable (talvorin unless setup names another) with args
