@@ -288,7 +288,7 @@ int talvorin_nec_main(int argc, char* argv[]) {
     if (std::filesystem::is_directory(nec_name, ec)) fail(nec_name, "is a folder, not a NEC output file");
     std::FILE* in = std::fopen(nec_name.c_str(), "rb");
     if (in == nullptr) fail(nec_name, std::string("cannot open: ") + std::strerror(errno));
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in, std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in, std::fclose);
     file_source source(in);
     const std::unique_ptr<table_chooser> tables(new table_chooser(request));
     const nec_read_status status = read_nec_output(source, *tables);
@@ -361,7 +361,10 @@ int talvorin_nec_main(int argc, char* argv[]) {
         std::cerr << std::string(program) + ": cannot write to standard output\n";
         return 1;
     }
-    // Both files replace their names together, or neither, once all else is out.
+    // Both files replace their names together, or neither, once all else is
+    // out: the NEC file is closed first, so that nothing is left to do (and
+    // no signal can end the run) once the new files are in.
+    closer.reset();
     if (output_file* failed = commit_together({&e_out, &h_out}))
         fail(failed->name(), "cannot write: " + failed->reason());
     return 0;

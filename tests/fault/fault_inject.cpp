@@ -3,7 +3,7 @@
 // delivers a signal at that moment. It counts the calls of each kind:
 //
 //   write   write, writev          open    open, openat, creat, fopen (and *64)
-//   read    read                   close   close, fclose
+//   read    read, fread            close   close, fclose
 //   rename  rename, renameat(2)    fsync   fsync     fdatasync  fdatasync
 //   link    link, linkat
 //
@@ -17,7 +17,8 @@
 //                 "KIND COUNT" for each kind
 //
 // A failed close or fclose closes the file first, as the system does when
-// it reports an error on close; the other calls that fail do nothing.
+// it reports an error on close; a failed fread leaves its stream in error,
+// as a failing device does; the other calls that fail do nothing.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/types.h>
@@ -135,6 +136,28 @@ ssize_t writev(int fd, const struct iovec* parts, int count) {
 ssize_t read(int fd, void* data, size_t size) {
     if (fails(k_read)) return -1;
     return real<ssize_t (*)(int, void*, size_t)>("read")(fd, data, size);
+}
+
+// The C library's own reads under fread cannot be reached from here, so a
+// failing fread is made to fail for real: for one call its descriptor
+// stands for a folder, whose read fails, and the stream records the error.
+size_t fread(void* data, size_t size, size_t count, FILE* file) {
+    auto real_fread = real<size_t (*)(void*, size_t, size_t, FILE*)>("fread");
+    if (!fails(k_read)) return real_fread(data, size, count, file);
+    const int error = errno;
+    const int fd = fileno(file);
+    const int kept = dup(fd);
+    const int folder = real<int (*)(const char*, int, ...)>("open")("/", O_RDONLY | O_DIRECTORY, 0);
+    size_t got = 0;
+    if (kept >= 0 && folder >= 0 && dup2(folder, fd) >= 0) {
+        got = real_fread(data, size, count, file);
+        dup2(kept, fd);
+    }
+    auto real_close = real<int (*)(int)>("close");
+    if (kept >= 0) real_close(kept);
+    if (folder >= 0) real_close(folder);
+    errno = error;
+    return got;
 }
 
 int open(const char* path, int flags, ...) {
