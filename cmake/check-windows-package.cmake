@@ -36,7 +36,7 @@ endmacro()
 # manual page as text, the example patterns with their answers, the page.
 foreach(name talvorin.exe talvorin-nec.exe talvorin-import.exe README.md talvorin.txt talvorin-nec.txt
              talvorin-import.txt horn_E.txt horn_H.txt answers.txt horn.eps horn.pdf doc/horn.png doc/refusals.md
-             doc/simulators.md nec/dipole_reflector.out)
+             doc/simulators.md doc/fields.md nec/dipole_reflector.out)
   if(NOT EXISTS ${dir}/${name})
     fail("missing: ${name}")
   endif()

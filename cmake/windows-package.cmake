@@ -19,7 +19,7 @@ add_custom_command(
   VERBATIM)
 add_custom_target(user_guide ALL DEPENDS ${CMAKE_BINARY_DIR}/user-guide/README.md)
 install(FILES ${CMAKE_BINARY_DIR}/user-guide/README.md DESTINATION .)
-install(FILES doc/horn.png doc/refusals.md doc/simulators.md DESTINATION doc)  # named by the README
+install(FILES doc/horn.png doc/refusals.md doc/simulators.md doc/fields.md DESTINATION doc)  # named by the README
 file(GLOB example_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*.txt)
 install(FILES ${example_files} examples/make_examples.py DESTINATION .)
 file(GLOB nec_example_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/nec/*)

@@ -26,6 +26,7 @@
 // 2) is always allowed, and leaves the files that were there before as they
 // were and nothing new: no pattern file, no temporary file. The NEC file is
 // never changed.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -59,28 +60,41 @@ std::string file_bytes(const std::string& path) {
     return bytes.str();
 }
 
-// One pattern file as the run wrote it.
+// One pattern file as the run wrote it: heading lines of at most 80
+// characters that talvorin reads as text, then the points, each the angle,
+// the level and (where the table has the fields) the phase, angles from 0
+// to 180 ascending as written, levels from 0 to the floor, phases finite.
 void check_pattern(const std::string& text, double floor_db) {
     const std::vector<std::string> lines = lines_of(text);
     if (!ends_with(text, "\n")) violation("pattern file not ending with a line end");
-    if (lines.size() < 3) violation("pattern file of fewer than two points");
-    if (lines[0].size() > 80) violation("title line longer than 80 characters");
-    if (!lines[0].empty() && lines[0][0] >= '0' && lines[0][0] <= '9') violation("title line read as a point");
+    std::size_t k = 0;
+    for (; k < lines.size() && !(lines[k][0] >= '0' && lines[k][0] <= '9'); ++k)
+        if (lines[k].size() > 80) violation("heading line longer than 80 characters");
+    if (k == 0) violation("pattern file without a heading line");
+    if (lines.size() < k + 2) violation("pattern file of fewer than two points");
     double previous = -1.0;
     std::string previous_text;
-    for (std::size_t k = 1; k < lines.size(); ++k) {
+    for (; k < lines.size(); ++k) {
         const std::string& line = lines[k];
         const std::size_t blank = line.find(' ');
-        if (blank == std::string::npos || line.find(' ', blank + 1) != std::string::npos)
-            violation("point line not of two words: " + line);
+        if (blank == std::string::npos) violation("point line of one word: " + line);
+        const std::size_t second = line.find(' ', blank + 1);
+        if (second != std::string::npos && line.find(' ', second + 1) != std::string::npos)
+            violation("point line of more than three words: " + line);
         const std::string angle_text = line.substr(0, blank);
         char* end = nullptr;
         const double angle = std::strtod(angle_text.c_str(), &end);
         if (*end != '\0' || !(angle >= 0.0 && angle <= 180.0)) violation("angle outside 0..180: " + line);
-        const double level = std::strtod(line.c_str() + blank + 1, &end);
+        const std::string level_text =
+            line.substr(blank + 1, second == std::string::npos ? std::string::npos : second - blank - 1);
+        const double level = std::strtod(level_text.c_str(), &end);
         // The level is written with two decimals, so it may round up to
         // just past the floor.
         if (*end != '\0' || !(level >= 0.0 && level <= floor_db + 0.005)) violation("level outside 0..floor: " + line);
+        if (second != std::string::npos) {
+            const double phase = std::strtod(line.c_str() + second + 1, &end);
+            if (*end != '\0' || !std::isfinite(phase)) violation("phase not a finite number: " + line);
+        }
         if (!(angle > previous) || angle_text == previous_text) violation("angles not ascending: " + line);
         previous = angle;
         previous_text = angle_text;

@@ -57,7 +57,7 @@ TEST_F(installed, places_program_manual_readme_and_examples) {
     EXPECT_EQ(read_file(path("share/man/man1/talvorin.1")), read_file(source_path("doc/talvorin.1")));
     EXPECT_EQ(read_file(path("share/doc/talvorin/README.md")), read_file(source_path("README.md")));
     // The documents the README links to.
-    for (const char* name : {"doc/refusals.md", "doc/simulators.md"})
+    for (const char* name : {"doc/refusals.md", "doc/simulators.md", "doc/fields.md"})
         EXPECT_EQ(read_file(path(std::string("share/doc/talvorin/") + name)), read_file(source_path(name))) << name;
     for (const std::string& feed : example_feeds())
         for (const char* plane : {"_E.txt", "_H.txt"}) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -33,7 +34,11 @@ namespace {
 // naming the reason, rather than taking the failure as the input's end.
 // errno is cleared before each read that this checks.
 void stop_on_read_error(const std::istream& in) {
-    if (!in.bad()) return;
+    // Some standard libraries (libc++) read std::cin through the C library's
+    // stdin and take its read error for the end of the input: the error is
+    // then on stdin.
+    const bool failed = in.bad() || (&in == &std::cin && std::ferror(stdin) != 0);
+    if (!failed) return;
     const int error = errno != 0 ? errno : EIO;
     stop_run(std::cerr, messages::fill(messages::stdin_unreadable, {std::strerror(error)}));
 }
