@@ -94,9 +94,26 @@ LLVM_PROFILE_FILE="$work/profiles/talvorin.profraw" "$build/fuzz/talvorin_covera
   examples/horn_E.txt examples/horn_H.txt "$scratch/horn.eps" <examples/answers.txt >/dev/null 2>&1
 LLVM_PROFILE_FILE="$work/profiles/talvorin-nec.profraw" "$build/fuzz/talvorin-nec_coverage" \
   examples/nec/dipole_reflector.out "$scratch/E.txt" "$scratch/H.txt" >/dev/null 2>&1
+# A table finer than whole degrees, whose cuts keep their whole degrees:
+# the bundled deck at a step of 0.5 degree, computed by nec2c.
+if command -v nec2c >/dev/null; then
+  sed 's/^RP 0 37 2 1000 0 0 5 90$/RP 0 361 2 1000 0 0 0.5 90/' examples/nec/dipole_reflector.nec >"$scratch/fine.nec"
+  nec2c -i "$scratch/fine.nec" -o "$scratch/fine.out" >/dev/null 2>&1
+  LLVM_PROFILE_FILE="$work/profiles/talvorin-nec-fine.profraw" "$build/fuzz/talvorin-nec_coverage" \
+    "$scratch/fine.out" "$scratch/fine_E.txt" "$scratch/fine_H.txt" >/dev/null 2>&1
+fi
+# talvorin-import: NEC-2 output through talvorin-nec's driver, a CST file,
+# and a file that is no HDF5 file given as openEMS's.
+LLVM_PROFILE_FILE="$work/profiles/talvorin-import-nec.profraw" "$build/fuzz/talvorin-import_coverage" \
+  examples/nec/dipole_reflector.out "$scratch/iE.txt" "$scratch/iH.txt" >/dev/null 2>&1
+LLVM_PROFILE_FILE="$work/profiles/talvorin-import-cst.profraw" "$build/fuzz/talvorin-import_coverage" \
+  fuzz/corpus/import_cst/ffs "$scratch/cE.txt" "$scratch/cH.txt" >/dev/null 2>&1 || true
+LLVM_PROFILE_FILE="$work/profiles/talvorin-import-h5.profraw" "$build/fuzz/talvorin-import_coverage" \
+  --format openems examples/horn_E.txt "$scratch/oE.txt" "$scratch/oH.txt" >/dev/null 2>&1 || true
 
 "$profdata" merge -sparse -o "$work/all.profdata" "$work"/profiles/*.profraw
-objects=("$build/fuzz/talvorin_coverage" -object "$build/fuzz/talvorin-nec_coverage")
+objects=("$build/fuzz/talvorin_coverage" -object "$build/fuzz/talvorin-nec_coverage"
+  -object "$build/fuzz/talvorin-import_coverage")
 for target in "${targets[@]}"; do objects+=(-object "$build/fuzz/talvorin_${target}_fuzz"); done
 "$cov" export -summary-only -instr-profile="$work/all.profdata" "${objects[@]}" >"$work/summary.json"
 "$cov" report -instr-profile="$work/all.profdata" "${objects[@]}" "$PWD/src" >"$work/report.txt"
@@ -105,8 +122,11 @@ python3 - "$work/summary.json" "$PWD" "$minimum" <<'PY'
 import json, pathlib, sys
 
 summary, root, minimum = sys.argv[1], pathlib.Path(sys.argv[2]), float(sys.argv[3])
-# Compiled only for Windows: nothing of it is in these programs.
-windows_only = {"src/output/output_file_windows.cpp"}
+# Compiled only where built: the Windows calls are in none of these programs;
+# of the openEMS reader and its stand-in, only the one this build has. A file
+# of these that is built is held to the same rule as the others.
+windows_only = {"src/output/output_file_windows.cpp", "src/import/hdf5/openems_missing.cpp",
+                "src/import/hdf5/openems_reader.cpp"}
 # Tables without a line of code: nothing to count, though every run uses them.
 no_code = {"src/page/font_widths.cpp"}
 lines = {}
@@ -136,7 +156,7 @@ total = sum(c["count"] for c in lines.values())
 covered = sum(c["covered"] for c in lines.values())
 percent = 100.0 * covered / total if total else 0.0
 print(f"{'total':44} {total:6d} {total - covered:7d} {percent:6.1f}%")
-print("(headers without code of their own have no lines; " + ", ".join(sorted(windows_only)) + " is Windows-only)")
+print("(headers without code of their own have no lines; " + ", ".join(sorted(windows_only)) + ": only where built)")
 print(f"ci-note: fuzz corpora line coverage {percent:.1f} % of {total} lines in src/ (at least {minimum:g} % needed)")
 failed = False
 if unreached:
