@@ -127,12 +127,9 @@ private:
     pattern_sample beam_;
     plane_sums planes_[2][2];  // [axis: +z, -z][plane: phi 0/180, phi 90/270]
     nearest_sample nearest_[2];
-    std::size_t kept_angles_ = max_cut_angles;
-
-public:
     // How many different angles of a plane are kept before only the whole
     // degrees are (the memory's bound).
-    void keep_angles(std::size_t count) { kept_angles_ = count; }
+    std::size_t kept_angles_ = max_cut_angles;
 };
 
 // The direction (theta, phi) of a sample with theta in [0, 180] and phi in
