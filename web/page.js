@@ -488,7 +488,7 @@
   // with a legend of each feed's title and best f/D.
   function comparisonSvg(series) {
     const left = 64, right = 620, top = 40, bottom = 330, width = 640;
-    const legendTop = 370;
+    const legendTop = bottom + 66;
     const height = legendTop + 22 * Math.max(1, series.length) + 10;
     const x = (fd) => left + (fd - 0.25) / 0.75 * (right - left);
     const y = (pct) => bottom - pct / 100 * (bottom - top);

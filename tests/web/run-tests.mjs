@@ -228,6 +228,46 @@ try {
     await backToHorn('after');
   });
 
+  await test('a file that is no simulator output shows talvorin-nec\'s message beside it', async () => {
+    await page.setInputFiles('#sim-file', path.join(examples, 'horn_E.txt'));
+    await settle(page);
+    const folder = tempDir('talvorin-web-nec-bad-');
+    fs.copyFileSync(path.join(examples, 'horn_E.txt'), path.join(folder, 'horn_E.txt'));
+    const nec = runNative(opt.nec, ['horn_E.txt', 'horn_E_E.txt', 'horn_E_H.txt'], folder);
+    assert.equal(nec.status, 1);
+    assert.equal(await page.textContent('#sim-file-message'), nec.stderr.toString().replace(/\n$/, ''));
+    assert.match(await page.textContent('#sim-file-message'), /^talvorin-nec: horn_E.txt: /);
+    assert.equal(await page.textContent('#table'), '');
+    assert.equal(await page.getAttribute('#download-e', 'href'), null);
+    await backToHorn('after');
+  });
+
+  await test('files dropped on the feed: two pattern files, or one simulator output', async () => {
+    const drop = async (names) => {
+      const files = names.map((name) => ({ name: path.basename(name), text: fs.readFileSync(name, 'latin1') }));
+      await page.evaluate((given) => {
+        const transfer = new DataTransfer();
+        for (const f of given) {
+          transfer.items.add(new File([Uint8Array.from(f.text, (c) => c.charCodeAt(0))], f.name));
+        }
+        const box = document.getElementById('feed-set-1');
+        box.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+        box.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+      }, files);
+      await settle(page);
+    };
+    // The H-plane file first: told apart by the ends of their names.
+    await drop([path.join(examples, 'cos2_H.txt'), path.join(examples, 'cos2_E.txt')]);
+    const cos2 = nativeRun(path.join(examples, 'cos2_E.txt'), path.join(examples, 'cos2_H.txt'), horn);
+    assert.equal(await page.textContent('#table'), cos2.table);
+    assert.equal(await page.evaluate(() => document.getElementById('e-file').files[0].name), 'cos2_E.txt');
+    await drop([path.join(examples, 'nec/dipole_reflector.out')]);
+    assert.equal(await page.evaluate(() => document.getElementById('sim-file').files[0].name), 'dipole_reflector.out');
+    assert.equal(await page.inputValue('#e-file'), '');
+    assert.match(await page.textContent('#sim-file-message'), /^dipole_reflector.out: 1296 MHz/);
+    await backToHorn('after');
+  });
+
   await test('two files of the same name are told apart', async () => {
     const folder = tempDir('talvorin-web-same-');
     fs.mkdirSync(path.join(folder, 'e'));
@@ -352,6 +392,7 @@ try {
     await test('a screenshot of the page with the horn example', async () => {
       await backToHorn('screenshot');
       await page.setViewportSize({ width: 1280, height: 1000 });
+      await page.evaluate(() => document.activeElement.blur());
       await page.screenshot({ path: path.resolve(opt.screenshot), fullPage: true });
     });
   }
