@@ -76,7 +76,14 @@
     core._web_set_input(pointer, inputBytes.length);
     core._free(pointer);
     const runStarted = performance.now();
-    const status = core.ccall('web_run', 'number', ['string'], [program]);
+    let status;
+    try {
+      status = core.ccall('web_run', 'number', ['string'], [program]);
+    } catch (error) {
+      // The module itself failed (it aborted): nothing more can run.
+      programMs += performance.now() - runStarted;
+      return { status: -1, stdout: '', stderr: 'TALVORIN stopped working in this page: ' + error + '\n', written: {} };
+    }
     programMs += performance.now() - runStarted;
     const stdout = core.HEAPU8.slice(core._web_output_data(), core._web_output_data() + core._web_output_size());
     const stderr = core.HEAPU8.slice(core._web_errors_data(), core._web_errors_data() + core._web_errors_size());

@@ -14,6 +14,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -68,6 +69,11 @@ int run_program(const char* name, entry_point main) {
         try {
             status = main(static_cast<int>(args.size()), argv.data());
         } catch (const run_stopped&) {
+            status = 1;
+        } catch (const std::exception& failure) {
+            // Not one of the program's stops (memory ran out): the run
+            // failed, and the page says so.
+            std::cerr << "Internal error: " << failure.what() << ". \n";
             status = 1;
         }
         std::cout.flush();
