@@ -452,15 +452,17 @@
 
   // ---- Drawing ----------------------------------------------------------
 
+  // Shows an SVG file in place of the element of that id, which fills its
+  // frame. The HTML parser reads it several times faster than an XML parse
+  // and import; the files are the program's own (and this script's), whose
+  // text is escaped, and the page runs no script but its own.
   function showSvg(id, text, label) {
-    const old = byId(id);
-    const doc = new DOMParser().parseFromString(text, 'image/svg+xml');
-    if (doc.querySelector('parsererror')) return;
-    const svg = document.importNode(doc.documentElement, true);
+    const frame = byId(id).parentElement;
+    frame.innerHTML = text.replace(/^<\?xml[^>]*\?>\s*/, '');
+    const svg = frame.querySelector('svg');
     svg.id = id;
     svg.setAttribute('role', 'img');
     svg.setAttribute('aria-label', label);
-    old.replaceWith(svg);
   }
 
   function clearSvg(id, label) {

@@ -5,7 +5,13 @@
 // whole run on the same answers, measured here in the same run, the two
 // alternately. Prints the figures; not a test.
 //
-//   node bench/web/bench.mjs [--web build-wasm/web] [--talvorin build/talvorin] [--runs 60]
+// The native run is timed twice: spawned from node, and, where the native
+// build has it, by bench/'s talvorin_benchrun, which forks it from a small
+// program as a shell does; node's own spawn costs several milliseconds, so
+// the budget is checked against the second when there is one.
+//
+//   node bench/web/bench.mjs [--web build-wasm/web] [--talvorin build/talvorin]
+//       [--benchrun build/bench/talvorin_benchrun] [--runs 60] [--opens 10]
 import path from 'node:path';
 import fs from 'node:fs';
 import { spawnSync } from 'node:child_process';
@@ -15,6 +21,7 @@ import { launch, options, repo, serve, settle, tempDir } from '../../tests/web/s
 const opt = options({
   web: path.join(repo, 'build-wasm/web'),
   talvorin: path.join(repo, 'build/talvorin'),
+  benchrun: path.join(repo, 'build/bench/talvorin_benchrun'),
   runs: '60',
   opens: '10',
 });
@@ -56,6 +63,8 @@ try {
   const recalculations = [];
   const programs = [];
   const natives = [];
+  const forked = [];
+  const haveBenchrun = fs.existsSync(opt.benchrun);
   for (let k = -10; k < runs; ++k) {
     const dish = String(10 + (k & 1));
     const before = await page.getAttribute('#results', 'data-recalculations');
@@ -70,7 +79,19 @@ try {
       if (run.status !== 0) throw new Error('native run failed: ' + run.stderr);
       return Number(process.hrtime.bigint() - started) / 1e6;
     })();
+    let fork = NaN;
+    if (haveBenchrun) {
+      // One run of talvorin (and one of true, which benchrun alternates with).
+      const args = ['--quiet', '--dish', dish, '--feed', '1', '--title', 'Small pyramidal horn', '--colour',
+                    '--csv', 'page.csv', 'horn_E.txt', 'horn_H.txt', 'page.svg'];
+      const timed = spawnSync(path.resolve(opt.benchrun), ['-n', '1', '-w', '0', '-d', folder, '--',
+                              path.resolve(opt.talvorin), ...args, '--', '/bin/true'], { encoding: 'utf8' });
+      const line = /^talvorin\s+([0-9.]+)/m.exec(timed.stdout);
+      if (timed.status !== 0 || !line) throw new Error('talvorin_benchrun failed: ' + timed.stdout + timed.stderr);
+      fork = Number(line[1]);
+    }
     if (k < 0) continue; // warming up both
+    forked.push(fork);
     recalculations.push(Number(await page.getAttribute('#results', 'data-milliseconds')));
     programs.push(Number(await page.getAttribute('#results', 'data-program-milliseconds')));
     natives.push(native);
@@ -87,8 +108,13 @@ try {
   console.log('recalculation (programs and page) ' + fmt(recalc) + '   ' + fmt(Math.max(...recalculations)));
   console.log('  of which in the program         ' + fmt(median(programs)));
   console.log('native whole run (spawned)        ' + fmt(native) + '   ' + fmt(Math.max(...natives)));
-  const ratio = recalc / native;
-  console.log('ratio recalculation / native run: ' + ratio.toFixed(2) + ' (budget 2.00)');
+  if (haveBenchrun) {
+    console.log('native whole run (forked)         ' + fmt(median(forked)) + '   ' + fmt(Math.max(...forked)));
+  }
+  const reference = haveBenchrun ? median(forked) : native;
+  const ratio = recalc / reference;
+  console.log('ratio recalculation / native run (' + (haveBenchrun ? 'forked' : 'spawned') + '): ' +
+              ratio.toFixed(2) + ' (budget 2.00)');
   console.log('page ready: ' + (openMax <= 2000 ? 'within' : 'OVER') + ' budget; recalculation: ' +
               (ratio <= 2 ? 'within' : 'OVER') + ' budget');
 } finally {
