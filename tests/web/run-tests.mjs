@@ -14,7 +14,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import {
-  download, launch, openPage, options, readAnswers, repo, runNative, serve, settle, tempDir,
+  download, downloadBy, launch, openPage, options, readAnswers, repo, runNative, serve, settle, tempDir,
 } from './support.mjs';
 
 const opt = options({
@@ -383,9 +383,11 @@ try {
     await settle(page);
     assert.equal(await page.locator('#feed-set-3').count(), 0);
     // A download link is followed with Enter.
-    const [item] = await Promise.all([page.waitForEvent('download'), page.focus('#download-csv')
-      .then(() => page.keyboard.press('Enter'))]);
-    assert.ok(fs.readFileSync(await item.path()).equals(hornExpected.files.csv));
+    const csv = await downloadBy(page, async () => {
+      await page.focus('#download-csv');
+      await page.keyboard.press('Enter');
+    });
+    assert.ok(csv.bytes.equals(hornExpected.files.csv));
   });
 
   if (opt.screenshot) {

@@ -102,11 +102,26 @@ export async function openPage(browser, url) {
   return { page, problems };
 }
 
-// The bytes of what following a download link gives.
+// The bytes of what following a download link gives. Headless Chromium
+// now and then drops one of many downloads that a page starts in quick
+// succession (its limit on a page's automatic downloads, which a test's
+// clicks do not always reset), so a click that starts none within 5 s is
+// made again, up to three times.
 export async function download(page, selector) {
-  const [item] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }), page.click(selector)]);
-  const file = await item.path();
-  return { name: item.suggestedFilename(), bytes: fs.readFileSync(file) };
+  return downloadBy(page, () => page.click(selector));
+}
+
+// The same, for a download that act (a click, a key) starts.
+export async function downloadBy(page, act) {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      const [item] = await Promise.all([page.waitForEvent('download', { timeout: 5000 }), act()]);
+      const file = await item.path();
+      return { name: item.suggestedFilename(), bytes: fs.readFileSync(file) };
+    } catch (error) {
+      if (attempt === 3 || !/Timeout/.test(String(error))) throw error;
+    }
+  }
 }
 
 export function gitTracked(file) {
