@@ -265,12 +265,14 @@
     if (title !== '') args.push('--title=' + title);
     args.push(byId('colour').checked ? '--colour' : '--mono');
     if (fieldsSupported) {
-      if (byId('fields').checked) {
-        args.push('--fields');
-        if (byId('f-over-d').value.trim() !== '') args.push('--f-over-d=' + byId('f-over-d').value.trim());
+      // --noise brings the field analysis with it, and the f/D of the
+      // user's dish with either.
+      if (byId('fields').checked) args.push('--fields');
+      if (byId('noise').checked) args.push('--noise');
+      if ((byId('fields').checked || byId('noise').checked) && byId('f-over-d').value.trim() !== '') {
+        args.push('--f-over-d=' + byId('f-over-d').value.trim());
       }
       if (byId('noise').checked) {
-        args.push('--noise');
         for (const [id, option] of [['elevation', '--elevation'], ['sky-k', '--sky-k'],
                                     ['ground-k', '--ground-k'], ['receiver-k', '--receiver-k']]) {
           if (byId(id).value.trim() !== '') args.push(option + '=' + byId(id).value.trim());
@@ -498,7 +500,8 @@
   function comparisonSvg(series) {
     const left = 64, right = 620, top = 40, bottom = 330, width = 640;
     const legendTop = bottom + 66;
-    const height = legendTop + 22 * Math.max(1, series.length) + 10;
+    const withAperture = series.some((s) => s.apertureKey);
+    const height = legendTop + 22 * (Math.max(1, series.length) + (withAperture ? 1 : 0)) + 10;
     const x = (fd) => left + (fd - 0.25) / 0.75 * (right - left);
     const y = (pct) => bottom - pct / 100 * (bottom - top);
     const n = (v) => String(Math.round(v * 100) / 100);
@@ -548,6 +551,13 @@
       parts.push('<text class="legend" data-feed="' + s.number + '" x="' + (left + 44) + '" y="' + ly + '">' +
                  escapeXml(s.legend) + '</text>\n');
     });
+    if (withAperture) {
+      const ly = legendTop + 22 * series.length;
+      parts.push('<line x1="' + left + '" y1="' + (ly - 4) + '" x2="' + (left + 36) + '" y2="' + (ly - 4) +
+                 '" stroke="black" stroke-width="1" stroke-dasharray="3 3"/>\n');
+      parts.push('<text class="key" x="' + (left + 44) + '" y="' + ly +
+                 '">Thin dashes: aperture efficiency (field analysis); thick lines: total efficiency</text>\n');
+    }
     if (series.length === 0) {
       parts.push('<text x="' + left + '" y="' + legendTop + '">No feed yet.</text>\n');
     }
@@ -562,7 +572,7 @@
     let best = rows[0];
     for (const r of rows) if (r.total_pct > best.total_pct) best = r;
     const header = decoder.decode(csvBytes).split('\n')[0].split(',');
-    const apertureKey = header.find((h) => /aperture/i.test(h)) || null;
+    const apertureKey = header.includes('aperture_pct') ? 'aperture_pct' : null;
     let legend = feedLabel(feed) + ': best f/D ' + best.f_over_D.toFixed(3) + ' (total ' + best.total_pct.toFixed(2) + '%)';
     if (apertureKey) {
       let bestAperture = rows[0];

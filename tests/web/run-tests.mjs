@@ -53,8 +53,9 @@ function nativeRun(eFile, hFile, answers) {
   const h = path.basename(hFile);
   fs.copyFileSync(eFile, path.join(folder, e));
   fs.copyFileSync(hFile, path.join(folder, h));
+  const extra = answers.options || [];
   const given = ['--dish', answers.dish, '--feed', answers.feed, '--title', answers.title,
-                 answers.colour ? '--colour' : '--mono'];
+                 answers.colour ? '--colour' : '--mono', ...extra];
   const result = { files: {} };
   for (const format of ['svg', 'eps', 'pdf']) {
     const run = runNative(opt.talvorin, ['--quiet', ...given, '--csv', 'page.csv', e, h, 'page.' + format], folder);
@@ -68,7 +69,7 @@ function nativeRun(eFile, hFile, answers) {
   }
   // The console dialogue, answers typed: the same table within it.
   const typed = answers.dish + '\n' + answers.feed + '\n' + answers.title + '\n' + (answers.colour ? 'y' : 'n') + '\n';
-  const dialogue = runNative(opt.talvorin, [e, h, 'dialogue.eps'], folder, typed);
+  const dialogue = runNative(opt.talvorin, [...extra, e, h, 'dialogue.eps'], folder, typed);
   assert.equal(dialogue.status, 0);
   result.dialogue = dialogue.stdout.toString('utf8');
   return result;
@@ -325,23 +326,141 @@ try {
     assert.equal(await page.locator('#comparison polyline.curve.total').count(), 1);
   });
 
-  // ---- The field analysis, where the program has it --------------------
+  // ---- The field analysis and the receive figures -----------------------
   const help = runNative(opt.talvorin, ['--help'], repo).stdout.toString();
   if (!help.includes('--fields')) {
     skip('the field analysis and receive options', 'this talvorin has no --fields');
   } else {
-    await test('the field analysis and receive options are passed on', async () => {
-      assert.equal(await page.isDisabled('#fields'), false);
-      await page.setChecked('#fields', true);
+    // The horn's patterns with a phase column: a feed whose phase centre
+    // lies behind the reference point, so that the phase efficiency and the
+    // phase centre are figures of their own.
+    const phased = tempDir('talvorin-web-phased-');
+    for (const plane of ['E', 'H']) {
+      const lines = fs.readFileSync(path.join(examples, 'horn_' + plane + '.txt'), 'latin1').split('\n');
+      const withPhase = lines.map((line) => {
+        const m = /^(\d[\d.]*)\s+(\S+)\s*$/.exec(line);
+        if (!m) return line;
+        const phase = 360 * 0.3 * (1 - Math.cos(Number(m[1]) * Math.PI / 180));
+        return m[1] + ' ' + m[2] + ' ' + phase.toFixed(2);
+      });
+      fs.writeFileSync(path.join(phased, 'phased_' + plane + '.txt'), withPhase.join('\n'), 'latin1');
+    }
+    const analysisIds = ['fields', 'noise', 'f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k'];
+    const setAnalysis = async (given) => {
+      for (const id of analysisIds) {
+        if (id === 'fields' || id === 'noise') await page.setChecked('#' + id, Boolean(given[id]));
+        else await page.fill('#' + id, given[id] || '');
+      }
       await settle(page);
-      const folder = tempDir('talvorin-web-fields-');
-      fs.copyFileSync(path.join(examples, 'horn_E.txt'), path.join(folder, 'horn_E.txt'));
-      fs.copyFileSync(path.join(examples, 'horn_H.txt'), path.join(folder, 'horn_H.txt'));
-      const run = runNative(opt.talvorin, ['--quiet', '--dish', horn.dish, '--feed', horn.feed, '--title', horn.title,
-                                           '--colour', '--fields', 'horn_E.txt', 'horn_H.txt', 'p.svg'], folder);
-      assert.equal(await page.textContent('#table'), run.stdout.toString());
-      await page.setChecked('#fields', false);
-      await settle(page);
+    };
+    const asOptions = (given) => {
+      const out = [];
+      if (given.fields) out.push('--fields');
+      if (given.noise) out.push('--noise');
+      for (const id of ['f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k']) {
+        if (given[id]) out.push('--' + id, given[id]);
+      }
+      return out;
+    };
+    const analysisCases = [
+      ['horn, the field analysis', 'horn', examples, { fields: true }],
+      ['horn, the field analysis at f/D 0.4', 'horn', examples, { fields: true, 'f-over-d': '0.4' }],
+      ['phased horn, the receive figures', 'phased', phased,
+       { noise: true, 'f-over-d': '0.45', elevation: '30', 'sky-k': '15', 'ground-k': '280', 'receiver-k': '40' }],
+      ['phased horn, both tables at the default temperatures', 'phased', phased, { fields: true, noise: true }],
+    ];
+    for (const [label, name, folder, given] of analysisCases) {
+      await test('the field analysis as the console prints and writes it: ' + label, async () => {
+        const eFile = path.join(folder, name + '_E.txt');
+        const hFile = path.join(folder, name + '_H.txt');
+        const answers = { ...horn, options: asOptions(given) };
+        const expected = nativeRun(eFile, hFile, answers);
+        assert.ok(expected.table.includes('FIELD EFFICIENCIES'), label + ': the console printed the second table');
+        assert.equal(expected.table.includes('dB/K'), Boolean(given.noise), label + ': the third table');
+        await page.setInputFiles('#e-file', eFile);
+        await page.setInputFiles('#h-file', hFile);
+        await fillAnswers(page, horn);
+        try {
+          await setAnalysis(given);
+          await expectSameBytes(page, expected, label);
+        } finally {
+          await setAnalysis({});
+        }
+      });
+    }
+
+    await test('a bad field-analysis answer shows the console\'s message beside it', async () => {
+      await backToHorn('before');
+      const bad = [
+        ['f-over-d', { fields: true, 'f-over-d': 'abc' }],
+        ['f-over-d', { noise: true, 'f-over-d': '-1' }],
+        ['elevation', { noise: true, elevation: '100' }],
+        ['sky-k', { noise: true, 'sky-k': '-3' }],
+        ['ground-k', { noise: true, 'ground-k': 'x' }],
+        ['receiver-k', { noise: true, 'receiver-k': '1 2' }],
+      ];
+      for (const [field, given] of bad) {
+        const console = runNative(opt.talvorin, ['--quiet', '--dish', horn.dish, '--feed', horn.feed, ...asOptions(given),
+                                                 'horn_E.txt', 'horn_H.txt', '/dev/null'], examples);
+        assert.equal(console.status, 2, field + ': the console refuses it');
+        const message = console.stderr.toString().replace(/\n$/, '');
+        await setAnalysis(given);
+        assert.equal(await page.textContent('#' + field + '-message'), message);
+        assert.equal(await page.textContent('#messages'), message);
+        assert.equal(await page.getAttribute('#' + field, 'aria-invalid'), 'true');
+        assert.equal(await page.textContent('#table'), '');
+      }
+      await setAnalysis({});
+      await backToHorn('after');
+    });
+
+    await test('the comparison graph with the field analysis: each feed\'s aperture curve from its CSV', async () => {
+      await backToHorn('before');
+      await setAnalysis({ fields: true });
+      await page.click('#add-feed');
+      const second = await page.locator('#more-feeds fieldset.feed').last().getAttribute('data-feed');
+      try {
+        await page.setInputFiles('#e-file-' + second, path.join(phased, 'phased_E.txt'));
+        await page.setInputFiles('#h-file-' + second, path.join(phased, 'phased_H.txt'));
+        await page.fill('#title-' + second, 'Phased horn');
+        await settle(page);
+        const graph = (await download(page, '#download-comparison')).bytes.toString();
+        // The plot's frame, f/D 0.25 to 1 across and 0 to 100% up.
+        const frame = /<rect x="([\d.]+)" y="([\d.]+)" width="([\d.]+)" height="([\d.]+)" fill="none" stroke="black"\/>/
+          .exec(graph).slice(1).map(Number);
+        const [left, top, width, height] = frame;
+        const curves = [...graph.matchAll(/<polyline class="curve aperture" data-feed="(\d+)"[^>]* points="([^"]*)"/g)];
+        assert.deepEqual(curves.map((c) => c[1]), ['1', second]);
+        const native = [
+          nativeRun(path.join(examples, 'horn_E.txt'), path.join(examples, 'horn_H.txt'),
+                    { ...horn, options: ['--fields'] }),
+          nativeRun(path.join(phased, 'phased_E.txt'), path.join(phased, 'phased_H.txt'),
+                    { ...horn, title: 'Phased horn', options: ['--fields'] }),
+        ];
+        curves.forEach((curve, k) => {
+          const lines = native[k].files.csv.toString().trim().split('\n');
+          const header = lines[0].split(',');
+          const fd = header.indexOf('f_over_D');
+          const aperture = header.indexOf('aperture_pct');
+          assert.ok(aperture > 0, 'the CSV file has the aperture column');
+          const points = curve[2].split(' ').map((p) => p.split(',').map(Number));
+          assert.equal(points.length, lines.length - 1);
+          lines.slice(1).forEach((line, row) => {
+            const values = line.split(',').map(Number);
+            const x = left + (values[fd] - 0.25) / 0.75 * width;
+            const y = top + height - values[aperture] / 100 * height;
+            assert.ok(Math.abs(points[row][0] - x) < 0.006 && Math.abs(points[row][1] - y) < 0.006,
+                      'feed ' + (k + 1) + ' row ' + row + ': ' + points[row] + ' is not ' + x + ',' + y);
+          });
+        });
+        const legends = await page.locator('#comparison text.legend').allTextContents();
+        assert.equal(legends.length, 2);
+        assert.match(legends[1], /^Phased horn: best f\/D [\d.]+ \(total [\d.]+%\); aperture best at f\/D [\d.]+$/);
+      } finally {
+        await page.click('#feed-set-' + second + ' [data-role="remove"]');
+        await setAnalysis({});
+      }
+      assert.equal(await page.locator('#comparison polyline.curve.aperture').count(), 0);
     });
   }
 
@@ -377,11 +496,12 @@ try {
     await page.focus('#add-feed');
     await page.keyboard.press('Enter');
     await settle(page);
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'e-file-3');
-    await page.focus('#feed-set-3 [data-role="remove"]');
+    const added = await page.locator('#more-feeds fieldset.feed').last().getAttribute('data-feed');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'e-file-' + added);
+    await page.focus('#feed-set-' + added + ' [data-role="remove"]');
     await page.keyboard.press('Enter');
     await settle(page);
-    assert.equal(await page.locator('#feed-set-3').count(), 0);
+    assert.equal(await page.locator('#feed-set-' + added).count(), 0);
     // A download link is followed with Enter.
     const csv = await downloadBy(page, async () => {
       await page.focus('#download-csv');
