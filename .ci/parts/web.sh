@@ -8,8 +8,9 @@ cd "$(dirname "$0")/../.."
 
 # The web build's own digit search, against the native std::to_chars.
 mkdir -p build-web-native
-g++ -std=c++17 -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror \
-  -o build-web-native/shortest_chars_check tests/web/shortest_chars_check.cpp
+g++ -std=c++17 -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror -Isrc \
+  -o build-web-native/shortest_chars_check tests/web/shortest_chars_check.cpp src/text/number_text.cpp \
+  src/text/decimal.cpp
 build-web-native/shortest_chars_check
 
 cmake --preset wasm

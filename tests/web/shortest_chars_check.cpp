@@ -2,7 +2,8 @@
 // digit search (web/compat/shortest_chars.h), for a standard library that
 // lacks std::to_chars of a double. This checks it against the native
 // library's std::to_chars: the values the CSV file holds, edge values, and
-// many random doubles of every magnitude. Prints "N passed, M failed".
+// many random doubles of every magnitude; and the digits it finds by
+// rounding against those of its exact search. Prints "N passed, M failed".
 #include <charconv>
 #include <cinttypes>
 #include <cmath>
@@ -74,15 +75,25 @@ int main() {
     for (int k = 0; k < 200000; ++k) values.push_back(percent(random));
     // Short decimals, whose shortest text is that decimal.
     for (int k = 0; k < 100000; ++k) values.push_back(static_cast<double>(random() % 100000000) / 1e4);
+    // Whole numbers of every size, written with all their digits.
+    for (int k = 0; k < 50000; ++k) values.push_back(static_cast<double>(random() >> (random() % 64)));
 
     long passed = 0, failed = 0;
     for (double v : values) {
         const std::string want = native(v);
         const std::string got = shortest_chars::shortest_text(v);
-        if (want == got) {
+        // The digits found by rounding are those of the exact search.
+        bool same_digits = true;
+        if (std::isfinite(v) && v != 0.0) {
+            const shortest_chars::decimal fast = shortest_chars::shortest_digits(std::fabs(v));
+            const shortest_chars::decimal exact = shortest_chars::exact_shortest_digits(std::fabs(v));
+            same_digits = fast.digits == exact.digits && fast.point == exact.point;
+        }
+        if (want == got && same_digits) {
             ++passed;
         } else if (++failed <= 20) {
-            std::printf("%a: std::to_chars %s, web %s\n", v, want.c_str(), got.c_str());
+            std::printf("%a: std::to_chars %s, web %s%s\n", v, want.c_str(), got.c_str(),
+                        same_digits ? "" : ", rounding and the exact search differ");
         }
     }
     std::printf("%ld passed, %ld failed\n", passed, failed);

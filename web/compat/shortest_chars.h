@@ -4,17 +4,25 @@
 // interval, laid out in fixed-point or, when that is shorter, scientific
 // notation ("1e+22", "2.5e-07").
 //
-// Written for a standard library without that overload. Every step is exact:
-// the double, and the two ends of its rounding interval, are expanded into
-// all their decimal digits with integer arithmetic, so no step depends on
-// the C library's floating-point reading or writing.
+// Written for a standard library without that overload. Every step is exact,
+// and none depends on the C library's floating-point reading or writing:
+// most doubles are rounded and read back by the program's own exact
+// routines (src/text/), and the rest searched for with the double and the
+// two ends of its rounding interval expanded into all their decimal digits
+// with integer arithmetic.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "text/decimal.h"
+#include "text/number_text.h"
 
 namespace shortest_chars {
 
@@ -120,17 +128,46 @@ inline decimal exact_of(double value) {
     return expand(m, e);
 }
 
-// The shortest digits of a positive, finite double: the fewest digits of
-// which a decimal lies within the double's rounding interval; of the two
-// decimals of that many digits around the value, the one inside, or the
-// nearer when both are (half to even, as printf rounds).
+// The digits of value correctly rounded to precision significant digits
+// (half to even, as printf's %.*g, by the program's own exact writer),
+// when that decimal reads back as value (by the program's own correctly
+// rounded reader); false otherwise.
+inline bool rounded_digits(double value, int precision, decimal& d) {
+    char text[32];
+    const char* const end = write_general(text, value, precision);
+    double back = 0;
+    if (!parse_decimal_word(std::string_view(text, static_cast<std::size_t>(end - text)), back) || back != value)
+        return false;
+    // "123.45", "0.00012" or "1.2345e-05": its digits, and where the point
+    // stands among them.
+    std::string digits;
+    int point = -1;
+    const char* c = text;
+    for (; c != end && *c != 'e'; ++c) {
+        if (*c == '.')
+            point = static_cast<int>(digits.size());
+        else
+            digits += *c;
+    }
+    if (point < 0) point = static_cast<int>(digits.size());
+    if (c != end) point += std::atoi(c + 1);
+    const std::size_t lead = digits.find_first_not_of('0');
+    digits.erase(0, lead);
+    point -= static_cast<int>(lead);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    d.digits = digits;
+    d.point = point;
+    return true;
+}
+
+// The exact search for the shortest digits of a positive, finite double.
 //
 // The value v = 4m 2^(e-2) and the ends of its interval, l = (4m - 2)
 // 2^(e-2) (4m - 1 below a power of two, whose lower neighbour is nearer)
 // and h = (4m + 2) 2^(e-2), are written out as whole numbers of the same
 // decimal scale and width; a decimal of the first q digits of v, or one
 // unit of its last digit more, is then compared with them digit by digit.
-inline decimal shortest_digits(double value) {
+inline decimal exact_shortest_digits(double value) {
     std::uint64_t m = 0;
     int e = 0;
     split(value, m, e);
@@ -208,6 +245,26 @@ inline decimal shortest_digits(double value) {
     }
 }
 
+// The shortest digits of a positive, finite double: the fewest digits of
+// which a decimal lies within the double's rounding interval; of the two
+// decimals of that many digits around the value, the one inside, or the
+// nearer when both are (half to even, as printf rounds).
+//
+// Most normal doubles are found at once by rounding. A decimal of at most 15
+// digits within the interval is the value rounded to 15 digits, since the
+// interval is narrower than half the step of 15-digit decimals: so that
+// rounding, if it reads back, is the answer. Else one of 16 digits that
+// reads back is the nearer of the two around the value, the answer again.
+// Otherwise (17 digits, or a 16-digit one inside the narrower lower half
+// of a power of two's interval while the nearer is outside) the exact
+// search above decides.
+inline decimal shortest_digits(double value) {
+    decimal d;
+    const bool normal = value >= std::numeric_limits<double>::min();  // 53 bits: a subnormal has fewer
+    if (normal && (rounded_digits(value, 15, d) || rounded_digits(value, 16, d))) return d;
+    return exact_shortest_digits(value);
+}
+
 // The text of value as std::to_chars(first, last, value) writes it.
 inline std::string shortest_text(double value) {
     if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
@@ -219,6 +276,9 @@ inline std::string shortest_text(double value) {
     std::string fixed;
     if (d.point <= 0) {
         fixed = "0." + std::string(static_cast<std::size_t>(-d.point), '0') + d.digits;
+    } else if (d.point >= size && d.point <= 15) {
+        // A whole number below 10^15 is exactly its shortest digits.
+        fixed = d.digits + std::string(static_cast<std::size_t>(d.point - size), '0');
     } else if (d.point >= size) {
         // An integer is written in fixed-point with all its digits, as
         // printf's %.0f writes it, which may be more than the shortest.
