@@ -131,12 +131,13 @@ inline decimal exact_of(double value) {
 // The digits of value correctly rounded to precision significant digits
 // (half to even, as printf's %.*g, by the program's own exact writer),
 // when that decimal reads back as value (by the program's own correctly
-// rounded reader); false otherwise.
-inline bool rounded_digits(double value, int precision, decimal& d) {
+// rounded reader) or check is false; false otherwise.
+inline bool rounded_digits(double value, int precision, decimal& d, bool check = true) {
     char text[32];
     const char* const end = write_general(text, value, precision);
     double back = 0;
-    if (!parse_decimal_word(std::string_view(text, static_cast<std::size_t>(end - text)), back) || back != value)
+    if (check &&
+        (!parse_decimal_word(std::string_view(text, static_cast<std::size_t>(end - text)), back) || back != value))
         return false;
     // "123.45", "0.00012" or "1.2345e-05": its digits, and where the point
     // stands among them.
@@ -250,18 +251,24 @@ inline decimal exact_shortest_digits(double value) {
 // decimals of that many digits around the value, the one inside, or the
 // nearer when both are (half to even, as printf rounds).
 //
-// Most normal doubles are found at once by rounding. A decimal of at most 15
-// digits within the interval is the value rounded to 15 digits, since the
+// A normal double is found by rounding. A decimal of at most 15 digits
+// within the interval is the value rounded to 15 digits, since the
 // interval is narrower than half the step of 15-digit decimals: so that
 // rounding, if it reads back, is the answer. Else one of 16 digits that
 // reads back is the nearer of the two around the value, the answer again.
-// Otherwise (17 digits, or a 16-digit one inside the narrower lower half
-// of a power of two's interval while the nearer is outside) the exact
-// search above decides.
+// Else, the interval being symmetric, no 16-digit decimal lies in it, and
+// the value rounded to 17 digits always does. Only a power of two, whose
+// interval is narrower below (a 16-digit decimal may lie in it while the
+// nearer one lies outside), and a subnormal, of fewer bits, are left to the
+// exact search above.
 inline decimal shortest_digits(double value) {
     decimal d;
-    const bool normal = value >= std::numeric_limits<double>::min();  // 53 bits: a subnormal has fewer
-    if (normal && (rounded_digits(value, 15, d) || rounded_digits(value, 16, d))) return d;
+    int binary_exponent = 0;
+    const bool power_of_two = std::frexp(value, &binary_exponent) == 0.5;
+    if (value >= std::numeric_limits<double>::min() && !power_of_two) {
+        if (!rounded_digits(value, 15, d) && !rounded_digits(value, 16, d)) rounded_digits(value, 17, d, false);
+        return d;
+    }
     return exact_shortest_digits(value);
 }
 
