@@ -14,7 +14,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -151,7 +150,12 @@ inline bool rounded_digits(double value, int precision, decimal& d, bool check =
             digits += *c;
     }
     if (point < 0) point = static_cast<int>(digits.size());
-    if (c != end) point += std::atoi(c + 1);
+    if (c != end) {  // e, a sign and the exponent's digits, up to end (no '\0' follows them)
+        const bool negative = c[1] == '-';
+        int exponent = 0;
+        for (const char* digit = c + 2; digit != end; ++digit) exponent = exponent * 10 + (*digit - '0');
+        point += negative ? -exponent : exponent;
+    }
     const std::size_t lead = digits.find_first_not_of('0');
     digits.erase(0, lead);
     point -= static_cast<int>(lead);
