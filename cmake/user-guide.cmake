@@ -1,10 +1,10 @@
 # Writes the README as a user of a ready-made program reads it: without the
-# sections on building from source and installing the build, which the
-# Windows ZIP's user has no use for.
+# sections on building from source, installing the build and building the
+# web page, which the Windows ZIP's user has no use for.
 #   cmake -DREADME=README.md -DOUT=build/README.md -P user-guide.cmake
 # A section named here that the README lacks is an error, so that renaming
 # one cannot quietly put it back into the ZIP.
-set(developer_sections "Set-up" "Installing")
+set(developer_sections "Set-up" "In the browser" "Installing")
 
 file(READ ${README} text)
 foreach(heading IN LISTS developer_sections)
