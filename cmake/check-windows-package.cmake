@@ -54,13 +54,14 @@ if(EXISTS ${dir}/horn.pdf)
 endif()
 
 # The README is the user's guide: every section of the source README but
-# building from source and installing the build, and no build command.
+# building from source, installing the build and the browser build, and no
+# build command.
 if(EXISTS ${dir}/README.md)
   file(READ ${dir}/README.md guide)
   file(STRINGS ${SOURCE_DIR}/README.md headings REGEX "^## ")
   foreach(heading IN LISTS headings)
     string(FIND "${guide}" "\n${heading}\n" at)
-    if(heading MATCHES "^## (Set-up|Installing)$")
+    if(heading MATCHES "^## (Set-up|Installing|In the browser)$")
       if(NOT at EQUAL -1)
         fail("README.md holds the developer section \"${heading}\"")
       endif()
