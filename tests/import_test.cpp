@@ -188,6 +188,29 @@ TEST_P(every_format, gives_the_closed_form_of_the_feed) {
             EXPECT_NEAR(points[i].phase, feed.phase_deg(psi) - turned_round(c), 0.05) << plane << " at " << psi;
         }
     }
+
+    // The field analysis of the two files finds the phase centre where the
+    // feed has it, at every half-angle of its CSV file, to 0.002 wavelength.
+    if (!data_lines(read_output(dir.file("E.txt"))).front().has_phase) return;
+    const run_result fields = run_talvorin({"--fields", "--quiet", "--dish", "10", "--feed", "0", "--title", "feed",
+                                            "--mono", "--csv", "fields.csv", "E.txt", "H.txt", "page.eps"},
+                                           "", dir.path());
+    ASSERT_EQ(fields.status, 0) << fields.err;
+    std::istringstream csv(read_output(dir.file("fields.csv")));
+    std::string header;
+    std::getline(csv, header);
+    std::size_t column = 0;
+    for (std::size_t at = 0; at < header.find("phase_centre_wl"); at = header.find(',', at) + 1) ++column;
+    ASSERT_NE(header.find("phase_centre_wl"), std::string::npos) << header;
+    int rows = 0;
+    for (std::string row; std::getline(csv, row); ++rows) {
+        std::istringstream cells(row);
+        std::string cell;
+        for (std::size_t k = 0; k < column; ++k) std::getline(cells, cell, ',');
+        std::getline(cells, cell, ',');
+        EXPECT_NEAR(std::stod(cell), feed.delta, 0.002) << row;
+    }
+    EXPECT_EQ(rows, 71);
 }
 
 INSTANTIATE_TEST_SUITE_P(talvorin_import, every_format, testing::ValuesIn(format_cases()), case_name<format_case>);
