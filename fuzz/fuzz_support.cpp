@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "base/stop.h"
@@ -32,4 +33,16 @@ void violation(std::string_view what) {
     std::fprintf(stderr, "talvorin fuzz: %.*s\n", static_cast<int>(what.size()), what.data());
     std::fflush(stderr);
     std::abort();
+}
+
+void check_folder(const std::string& dir, const std::map<std::string, std::string>& expected) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (expected.count(name) == 0) violation("file left in the scratch folder: " + name);
+    }
+    for (const auto& [name, bytes] : expected) {
+        const std::string path = (std::filesystem::path(dir) / name).string();
+        if (!std::filesystem::exists(path)) violation("file missing from the scratch folder: " + name);
+        if (!bytes.empty() && read_file(path) != bytes) violation("file changed: " + name);
+    }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,11 @@ private:
     stream_redirect out_;
     stream_redirect err_;
 };
+
+// After a run the scratch folder dir holds exactly the files in expected,
+// each with its bytes; an empty expected text means any bytes (a new file,
+// checked apart). A file left or missing, or changed, is a violation.
+void check_folder(const std::string& dir, const std::map<std::string, std::string>& expected);
 
 // A stream that discards everything written to it.
 std::ostream& null_stream();

@@ -142,7 +142,7 @@ setups = [
     ("csv_as_page", ask_all, EPS | CSV | OLD_PAGE, CSV_AS_PAGE, []),
     ("csv_as_e_plane", ask_all, PDF | CSV, CSV_AS_E, []),
     ("page_as_h_plane", ask_all, SVG, PAGE_AS_H, []),
-    ("title_of_specials", b"10\n1\n", EPS | COLOUR_GIVEN, TITLE, [b"(\\) %% \t\xc3\xa9\x01 \\n"]),
+    ("title_of_escapes", b"10\n1\n", EPS | COLOUR_GIVEN, TITLE, [b"(\\) %% \t\xc3\xa9\x01 \\n"]),
     ("pdf_long_title", b"10\n1\n", PDF, TITLE, [forty * 3]),
     ("svg_long_title_colour", b"10\n1\n", SVG | COLOUR_GIVEN | COLOUR, TITLE, [forty * 3]),
     ("help", b"", EPS, 0, [], HELP),

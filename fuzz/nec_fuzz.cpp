@@ -53,13 +53,6 @@ constexpr char word_separator = '\x1f';
 const char old_e[] = "an E-plane file of an earlier run\n";
 const char old_h[] = "an H-plane file of an earlier run\n";
 
-std::string file_bytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
 // One pattern file as the run wrote it: heading lines of at most 80
 // characters that talvorin reads as text, then the points, each the angle,
 // the level and (where the table has the fields) the phase, angles from 0
@@ -98,20 +91,6 @@ void check_pattern(const std::string& text, double floor_db) {
         if (!(angle > previous) || angle_text == previous_text) violation("angles not ascending: " + line);
         previous = angle;
         previous_text = angle_text;
-    }
-}
-
-// After a run the scratch folder holds exactly the files in expected, each
-// with its bytes, or any bytes where expected holds none.
-void check_folder(const std::string& dir, const std::map<std::string, std::string>& expected) {
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (expected.count(name) == 0) violation("file left in the scratch folder: " + name);
-    }
-    for (const auto& [name, bytes] : expected) {
-        const std::string path = (std::filesystem::path(dir) / name).string();
-        if (!std::filesystem::exists(path)) violation("file missing from the scratch folder: " + name);
-        if (!bytes.empty() && file_bytes(path) != bytes) violation("file changed: " + name);
     }
 }
 
@@ -193,8 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if ((flags & 192u) != 0) violation("status 0 for a run that names one file twice");
         double floor_db = 60.0;
         if ((flags & 4u) != 0) floor_db = std::strtod(words[0].c_str(), nullptr);
-        check_pattern(file_bytes(e_name), floor_db);
-        check_pattern(file_bytes(h_name), floor_db);
+        check_pattern(read_file(e_name), floor_db);
+        check_pattern(read_file(h_name), floor_db);
         const std::vector<std::string> lines = lines_of(out.str());
         if (lines.size() != 1 || !ends_with(out.str(), " angles)\n")) violation("not one summary line");
         before["E.txt"] = "";

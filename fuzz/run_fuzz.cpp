@@ -210,13 +210,6 @@ void check_console(const std::string& out, const run_setup& setup) {
     if (!ends_with(out, closing_line(setup.page))) violation("status 0 without the closing message");
 }
 
-std::string file_bytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
 void check_eps(const std::string& eps) {
     if (eps.rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0) != 0) violation("page without its signature");
     if (!ends_with(eps, "%%EOF\n")) violation("page not ending with %%EOF");
@@ -311,21 +304,6 @@ void check_csv(const std::string& csv) {
     }
 }
 
-// After a run the scratch folder holds exactly the files in expected, each
-// with its bytes; an empty expected text means "anything" (a new page or
-// CSV file, checked apart).
-void check_folder(const std::string& dir, const std::map<std::string, std::string>& expected) {
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (expected.count(name) == 0) violation("file left in the scratch folder: " + name);
-    }
-    for (const auto& [name, bytes] : expected) {
-        const std::string path = (std::filesystem::path(dir) / name).string();
-        if (!std::filesystem::exists(path)) violation("file missing from the scratch folder: " + name);
-        if (!bytes.empty() && file_bytes(path) != bytes) violation("file changed: " + name);
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -406,7 +384,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (setup.unknown_option) violation("status 0 with an unknown option");
         if (refused_name) violation("status 0 for a run with a name it must refuse");
         check_console(out.str(), setup);
-        const std::string page = file_bytes(out_name);
+        const std::string page = read_file(out_name);
         switch (setup.page) {
         case format::eps:
             check_eps(page);
@@ -420,7 +398,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         before[setup.page_name] = "";
         if (setup.csv) {
-            check_csv(file_bytes(csv_name));
+            check_csv(read_file(csv_name));
             before["c.csv"] = "";
         }
     } else if (status != 1 && status != 2) {

@@ -240,16 +240,6 @@ std::string pattern_text(const std::string& title, const field_cut& cut) {
     return text;
 }
 
-std::string write_whole(output_file& output, const std::string& text) {
-    std::ofstream file;
-    if (!output.open(file, std::ios::trunc)) return output.reason();
-    errno = 0;
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.close();
-    if (!file.fail()) return "";
-    return std::strerror(errno != 0 ? errno : EIO);
-}
-
 // What the summary line says of a cut: how many angles, and whether only
 // the whole degrees of a finer cut were kept.
 std::string cut_summary(const field_cut& cut) {
@@ -333,12 +323,9 @@ int talvorin_import_main(int argc, char* argv[]) {
     output_file e_out(e_name), h_out(h_name);
     if (!e_out.begin()) fail(e_name, "cannot write: " + e_out.reason());
     if (!h_out.begin()) fail(h_name, "cannot write: " + h_out.reason());
-    std::string why = write_whole(e_out, e_text);
-    if (!why.empty()) fail(e_name, "cannot write: " + why);
-    why = write_whole(h_out, h_text);
-    if (!why.empty()) fail(h_name, "cannot write: " + why);
-    if (!e_out.commit()) fail(e_name, "cannot write: " + e_out.reason());
-    if (!h_out.commit()) fail(h_name, "cannot write: " + h_out.reason());
+    // Each text through the file its begin() opened, in text mode.
+    if (!e_out.write(e_text, false)) fail(e_name, "cannot write: " + e_out.reason());
+    if (!h_out.write(h_text, false)) fail(h_name, "cannot write: " + h_out.reason());
 
     for (const field_cut* cut : {&cuts.e_plane, &cuts.h_plane}) {
         const std::string plane = cut == &cuts.e_plane ? "the E-plane" : "the H-plane";
@@ -372,5 +359,8 @@ int talvorin_import_main(int argc, char* argv[]) {
         std::cerr << std::string(program) + ": cannot write to standard output\n";
         return 1;
     }
+    // Both files replace their names together, or neither, once all else is out.
+    if (output_file* failed = commit_together({&e_out, &h_out}))
+        fail(failed->name(), "cannot write: " + failed->reason());
     return 0;
 }

@@ -237,18 +237,6 @@ std::string pattern_text(const std::string& title, const pattern_cut& cut) {
     return text;
 }
 
-// Writes text through output; "" when it is written, else the reason.
-std::string write_whole(output_file& output, const std::string& text) {
-    std::ofstream file;
-    if (!output.open(file, std::ios::trunc)) return output.reason();
-    errno = 0;
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.close();
-    if (!file.fail()) return "";
-    // The file streams write through the C library, which says why in errno.
-    return std::strerror(errno != 0 ? errno : EIO);
-}
-
 // What the summary line says of a cut: how many angles, and what was done
 // to make it one that talvorin reads.
 std::string cut_summary(const pattern_cut& cut) {
@@ -319,10 +307,9 @@ int talvorin_nec_main(int argc, char* argv[]) {
     output_file e_out(e_name), h_out(h_name);
     if (!e_out.begin()) fail(e_name, "cannot write: " + e_out.reason());
     if (!h_out.begin()) fail(h_name, "cannot write: " + h_out.reason());
-    std::string why = write_whole(e_out, e_text);
-    if (!why.empty()) fail(e_name, "cannot write: " + why);
-    why = write_whole(h_out, h_text);
-    if (!why.empty()) fail(h_name, "cannot write: " + why);
+    // Each text through the file its begin() opened, in text mode.
+    if (!e_out.write(e_text, false)) fail(e_name, "cannot write: " + e_out.reason());
+    if (!h_out.write(h_text, false)) fail(h_name, "cannot write: " + h_out.reason());
 
     for (const pattern_cut* cut : {&cuts.e_plane, &cuts.h_plane})
         if (cut->points.front().angle_deg > 0.0)

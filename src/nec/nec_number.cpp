@@ -1,10 +1,8 @@
 #include "nec/nec_number.h"
 
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <string>
+
+#include "text/decimal.h"
 
 namespace {
 
@@ -79,26 +77,6 @@ bool scan(std::string_view word, decimal_parts& parts) {
     return pos == end;
 }
 
-// The C library's conversion of word, which has the form: plain decimal,
-// which strtod reads alike in every C library (the C locale is never
-// changed). False for a value beyond the doubles.
-bool convert_slowly(std::string_view word, double& value) {
-    char buffer[96];
-    std::string long_text;
-    const char* start = buffer;
-    if (word.size() < sizeof buffer) {
-        std::memcpy(buffer, word.data(), word.size());
-        buffer[word.size()] = '\0';
-    } else {
-        long_text.assign(word);
-        start = long_text.c_str();
-    }
-    const double number = std::strtod(start, nullptr);
-    if (!std::isfinite(number)) return false;
-    value = number;
-    return true;
-}
-
 }  // namespace
 
 bool is_decimal_word(std::string_view word) {
@@ -107,7 +85,7 @@ bool is_decimal_word(std::string_view word) {
     // Up to 19 digits times 10^22 at most, or a zero: finite.
     if (!parts.inexact && (parts.digits == 0 || parts.scale <= largest_exact_power)) return true;
     double value = 0.0;
-    return convert_slowly(word, value);
+    return parse_decimal_word(word, value);
 }
 
 bool read_decimal(std::string_view word, double& value) {
@@ -127,5 +105,7 @@ bool read_decimal(std::string_view word, double& value) {
         value = parts.negative ? -number : number;
         return true;
     }
-    return convert_slowly(word, value);
+    // The rest (many digits, a large exponent) as the program reads any
+    // decimal word.
+    return parse_decimal_word(word, value);
 }
