@@ -1,7 +1,8 @@
 // The NEC reader's own decimal conversion against the C library's strtod,
 // which is correctly rounded: the same double, bit for bit, for the words
 // of every form a NEC output holds and for random and edge cases of each,
-// and the same refusals as the pattern reader's rule.
+// and the same refusals as the pattern reader's rule, read as a word or at
+// the front of a line.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,6 +32,19 @@ void expect_as_strtod(const std::string& word) {
     const bool taken = read_decimal(word, mine);
     EXPECT_EQ(taken, parse_decimal_word(word, reference)) << word;
     EXPECT_EQ(is_decimal_word(word), taken) << word;
+    // Read at the front of a line, before the next word: the same verdict
+    // (the whole word read) and the same number.
+    const bool one_word = !word.empty() && word.find_first_of(" \t") == std::string::npos;
+    if (one_word) {
+        for (const char* rest : {" 7", "\t-999.99", " LINEAR", ""}) {
+            double in_line = 12345.0;
+            const std::size_t length = read_decimal_front(word + rest, in_line);
+            EXPECT_EQ(length == word.size(), taken) << word << rest;
+            if (taken) {
+                EXPECT_EQ(bits(in_line), bits(mine)) << word << rest;
+            }
+        }
+    }
     if (!taken) {
         EXPECT_EQ(mine, 12345.0) << word << ": the value was changed";
         return;

@@ -52,14 +52,25 @@ std::string_view next_word(std::string_view line, std::size_t& pos) {
     return line.substr(start, pos - start);
 }
 
+// Reads the word of line at or after pos as a decimal number; pos moves
+// past it. False when there is no word or it is not a whole decimal number.
+// The number is read where the word starts, without finding its end first.
+bool next_decimal(std::string_view line, std::size_t& pos, double& value) {
+    pos = skip_space(line, pos);
+    const std::size_t length = read_decimal_front(std::string_view(line.data() + pos, line.size() - pos), value);
+    pos += length;
+    return length > 0 && (pos == line.size() || is_space(line[pos]));
+}
+
 // Reads line as a table row; false when its first five words are not all
-// whole decimal numbers. Only the numbers that the cuts use are converted:
-// the fields only in the directions of the planes.
+// whole decimal numbers. Only the numbers that the cuts use are kept: the
+// fields only in the directions of the planes.
 bool read_row(std::string_view line, pattern_sample& row) {
     std::size_t pos = 0;
-    if (!read_decimal(next_word(line, pos), row.theta_deg) || !read_decimal(next_word(line, pos), row.phi_deg) ||
-        !is_decimal_word(next_word(line, pos)) || !is_decimal_word(next_word(line, pos)) ||
-        !read_decimal(next_word(line, pos), row.gain_db))
+    double partial_gain = 0.0;
+    if (!next_decimal(line, pos, row.theta_deg) || !next_decimal(line, pos, row.phi_deg) ||
+        !next_decimal(line, pos, partial_gain) || !next_decimal(line, pos, partial_gain) ||
+        !next_decimal(line, pos, row.gain_db))
         return false;
     row.has_field = false;
     if (!cut_builder::in_a_plane(row.theta_deg, row.phi_deg)) return true;
@@ -115,6 +126,9 @@ public:
             if (got < 0) return fault(nec_read_result::read_error, line_number_ + 1);
             if (got == 0) at_end_ = true;
             end_ += static_cast<std::size_t>(got);
+            // One look for a NUL byte in all that is held, so that the
+            // lines of a clean block need none of their own.
+            may_hold_nul_ = std::memchr(buffer_.data(), '\0', end_) != nullptr;
         }
     }
 
@@ -126,7 +140,7 @@ private:
     bool take(std::string_view text, std::string_view& line) {
         ++line_number_;
         if (text.size() > max_nec_line) return fault(nec_read_result::long_line, line_number_);
-        if (std::memchr(text.data(), '\0', text.size()) != nullptr)
+        if (may_hold_nul_ && std::memchr(text.data(), '\0', text.size()) != nullptr)
             return fault(nec_read_result::not_text, line_number_);
         line = text;
         return true;
@@ -142,6 +156,7 @@ private:
     std::vector<char> buffer_;
     std::size_t start_ = 0, end_ = 0;
     bool at_end_ = false;
+    bool may_hold_nul_ = false;  // a NUL byte may be among the bytes held
     long line_number_ = 0;
     nec_read_status status_;
 };
