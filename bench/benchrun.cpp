@@ -227,8 +227,13 @@ int main(int argc, char* argv[]) {
     std::printf("ratio %s / %s: wall time %.3f%s; peak RSS %.3f%s\n", commands[0].label.c_str(),
                 commands[1].label.c_str(), time_ratio, verdict(time_ratio, opt.time_budget), rss_ratio,
                 verdict(rss_ratio, opt.rss_budget));
-    if (opt.time_budget > 0.0 || opt.rss_budget > 0.0)
+    // Only the budgets given: a figure without one is shown, not judged.
+    if (opt.time_budget > 0.0 && opt.rss_budget > 0.0)
         std::printf("budget: wall time ratio <= %.2f, peak RSS ratio <= %.2f\n", opt.time_budget, opt.rss_budget);
+    else if (opt.time_budget > 0.0)
+        std::printf("budget: wall time ratio <= %.2f\n", opt.time_budget);
+    else if (opt.rss_budget > 0.0)
+        std::printf("budget: peak RSS ratio <= %.2f\n", opt.rss_budget);
     std::printf("load average (1, 5, 15 min): before %.2f %.2f %.2f, after %.2f %.2f %.2f\n", before.minutes[0],
                 before.minutes[1], before.minutes[2], after.minutes[0], after.minutes[1], after.minutes[2]);
     if (opt.label != nullptr)

@@ -127,6 +127,32 @@ private:
     std::streamsize precision_;
 };
 
+// Echoes a point as "i: angle<TAB>level<TAB>ratio" as the stream's own
+// output of them would, in one write (a pattern file may hold 181 points).
+// echo is in fixed-point with showpoint; the level gets 2 decimals, the
+// ratio 4, and the angle the stream's precision, which is 4 from the second
+// point on (the ratio's, left set).
+void echo_point(std::ostream& echo, std::size_t i, double angle, double level_db, double ratio) {
+    const std::streamsize angle_decimals = echo.precision();
+    if (echo.width() != 0 || (echo.flags() & (std::ios::showpos | std::ios::uppercase)) != 0 || angle_decimals < 1 ||
+        angle_decimals > 17) {
+        echo << i << ": " << angle << '\t' << std::setprecision(2) << level_db << '\t' << std::setprecision(4) << ratio
+             << '\n';
+        return;
+    }
+    char line[3 * 330 + 32];  // three fixed-point numbers of any size and the index
+    char* end = write_fixed(line, static_cast<double>(i), 0);
+    end = std::copy_n(": ", 2, end);
+    end = write_fixed(end, angle, static_cast<int>(angle_decimals));
+    *end++ = '\t';
+    end = write_fixed(end, level_db, 2);
+    *end++ = '\t';
+    end = write_fixed(end, ratio, 4);
+    *end++ = '\n';
+    put_text(echo, line, end - line);
+    echo.precision(4);
+}
+
 }  // namespace
 
 void check_pattern_file(const char* fname, std::ostream& message_stream) {
@@ -197,8 +223,7 @@ pattern_points read_pattern(const char* fname, std::ostream& echo, int first_ang
                 in_dB[i] = level_db;
                 in_ratio[i] = ratio;
                 phases.take(inbuf, line_no);
-                echo << i << ": " << in_ang[i] << '\t' << std::setprecision(2) << in_dB[i] << '\t'
-                     << std::setprecision(4) << in_ratio[i] << '\n';
+                echo_point(echo, i, angle, level_db, ratio);
                 ++i;
                 if (level_db < -1.0 && doubts.negative_level_line == 0) {
                     doubts.negative_level_line = line_no;

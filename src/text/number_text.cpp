@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ios>
+#include <ostream>
 
 // Every digit written here is that of the exact binary value, rounded half
 // to even at the last digit kept: what printf writes in the C locale and the
@@ -601,4 +602,10 @@ char* write_decimals(char* out, double value, int decimals) {
 void append_decimals(std::string& out, double value, int decimals) {
     char digits[340];
     out.append(digits, write_decimals(digits, value, decimals));
+}
+
+void put_text(std::ostream& os, const char* text, std::streamsize length) {
+    if (!os) return;
+    if (os.tie() != nullptr) os.tie()->flush();
+    if (os.rdbuf()->sputn(text, length) != length) os.setstate(std::ios::badbit);
 }

@@ -4,6 +4,7 @@
 // numbers in, the same in every build.
 #pragma once
 
+#include <iosfwd>
 #include <locale>
 #include <string>
 
@@ -39,3 +40,10 @@ const std::locale& fast_number_locale();
 char* write_decimals(char* out, double value, int decimals);
 // The same, appended to out.
 void append_decimals(std::string& out, double value, int decimals);
+
+// Writes the length characters of text to os as inserting them would:
+// nothing once os has failed, the stream it is tied to flushed first, and
+// badbit on a short write; but straight into its buffer, without an
+// insertion's bookkeeping, for the lines of numbers a run writes by the
+// thousand. os must have no field width set.
+void put_text(std::ostream& os, const char* text, std::streamsize length);

@@ -27,14 +27,9 @@ void put_pair(std::ostream& os, double x, double y, const char (&tail)[tail_size
     end = write_general(end, y, static_cast<int>(precision));
     end = std::copy_n(" mm ", 4, end);
     end = std::copy_n(tail, tail_size - 1, end);
-    // Straight into the stream's buffer: the plots write thousands of these,
-    // and the bookkeeping of an insertion costs as much as the copy. As with
-    // any insertion, a stream that has failed gets nothing more, and a short
-    // write marks it bad.
-    if (!os) return;
-    if (os.tie() != nullptr) os.tie()->flush();
-    const std::streamsize length = end - line;
-    if (os.rdbuf()->sputn(line, length) != length) os.setstate(std::ios::badbit);
+    // The plots write thousands of these, and the bookkeeping of an
+    // insertion costs as much as the copy.
+    put_text(os, line, end - line);
 }
 
 }  // namespace
