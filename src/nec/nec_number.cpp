@@ -119,7 +119,7 @@ std::size_t read_decimal_front(std::string_view text, double& value) {
     const char* pos = begin;
     bool negative = false;
     if (pos < end && (*pos == '+' || *pos == '-')) negative = *pos++ == '-';
-    std::uint64_t digits = 0;  // wraps past 19 digits, which are left to the other
+    std::uint64_t digits = 0;  // wraps past 19 digits, which are left to the other path
     unsigned digit = 0;
     const char* const whole = pos;
     for (; pos < end && (digit = static_cast<unsigned char>(*pos) - unsigned('0')) <= 9; ++pos)
@@ -133,8 +133,9 @@ std::size_t read_decimal_front(std::string_view text, double& value) {
         decimals = pos - fraction;
         count += decimals;
     }
-    if (count == 0 || count > 19 || decimals > largest_exact_power || digits > exact_integer_limit ||
-        (pos < end && (*pos == 'e' || *pos == 'E')))
+    // 1 to 15 digits: below 10^15, under 2^53, and at most 15 decimals, so
+    // that both operands are exact. One test for all of that.
+    if (static_cast<std::size_t>(count - 1) >= 15 || (pos < end && (*pos == 'e' || *pos == 'E')))
         return read_long_decimal(text, value);
     // Both operands exact (a zero too, with its sign), so the one rounding
     // of the quotient is the correctly rounded value.

@@ -175,7 +175,7 @@ void reduce_direction(double theta_deg, double phi_deg, double& theta_out, doubl
     phi_out = reduce_turn(phi);
 }
 
-bool cut_builder::in_a_plane(double theta_deg, double phi_deg) {
+bool cut_builder::reduced_in_a_plane(double theta_deg, double phi_deg) {
     double theta = 0.0, phi = 0.0;
     bool flipped = false;
     reduce_direction(theta_deg, phi_deg, theta, phi, flipped);

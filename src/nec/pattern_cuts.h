@@ -83,7 +83,13 @@ public:
     // Whether add() would use the fields of a sample in this direction: the
     // directions of the two planes. A reader may leave the fields of any
     // other sample unread.
-    static bool in_a_plane(double theta_deg, double phi_deg);
+    static bool in_a_plane(double theta_deg, double phi_deg) {
+        // A direction as most tables write it, theta 0..180 and phi 0..360,
+        // is in a plane as written; the others once reduced.
+        if (theta_deg >= 0.0 && theta_deg <= 180.0 && phi_deg >= 0.0 && phi_deg < 360.0)
+            return phi_deg == 0.0 || phi_deg == 90.0 || phi_deg == 180.0 || phi_deg == 270.0;
+        return reduced_in_a_plane(theta_deg, phi_deg);
+    }
 
     void add(const pattern_sample& sample);
 
@@ -93,6 +99,8 @@ public:
     std::string finish(const cut_choice& choice, principal_cuts& cuts);
 
 private:
+    static bool reduced_in_a_plane(double theta_deg, double phi_deg);
+
     // The samples at one angle off the axis of one plane.
     struct angle_sum {
         double angle_deg = 0.0;
