@@ -5,12 +5,14 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "numeric/elementary.h"
 #include "numeric/resample.h"
@@ -384,5 +386,46 @@ INSTANTIATE_TEST_SUITE_P(
                         [](double a, double) { return std::log10(static_cast<long double>(a)); }, -30, 34, true, false,
                         2}),
     case_name<elementary_case>);
+
+}  // namespace
+
+namespace {
+
+std::uint64_t bits_of(double value) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &value, sizeof b);
+    return b;
+}
+
+// The remembering versions give the function's own double for every
+// argument, asked once or again, after others have taken its slot or not:
+// a pool of arguments larger than the table, drawn in random order, with
+// the whole degrees the plots ask for, zeros of both signs and NaN.
+TEST(remembered_elementary, gives_the_functions_own_results) {
+    std::mt19937_64 bits(20261225);
+    std::vector<double> pool;
+    for (int degree = -360; degree <= 360; ++degree) pool.push_back(degree * (3.14159265358979323846 / 180.0));
+    for (int k = 0; k < 5000; ++k) pool.push_back(-40.0 + 80.0 * static_cast<double>(bits() >> 11) * 0x1p-53);
+    pool.push_back(0.0);
+    pool.push_back(-0.0);
+    pool.push_back(std::nan(""));
+    const struct {
+        const char* name;
+        double (*remembering)(double);
+        double (*direct)(double);
+    } functions[] = {{"exp10", portable::remembered_exp10, portable::exp10},
+                     {"log10", portable::remembered_log10, portable::log10},
+                     {"sin", portable::remembered_sin, portable::sin},
+                     {"cos", portable::remembered_cos, portable::cos}};
+    for (const auto& f : functions) {
+        int wrong = 0;
+        for (int k = 0; k < 40000; ++k) {
+            const double x = std::fabs(pool[static_cast<std::size_t>(bits() % pool.size())]);
+            const double argument = f.direct == portable::log10 ? x : (k % 2 == 0 ? x : -x);
+            if (bits_of(f.remembering(argument)) != bits_of(f.direct(argument))) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0) << f.name;
+    }
+}
 
 }  // namespace

@@ -187,6 +187,29 @@ dd reduced(double x, int& j) {
 
 constexpr double reduction_limit = 0x1p20;
 
+// The latest results of one function, in a table of fixed size indexed by a
+// hash of the argument's bits; a new argument takes the place of the one
+// that shared its slot.
+template <double (*function)(double)>
+double remembered(double x) {
+    struct slot {
+        std::uint64_t argument;
+        double result;
+        bool used;
+    };
+    constexpr int index_bits = 11;
+    static slot slots[std::size_t{1} << index_bits];
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    slot& s = slots[(bits * 0x9e3779b97f4a7c15u) >> (64 - index_bits)];
+    if (!s.used || s.argument != bits) {
+        s.argument = bits;
+        s.result = function(x);
+        s.used = true;
+    }
+    return s.result;
+}
+
 }  // namespace
 
 namespace portable {
@@ -320,5 +343,10 @@ double atan2(double y, double x) {
     const dd angle = (x < 0.0) ? (pi + dd{pi_3, 0.0}) - a : a;
     return (y < 0.0) ? -angle.hi : angle.hi;
 }
+
+double remembered_exp10(double x) { return remembered<portable::exp10>(x); }
+double remembered_log10(double x) { return remembered<portable::log10>(x); }
+double remembered_sin(double x) { return remembered<portable::sin>(x); }
+double remembered_cos(double x) { return remembered<portable::cos>(x); }
 
 }  // namespace portable

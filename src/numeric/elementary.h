@@ -24,6 +24,17 @@ double sin(double x);              // sin(x), x in radians
 double cos(double x);              // cos(x), x in radians
 double tan(double x);              // tan(x), x in radians
 double atan2(double y, double x);  // the angle of the point (x, y), in -pi..pi
+
+// exp10, log10, sin and cos as above, with their latest results kept by
+// argument: a run asks for the same angles many times over (the polar
+// plot's circles and both patterns at every degree), and the browser's page
+// runs the program again on the same files. What is kept is the function's
+// own result, so every double is the same, only found sooner. The memory is
+// fixed (2,048 results a function); the program has one thread.
+double remembered_exp10(double x);
+double remembered_log10(double x);
+double remembered_sin(double x);
+double remembered_cos(double x);
 }  // namespace portable
 
 namespace elementary {
@@ -35,10 +46,10 @@ inline double cos(double x) { return std::cos(x); }
 inline double tan(double x) { return std::tan(x); }
 inline double atan2(double y, double x) { return std::atan2(y, x); }
 #else
-inline double pow10(double x) { return portable::exp10(x); }
-inline double log10(double x) { return portable::log10(x); }
-inline double sin(double x) { return portable::sin(x); }
-inline double cos(double x) { return portable::cos(x); }
+inline double pow10(double x) { return portable::remembered_exp10(x); }
+inline double log10(double x) { return portable::remembered_log10(x); }
+inline double sin(double x) { return portable::remembered_sin(x); }
+inline double cos(double x) { return portable::remembered_cos(x); }
 inline double tan(double x) { return portable::tan(x); }
 inline double atan2(double y, double x) { return portable::atan2(y, x); }
 #endif
