@@ -120,6 +120,26 @@ struct curve_look {
     const char* label;
 };
 
+// The line of a curve: its width and dashes, in its colour or in black.
+line_style curve_style(const curve_look& look, bool in_colour) {
+    line_style style;
+    style.width_pt = look.width_pt;
+    style.dash_pt = look.dash_pt;
+    style.ink = in_colour ? look.ink : black;
+    return style;
+}
+
+// A curve's legend: a short sample of its line, then its label in its colour.
+void add_legend(section& graph, const curve_look& look, const line_style& style) {
+    const double sample_y = look.sample_y * graph_height_d;
+    graph.paths.push_back(
+        line(style, {look.sample_x1 * f_over_d_scale_d, sample_y}, {look.sample_x2 * f_over_d_scale_d, sample_y}));
+    label legend =
+        text_at(look.label_x * f_over_d_scale_d, look.label_y * graph_height_d, font::times_bold, 12, look.label);
+    legend.ink = style.ink;
+    graph.labels.push_back(legend);
+}
+
 }  // namespace
 
 section efficiency_graph(const efficiency_results& results, bool in_colour, const field_report* fields) {
@@ -173,10 +193,7 @@ section efficiency_graph(const efficiency_results& results, bool in_colour, cons
         const curve_look& look = looks[c];
         const degree_values& values = *curve_values[c];
         const bool is_efficiency = (c == 0);
-        line_style style;
-        style.width_pt = look.width_pt;
-        style.dash_pt = look.dash_pt;
-        style.ink = in_colour ? look.ink : black;
+        const line_style style = curve_style(look, in_colour);
 
         path curve;
         curve.style = style;
@@ -191,15 +208,7 @@ section efficiency_graph(const efficiency_results& results, bool in_colour, cons
         const int step = is_efficiency ? 1 : 5;
         for (int ang = 90; ang >= last_angle; ang -= step) curve.points.push_back(at_angle(ang));
         graph.paths.push_back(std::move(curve));
-
-        // Legend: a short sample of the line, then its label in its colour.
-        const double sample_y = look.sample_y * graph_height_d;
-        graph.paths.push_back(
-            line(style, {look.sample_x1 * f_over_d_scale_d, sample_y}, {look.sample_x2 * f_over_d_scale_d, sample_y}));
-        label legend =
-            text_at(look.label_x * f_over_d_scale_d, look.label_y * graph_height_d, font::times_bold, 12, look.label);
-        legend.ink = style.ink;
-        graph.labels.push_back(legend);
+        add_legend(graph, look, style);
         if (is_efficiency) {
             // Heading of the loss legends, then the warning under the top row.
             label losses =
@@ -225,10 +234,7 @@ section efficiency_graph(const efficiency_results& results, bool in_colour, cons
     // so that a page without it is unchanged.
     if (fields != nullptr) {
         const curve_look look{{0.55, 0, 0.65}, 2, {8, 3}, 0.02, 0.08, 0.91, 0.09, 0.90, "Field Aperture Efficiency"};
-        line_style style;
-        style.width_pt = look.width_pt;
-        style.dash_pt = look.dash_pt;
-        style.ink = in_colour ? look.ink : black;
+        const line_style style = curve_style(look, in_colour);
         path curve;
         curve.style = style;
         for (int ang = 90; ang >= 28; --ang) {
@@ -237,13 +243,7 @@ section efficiency_graph(const efficiency_results& results, bool in_colour, cons
             curve.points.push_back({(results.f_over_D[at] - 0.25) * f_over_d_scale_d, value * graph_height_d});
         }
         graph.paths.push_back(std::move(curve));
-        const double sample_y = look.sample_y * graph_height_d;
-        graph.paths.push_back(
-            line(style, {look.sample_x1 * f_over_d_scale_d, sample_y}, {look.sample_x2 * f_over_d_scale_d, sample_y}));
-        label legend =
-            text_at(look.label_x * f_over_d_scale_d, look.label_y * graph_height_d, font::times_bold, 12, look.label);
-        legend.ink = style.ink;
-        graph.labels.push_back(legend);
+        add_legend(graph, look, style);
     }
     return graph;
 }
