@@ -112,21 +112,29 @@ bool sync_temporary(int& fd) {
 // the move is on the disk; a folder has no flush of its own here.
 void sync_folder(const std::string&) {}
 
-bool link_file(const char* existing, const char* link) {
-    if (CreateHardLinkA(link, existing, nullptr) != 0) return true;
-    switch (GetLastError()) {
+namespace {
+
+// The errno of a failed link or move: a missing name or a full disk, or
+// otherwise for every other error.
+int errno_of(DWORD error, int otherwise) {
+    switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-        errno = ENOENT;
-        break;
+        return ENOENT;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-        errno = ENOSPC;
-        break;
-    default:  // FAT and network shares without hard links, access denied
-        errno = EPERM;
-        break;
+        return ENOSPC;
+    default:
+        return otherwise;
     }
+}
+
+}  // namespace
+
+bool link_file(const char* existing, const char* link) {
+    if (CreateHardLinkA(link, existing, nullptr) != 0) return true;
+    // Otherwise: FAT and network shares without hard links, access denied.
+    errno = errno_of(GetLastError(), EPERM);
     return false;
 }
 
@@ -140,22 +148,10 @@ int remove_file(const char* path) { return _unlink(path); }
 // names are in the ANSI code page, as the C runtime's own opens take them.
 bool replace_file(const char* from, const char* to) {
     if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) return true;
-    switch (GetLastError()) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        errno = ENOENT;
-        break;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        errno = ENOSPC;
-        break;
-    case ERROR_NOT_SAME_DEVICE:
-        errno = EXDEV;
-        break;
-    default:  // access denied, a sharing violation (the file open elsewhere), a read-only file
-        errno = EACCES;
-        break;
-    }
+    // Otherwise: access denied, a sharing violation (the file open
+    // elsewhere), a read-only file.
+    const DWORD error = GetLastError();
+    errno = error == ERROR_NOT_SAME_DEVICE ? EXDEV : errno_of(error, EACCES);
     return false;
 }
 
