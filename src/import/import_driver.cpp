@@ -17,6 +17,7 @@
 #include "import/formats.h"
 #include "input/text_file.h"
 #include "nec/nec_driver.h"
+#include "nec/pattern_files.h"
 #include "output/output_file.h"
 #include "text/decimal.h"
 #include "text/number_text.h"
@@ -205,12 +206,6 @@ const far_field_block& choose_block(const std::string& file, const far_field_col
     return *blocks.front();
 }
 
-std::string clean_name(const std::string& file) {
-    std::string name;
-    for (char c : file) name += (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : c;
-    return name;
-}
-
 // The first line of a pattern file, at most 80 characters (the length of a
 // line TALVORIN reads); a long file name keeps its end.
 std::string title_line(const char* plane, const field_cut& cut, const far_field_block& block, bool minus_z,
@@ -219,13 +214,9 @@ std::string title_line(const char* plane, const field_cut& cut, const far_field_
                        std::to_string(cut.phi_deg + 180) + ", ";
     if (block.has_frequency) head += general_text(block.frequency_mhz) + " MHz, ";
     head += std::string("axis ") + (minus_z ? "-z" : "+z") + ", phase ref. origin, from ";
-    std::string name = clean_name(file);
     constexpr std::size_t line_limit = 80;
-    if (head.size() + name.size() > line_limit) {
-        const std::size_t keep = line_limit > head.size() + 3 ? line_limit - head.size() - 3 : 0;
-        name = "..." + name.substr(name.size() - std::min(keep, name.size()));
-    }
-    return head + name + "\n";
+    const std::size_t room = line_limit > head.size() ? line_limit - head.size() : 0;
+    return head + name_within(file, room) + "\n";
 }
 
 std::string pattern_text(const std::string& title, const field_cut& cut) {
@@ -262,16 +253,7 @@ far_field_format detect(const std::string& name) {
 }  // namespace
 
 int talvorin_import_main(int argc, char* argv[]) {
-    if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
-        std::cout << usage_text;
-        std::cout.flush();
-        return 0;
-    }
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::cout << "talvorin-import " TALVORIN_VERSION "\n";
-        std::cout.flush();
-        return 0;
-    }
+    if (answer_help_or_version(argc, argv, program, usage_text)) return 0;
     import_request request;
     const std::string bad = parse_arguments(argc, argv, request);
     if (!bad.empty()) return usage_error(bad);
@@ -321,17 +303,12 @@ int talvorin_import_main(int argc, char* argv[]) {
     const std::string e_text = pattern_text(title_line("E-plane", cuts.e_plane, block, minus_z, in_name), cuts.e_plane);
     const std::string h_text = pattern_text(title_line("H-plane", cuts.h_plane, block, minus_z, in_name), cuts.h_plane);
     output_file e_out(e_name), h_out(h_name);
-    if (!e_out.begin()) fail(e_name, "cannot write: " + e_out.reason());
-    if (!h_out.begin()) fail(h_name, "cannot write: " + h_out.reason());
-    // Each text through the file its begin() opened, in text mode.
-    if (!e_out.write(e_text, false)) fail(e_name, "cannot write: " + e_out.reason());
-    if (!h_out.write(h_text, false)) fail(h_name, "cannot write: " + h_out.reason());
+    write_pattern_files(program, e_out, e_text, h_out, h_text);
 
     for (const field_cut* cut : {&cuts.e_plane, &cuts.h_plane}) {
         const std::string plane = cut == &cuts.e_plane ? "the E-plane" : "the H-plane";
         if (cut->points.front().angle_deg > 0.0)
-            warn(in_name, plane + " cut starts at " + general_text(cut->points.front().angle_deg) +
-                              " degrees off the axis, not 0; talvorin extrapolates the pattern from 0 to there");
+            warn(in_name, late_start_warning(plane, cut->points.front().angle_deg));
         if (cut->uneven_angles > 0) {
             const std::string where = cut->uneven_angles == 1 ? "1 angle, " + general_text(cut->uneven_from_deg)
                                                               : std::to_string(cut->uneven_angles) + " angles, " +
@@ -342,11 +319,7 @@ int talvorin_import_main(int argc, char* argv[]) {
                               "stronger side");
         }
     }
-    if (cuts.mixed_polarization)
-        warn(in_name,
-             "on the axis |E(theta)| and |E(phi)| are within 3 dB of each other: the feed is "
-             "circularly or slant polarized, and the E-plane file is only the cut at phi " +
-                 std::to_string(cuts.e_plane.phi_deg));
+    if (cuts.mixed_polarization) warn(in_name, mixed_polarization_warning(cuts.e_plane.phi_deg));
 
     std::cout << in_name << ": " << format_name(format) << ", ";
     if (block.has_frequency) std::cout << general_text(block.frequency_mhz) << " MHz, ";
@@ -354,13 +327,6 @@ int talvorin_import_main(int argc, char* argv[]) {
               << cuts.e_plane.phi_deg + 180 << " (" << cut_summary(cuts.e_plane) << "), H-plane at phi "
               << cuts.h_plane.phi_deg << " and " << cuts.h_plane.phi_deg + 180 << " (" << cut_summary(cuts.h_plane)
               << ")\n";
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << std::string(program) + ": cannot write to standard output\n";
-        return 1;
-    }
     // Both files replace their names together, or neither, once all else is out.
-    if (output_file* failed = commit_together({&e_out, &h_out}))
-        fail(failed->name(), "cannot write: " + failed->reason());
-    return 0;
+    return commit_pattern_files(program, e_out, h_out);
 }

@@ -16,6 +16,7 @@
 #include "nec/nec_number.h"
 #include "nec/nec_output.h"
 #include "nec/pattern_cuts.h"
+#include "nec/pattern_files.h"
 #include "output/output_file.h"
 #include "text/number_text.h"
 
@@ -212,11 +213,7 @@ std::string title_lines(const char* plane, const pattern_cut& cut, const nec_tab
     // At most 51 characters before it: the line fits.
     if (cut.has_phase) first += ", phase ref. NEC model origin";
     const std::string head = "from ";
-    std::string name;
-    for (char c : file) name += (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : c;
-    if (head.size() + name.size() > line_limit)
-        name = "..." + name.substr(name.size() - (line_limit - head.size() - 3));
-    return first + "\n" + head + name + "\n";
+    return first + "\n" + head + name_within(file, line_limit - head.size()) + "\n";
 }
 
 // The whole text of one pattern file: per angle the angle, the level and,
@@ -249,16 +246,7 @@ std::string cut_summary(const pattern_cut& cut) {
 }  // namespace
 
 int talvorin_nec_main(int argc, char* argv[]) {
-    if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
-        std::cout << usage_text;
-        std::cout.flush();
-        return 0;
-    }
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::cout << "talvorin-nec " TALVORIN_VERSION "\n";
-        std::cout.flush();
-        return 0;
-    }
+    if (answer_help_or_version(argc, argv, program, usage_text)) return 0;
     nec_request request;
     const std::string bad = parse_arguments(argc, argv, request);
     if (!bad.empty()) return usage_error(bad);
@@ -305,17 +293,12 @@ int talvorin_nec_main(int argc, char* argv[]) {
     const std::string h_text =
         pattern_text(title_lines("H-plane", cuts.h_plane, table, cuts.looks_along_minus_z, nec_name), cuts.h_plane);
     output_file e_out(e_name), h_out(h_name);
-    if (!e_out.begin()) fail(e_name, "cannot write: " + e_out.reason());
-    if (!h_out.begin()) fail(h_name, "cannot write: " + h_out.reason());
-    // Each text through the file its begin() opened, in text mode.
-    if (!e_out.write(e_text, false)) fail(e_name, "cannot write: " + e_out.reason());
-    if (!h_out.write(h_text, false)) fail(h_name, "cannot write: " + h_out.reason());
+    write_pattern_files(program, e_out, e_text, h_out, h_text);
 
     for (const pattern_cut* cut : {&cuts.e_plane, &cuts.h_plane})
         if (cut->points.front().angle_deg > 0.0)
-            warn(nec_name, std::string(cut == &cuts.e_plane ? "the E-plane" : "the H-plane") + " cut starts at " +
-                               general_text(cut->points.front().angle_deg) +
-                               " degrees off the axis, not 0; talvorin extrapolates the pattern from 0 to there");
+            warn(nec_name, late_start_warning(cut == &cuts.e_plane ? "the E-plane" : "the H-plane",
+                                              cut->points.front().angle_deg));
     for (const pattern_cut* cut : {&cuts.e_plane, &cuts.h_plane}) {
         const std::string plane = cut == &cuts.e_plane ? "the E-plane" : "the H-plane";
         const std::string sides =
@@ -333,26 +316,15 @@ int talvorin_nec_main(int argc, char* argv[]) {
                                " degrees off the axis: the level there is the mean power of both sides, the "
                                "phase the stronger side's");
     }
-    if (cuts.mixed_polarization)
-        warn(nec_name,
-             "on the axis |E(theta)| and |E(phi)| are within 3 dB of each other: the feed is "
-             "circularly or slant polarized, and the E-plane file is only the cut at phi " +
-                 std::to_string(cuts.e_plane.phi_deg));
+    if (cuts.mixed_polarization) warn(nec_name, mixed_polarization_warning(cuts.e_plane.phi_deg));
 
     std::cout << nec_name << ": " << general_text(table.frequency_mhz) << " MHz, axis " << axis << ", E-plane at phi "
               << cuts.e_plane.phi_deg << " and " << cuts.e_plane.phi_deg + 180 << " (" << cut_summary(cuts.e_plane)
               << "), H-plane at phi " << cuts.h_plane.phi_deg << " and " << cuts.h_plane.phi_deg + 180 << " ("
               << cut_summary(cuts.h_plane) << ")\n";
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << std::string(program) + ": cannot write to standard output\n";
-        return 1;
-    }
     // Both files replace their names together, or neither, once all else is
     // out: the NEC file is closed first, so that nothing is left to do (and
     // no signal can end the run) once the new files are in.
     closer.reset();
-    if (output_file* failed = commit_together({&e_out, &h_out}))
-        fail(failed->name(), "cannot write: " + failed->reason());
-    return 0;
+    return commit_pattern_files(program, e_out, h_out);
 }
