@@ -24,10 +24,9 @@ double reduce_turn(double deg) {
 // The plane of a reduced phi: 0 for phi 0 and 180, 1 for 90 and 270, -1
 // for none; side 0 is phi 0 or 90, side 1 the far side.
 int plane_of(double phi, int& side) {
+    if (!is_plane_phi(phi)) return -1;
     side = (phi == 180.0 || phi == 270.0) ? 1 : 0;
-    if (phi == 0.0 || phi == 180.0) return 0;
-    if (phi == 90.0 || phi == 270.0) return 1;
-    return -1;
+    return (phi == 0.0 || phi == 180.0) ? 0 : 1;
 }
 
 std::complex<double> complex_of(const field_component& c) {
@@ -158,7 +157,7 @@ field_component component_of(std::complex<double> value) {
 
 void reduce_direction(double theta_deg, double phi_deg, double& theta_out, double& phi_out, bool& flipped) {
     // Most directions are reduced already.
-    if (theta_deg >= 0.0 && theta_deg <= 180.0 && phi_deg >= 0.0 && phi_deg < 360.0) {
+    if (is_reduced_direction(theta_deg, phi_deg)) {
         theta_out = theta_deg + 0.0;
         phi_out = phi_deg + 0.0;
         flipped = false;
@@ -179,8 +178,7 @@ bool cut_builder::reduced_in_a_plane(double theta_deg, double phi_deg) {
     double theta = 0.0, phi = 0.0;
     bool flipped = false;
     reduce_direction(theta_deg, phi_deg, theta, phi, flipped);
-    int side = 0;
-    return plane_of(phi, side) >= 0;
+    return is_plane_phi(phi);
 }
 
 void cut_builder::add(const pattern_sample& sample) {

@@ -74,6 +74,17 @@ struct cut_choice {
     bool talvorin_limits = true;
 };
 
+// True when (theta, phi) lies in the ranges of reduce_direction (below):
+// theta in [0, 180], phi in [0, 360), as most tables write it.
+inline bool is_reduced_direction(double theta_deg, double phi_deg) {
+    return theta_deg >= 0.0 && theta_deg <= 180.0 && phi_deg >= 0.0 && phi_deg < 360.0;
+}
+
+// True for a reduced phi of the two planes: 0 and 180, 90 and 270.
+inline bool is_plane_phi(double phi_deg) {
+    return phi_deg == 0.0 || phi_deg == 90.0 || phi_deg == 180.0 || phi_deg == 270.0;
+}
+
 // TALVORIN reads at most this many angles of a cut.
 constexpr std::size_t max_cut_angles = 181;
 
@@ -84,11 +95,9 @@ public:
     // directions of the two planes. A reader may leave the fields of any
     // other sample unread.
     static bool in_a_plane(double theta_deg, double phi_deg) {
-        // A direction as most tables write it, theta 0..180 and phi 0..360,
-        // is in a plane as written; the others once reduced.
-        if (theta_deg >= 0.0 && theta_deg <= 180.0 && phi_deg >= 0.0 && phi_deg < 360.0)
-            return phi_deg == 0.0 || phi_deg == 90.0 || phi_deg == 180.0 || phi_deg == 270.0;
-        return reduced_in_a_plane(theta_deg, phi_deg);
+        // Told without a call for most rows, once reduced for the others.
+        return is_reduced_direction(theta_deg, phi_deg) ? is_plane_phi(phi_deg)
+                                                        : reduced_in_a_plane(theta_deg, phi_deg);
     }
 
     void add(const pattern_sample& sample);
