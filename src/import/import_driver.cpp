@@ -45,8 +45,6 @@ const char usage_text[] =
     "  --version        show the version\n"
     "See the manual page talvorin-import(1).\n";
 
-constexpr double max_floor_db = 340.0;
-
 struct import_request {
     far_field_format format = far_field_format::unknown;  // unknown: from the content
     double frequency_mhz = 0.0;
@@ -57,67 +55,23 @@ struct import_request {
     std::vector<std::string> names;  // far-field file, E-plane file, H-plane file
 };
 
-int usage_error(const std::string& what) {
-    std::cerr << std::string(program) + ": " + what + ". Try 'talvorin-import --help'.\n";
-    std::cerr.flush();
-    return 2;
-}
-
-[[noreturn]] void fail(const std::string& file, const std::string& what) {
-    stop_run(std::cerr, std::string(program) + ": " + file + ": " + what + "\n");
-}
-
-void warn(const std::string& file, const std::string& what) { std::cerr << "Warning: " + file + ": " + what + ". \n"; }
+[[noreturn]] void fail(const std::string& file, const std::string& what) { converter_fail(program, file, what); }
 
 std::string parse_arguments(int argc, char* argv[], import_request& request) {
-    bool options_done = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (options_done || arg.size() < 2 || arg[0] != '-') {
-            request.names.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            options_done = true;
-            continue;
-        }
-        std::string option = arg;
-        std::string value;
-        bool has_value = false;
-        const std::size_t equals = arg.find('=');
-        if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
-            option = arg.substr(0, equals);
-            value = arg.substr(equals + 1);
-            has_value = true;
-        }
-        if (option != "--frequency" && option != "--floor" && option != "--e-plane" && option != "--format")
-            return "unknown option '" + option + "'";
-        if (!has_value) {
-            if (i + 1 >= argc) return "option '" + option + "' needs a value";
-            value = argv[++i];
-        }
-        if (option == "--format") {
-            request.format = format_named(value);
-            if (request.format == far_field_format::unknown)
-                return "option '--format' needs one of " + std::string(format_list()) + ", not '" + value + "'";
-            continue;
-        }
-        double number = 0.0;
-        if (!parse_decimal_word(value, number)) return "option '" + option + "' needs a number, not '" + value + "'";
-        if (option == "--frequency") {
-            if (!(number > 0.0)) return "option '--frequency' needs a frequency above 0 MHz, not '" + value + "'";
-            request.frequency_mhz = number;
-            request.has_frequency = true;
-        } else if (option == "--floor") {
-            if (!(number > 0.0 && number <= max_floor_db))
-                return "option '--floor' needs a level above 0 and at most 340 dB, not '" + value + "'";
-            request.choice.floor_db = number;
-        } else {
-            if (number != 0.0 && number != 90.0) return "option '--e-plane' needs 0 or 90, not '" + value + "'";
-            request.choice.e_plane_phi = number == 0.0 ? 0 : 90;
-        }
-        request.nec_options.push_back(option + "=" + value);
-    }
+    conversion_options options;
+    const auto take_format = [&request](const std::string&, const std::string& value) -> std::string {
+        request.format = format_named(value);
+        if (request.format == far_field_format::unknown)
+            return "option '--format' needs one of " + std::string(format_list()) + ", not '" + value + "'";
+        return "";
+    };
+    const std::string bad = read_conversion_options(argc, argv, {"--format"}, take_format, options, request.names);
+    if (!bad.empty()) return bad;
+    request.frequency_mhz = options.frequency_mhz;
+    request.has_frequency = options.has_frequency;
+    request.choice.floor_db = options.floor_db;
+    request.choice.e_plane_phi = options.e_plane_phi;
+    request.nec_options = options.given;
     if (request.names.size() != 3)
         return "needs 3 file names (far-field file, E-plane file, H-plane file), not " +
                std::to_string(request.names.size());
@@ -256,7 +210,7 @@ int talvorin_import_main(int argc, char* argv[]) {
     if (answer_help_or_version(argc, argv, program, usage_text)) return 0;
     import_request request;
     const std::string bad = parse_arguments(argc, argv, request);
-    if (!bad.empty()) return usage_error(bad);
+    if (!bad.empty()) return converter_usage_error(program, bad);
     const std::string& in_name = request.names[0];
     const std::string& e_name = request.names[1];
     const std::string& h_name = request.names[2];
@@ -308,18 +262,19 @@ int talvorin_import_main(int argc, char* argv[]) {
     for (const field_cut* cut : {&cuts.e_plane, &cuts.h_plane}) {
         const std::string plane = cut == &cuts.e_plane ? "the E-plane" : "the H-plane";
         if (cut->points.front().angle_deg > 0.0)
-            warn(in_name, late_start_warning(plane, cut->points.front().angle_deg));
+            converter_warning(in_name, late_start_warning(plane, cut->points.front().angle_deg));
         if (cut->uneven_angles > 0) {
             const std::string where = cut->uneven_angles == 1 ? "1 angle, " + general_text(cut->uneven_from_deg)
                                                               : std::to_string(cut->uneven_angles) + " angles, " +
                                                                     general_text(cut->uneven_from_deg) + " to " +
                                                                     general_text(cut->uneven_to_deg);
-            warn(in_name, "the two sides of " + plane + " differ by more than 1 dB at " + where +
-                              " degrees off the axis; there the level is their mean power and the phase that of the "
-                              "stronger side");
+            converter_warning(
+                in_name, "the two sides of " + plane + " differ by more than 1 dB at " + where +
+                             " degrees off the axis; there the level is their mean power and the phase that of the "
+                             "stronger side");
         }
     }
-    if (cuts.mixed_polarization) warn(in_name, mixed_polarization_warning(cuts.e_plane.phi_deg));
+    if (cuts.mixed_polarization) converter_warning(in_name, mixed_polarization_warning(cuts.e_plane.phi_deg));
 
     std::cout << in_name << ": " << format_name(format) << ", ";
     if (block.has_frequency) std::cout << general_text(block.frequency_mhz) << " MHz, ";

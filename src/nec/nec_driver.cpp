@@ -39,10 +39,6 @@ const char usage_text[] =
     "  --version        show the version\n"
     "See the manual page talvorin-nec(1).\n";
 
-// Largest floor: TALVORIN reads levels down to 340 dB below the maximum
-// (power ratio 1e-34).
-constexpr double max_floor_db = 340.0;
-
 // What the command line asks for.
 struct nec_request {
     double frequency_mhz = 0.0;
@@ -51,74 +47,19 @@ struct nec_request {
     std::vector<std::string> names;  // NEC output, E-plane file, H-plane file
 };
 
-// Ends the run with a usage error: one line, status 2.
-int usage_error(const std::string& what) {
-    std::cerr << std::string(program) + ": " + what + ". Try 'talvorin-nec --help'.\n";
-    std::cerr.flush();
-    return 2;
-}
-
 // Ends the run with one error line about file.
-[[noreturn]] void fail(const std::string& file, const std::string& what) {
-    stop_run(std::cerr, std::string(program) + ": " + file + ": " + what + "\n");
-}
-
-// One line on the standard error, in the form of talvorin's own warnings:
-// the run goes on and writes what it would write without it.
-void warn(const std::string& file, const std::string& what) { std::cerr << "Warning: " + file + ": " + what + ". \n"; }
-
-// Reads the value of a numeric option into value. "" when it is good,
-// otherwise the usage error's text.
-std::string option_number(const std::string& option, const std::string& text, double& value) {
-    if (!read_decimal(text, value)) return "option '" + option + "' needs a number, not '" + text + "'";
-    return "";
-}
+[[noreturn]] void fail(const std::string& file, const std::string& what) { converter_fail(program, file, what); }
 
 // Parses argv into request; "" when good, else the usage error's text.
 // "--help" and "--version" are handled by the caller before.
 std::string parse_arguments(int argc, char* argv[], nec_request& request) {
-    bool options_done = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (options_done || arg.size() < 2 || arg[0] != '-') {
-            request.names.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            options_done = true;
-            continue;
-        }
-        std::string option = arg;
-        std::string value;
-        bool has_value = false;
-        const std::size_t equals = arg.find('=');
-        if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
-            option = arg.substr(0, equals);
-            value = arg.substr(equals + 1);
-            has_value = true;
-        }
-        if (option != "--frequency" && option != "--floor" && option != "--e-plane")
-            return "unknown option '" + option + "'";
-        if (!has_value) {
-            if (i + 1 >= argc) return "option '" + option + "' needs a value";
-            value = argv[++i];
-        }
-        double number = 0.0;
-        const std::string bad = option_number(option, value, number);
-        if (!bad.empty()) return bad;
-        if (option == "--frequency") {
-            if (!(number > 0.0)) return "option '--frequency' needs a frequency above 0 MHz, not '" + value + "'";
-            request.frequency_mhz = number;
-            request.has_frequency = true;
-        } else if (option == "--floor") {
-            if (!(number > 0.0 && number <= max_floor_db))
-                return "option '--floor' needs a level above 0 and at most 340 dB, not '" + value + "'";
-            request.choice.floor_db = number;
-        } else {
-            if (number != 0.0 && number != 90.0) return "option '--e-plane' needs 0 or 90, not '" + value + "'";
-            request.choice.e_plane_phi = number == 0.0 ? 0 : 90;
-        }
-    }
+    conversion_options options;
+    const std::string bad = read_conversion_options(argc, argv, {}, nullptr, options, request.names);
+    if (!bad.empty()) return bad;
+    request.frequency_mhz = options.frequency_mhz;
+    request.has_frequency = options.has_frequency;
+    request.choice.floor_db = options.floor_db;
+    request.choice.e_plane_phi = options.e_plane_phi;
     if (request.names.size() != 3)
         return "needs 3 file names (NEC output, E-plane file, H-plane file), not " +
                std::to_string(request.names.size());
@@ -249,7 +190,7 @@ int talvorin_nec_main(int argc, char* argv[]) {
     if (answer_help_or_version(argc, argv, program, usage_text)) return 0;
     nec_request request;
     const std::string bad = parse_arguments(argc, argv, request);
-    if (!bad.empty()) return usage_error(bad);
+    if (!bad.empty()) return converter_usage_error(program, bad);
     const std::string& nec_name = request.names[0];
     const std::string& e_name = request.names[1];
     const std::string& h_name = request.names[2];
@@ -297,26 +238,28 @@ int talvorin_nec_main(int argc, char* argv[]) {
 
     for (const pattern_cut* cut : {&cuts.e_plane, &cuts.h_plane})
         if (cut->points.front().angle_deg > 0.0)
-            warn(nec_name, late_start_warning(cut == &cuts.e_plane ? "the E-plane" : "the H-plane",
-                                              cut->points.front().angle_deg));
+            converter_warning(nec_name, late_start_warning(cut == &cuts.e_plane ? "the E-plane" : "the H-plane",
+                                                           cut->points.front().angle_deg));
     for (const pattern_cut* cut : {&cuts.e_plane, &cuts.h_plane}) {
         const std::string plane = cut == &cuts.e_plane ? "the E-plane" : "the H-plane";
         const std::string sides =
             " (phi " + std::to_string(cut->phi_deg) + " and " + std::to_string(cut->phi_deg + 180) + ")";
         if (!cut->has_phase)
-            warn(nec_name, plane + sides +
-                               " has rows without the magnitude and phase of E(theta) and E(phi); its file has no "
-                               "phase column");
+            converter_warning(nec_name,
+                              plane + sides +
+                                  " has rows without the magnitude and phase of E(theta) and E(phi); its file has no "
+                                  "phase column");
         if (cut->one_sided_phases > 0)
-            warn(nec_name, "the two sides of " + plane + sides + " differ by more than 1 dB at " +
-                               std::to_string(cut->one_sided_phases) +
-                               (cut->one_sided_phases == 1 ? " angle, " : " angles, ") +
-                               general_text(cut->one_sided_first) +
-                               (cut->one_sided_phases == 1 ? "" : " to " + general_text(cut->one_sided_last)) +
-                               " degrees off the axis: the level there is the mean power of both sides, the "
-                               "phase the stronger side's");
+            converter_warning(nec_name,
+                              "the two sides of " + plane + sides + " differ by more than 1 dB at " +
+                                  std::to_string(cut->one_sided_phases) +
+                                  (cut->one_sided_phases == 1 ? " angle, " : " angles, ") +
+                                  general_text(cut->one_sided_first) +
+                                  (cut->one_sided_phases == 1 ? "" : " to " + general_text(cut->one_sided_last)) +
+                                  " degrees off the axis: the level there is the mean power of both sides, the "
+                                  "phase the stronger side's");
     }
-    if (cuts.mixed_polarization) warn(nec_name, mixed_polarization_warning(cuts.e_plane.phi_deg));
+    if (cuts.mixed_polarization) converter_warning(nec_name, mixed_polarization_warning(cuts.e_plane.phi_deg));
 
     std::cout << nec_name << ": " << general_text(table.frequency_mhz) << " MHz, axis " << axis << ", E-plane at phi "
               << cuts.e_plane.phi_deg << " and " << cuts.e_plane.phi_deg + 180 << " (" << cut_summary(cuts.e_plane)

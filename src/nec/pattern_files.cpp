@@ -5,16 +5,92 @@
 #include <iostream>
 
 #include "base/stop.h"
+#include "nec/nec_number.h"
 #include "output/output_file.h"
 #include "text/number_text.h"
 
 namespace {
 
 [[noreturn]] void cannot_write(const char* program, const output_file& file) {
-    stop_run(std::cerr, std::string(program) + ": " + file.name() + ": cannot write: " + file.reason() + "\n");
+    converter_fail(program, file.name(), "cannot write: " + file.reason());
+}
+
+// Largest floor: TALVORIN reads levels down to 340 dB below the maximum
+// (power ratio 1e-34).
+constexpr double max_floor_db = 340.0;
+
+// Takes one of the options both converters know; "" or the usage error's text.
+std::string take_common_option(const std::string& option, const std::string& value, conversion_options& options) {
+    double number = 0.0;
+    if (!read_decimal(value, number)) return "option '" + option + "' needs a number, not '" + value + "'";
+    if (option == "--frequency") {
+        if (!(number > 0.0)) return "option '--frequency' needs a frequency above 0 MHz, not '" + value + "'";
+        options.frequency_mhz = number;
+        options.has_frequency = true;
+    } else if (option == "--floor") {
+        if (!(number > 0.0 && number <= max_floor_db))
+            return "option '--floor' needs a level above 0 and at most 340 dB, not '" + value + "'";
+        options.floor_db = number;
+    } else {
+        if (number != 0.0 && number != 90.0) return "option '--e-plane' needs 0 or 90, not '" + value + "'";
+        options.e_plane_phi = number == 0.0 ? 0 : 90;
+    }
+    options.given.push_back(option + "=" + value);
+    return "";
 }
 
 }  // namespace
+
+std::string read_conversion_options(
+    int argc, char* argv[], const std::vector<std::string>& extra,
+    const std::function<std::string(const std::string& option, const std::string& value)>& take_extra,
+    conversion_options& options, std::vector<std::string>& names) {
+    bool options_done = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (options_done || arg.size() < 2 || arg[0] != '-') {
+            names.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_done = true;
+            continue;
+        }
+        std::string option = arg;
+        std::string value;
+        bool has_value = false;
+        const std::size_t equals = arg.find('=');
+        if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+            option = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+            has_value = true;
+        }
+        const bool is_extra = std::find(extra.begin(), extra.end(), option) != extra.end();
+        if (option != "--frequency" && option != "--floor" && option != "--e-plane" && !is_extra)
+            return "unknown option '" + option + "'";
+        if (!has_value) {
+            if (i + 1 >= argc) return "option '" + option + "' needs a value";
+            value = argv[++i];
+        }
+        const std::string bad = is_extra ? take_extra(option, value) : take_common_option(option, value, options);
+        if (!bad.empty()) return bad;
+    }
+    return "";
+}
+
+void converter_fail(const char* program, const std::string& file, const std::string& what) {
+    stop_run(std::cerr, std::string(program) + ": " + file + ": " + what + "\n");
+}
+
+void converter_warning(const std::string& file, const std::string& what) {
+    std::cerr << "Warning: " + file + ": " + what + ". \n";
+}
+
+int converter_usage_error(const char* program, const std::string& what) {
+    std::cerr << std::string(program) + ": " + what + ". Try '" + program + " --help'.\n";
+    std::cerr.flush();
+    return 2;
+}
 
 bool answer_help_or_version(int argc, char* argv[], const char* program, const char* usage_text) {
     if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {

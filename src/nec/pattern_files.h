@@ -1,14 +1,49 @@
 // What talvorin-nec and talvorin-import share in making TALVORIN's two
-// pattern files from a simulator's far field: the program's answers to
-// --help and --version, the form of the source's name in a file's heading,
-// the warnings on cuts that both give, and writing the two files so that
-// both replace their names together or neither does.
+// pattern files from a simulator's far field: their command lines, the
+// program's answers to --help and --version, the form of the source's name
+// in a file's heading, the warnings on cuts that both give, and writing the
+// two files so that both replace their names together or neither does.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 class output_file;
+
+// The options both converters take.
+struct conversion_options {
+    double frequency_mhz = 0.0;  // --frequency: the table or block at this frequency
+    bool has_frequency = false;
+    double floor_db = 60.0;  // --floor: the deepest level written, dB below the maximum
+    int e_plane_phi = -1;    // --e-plane: 0 or 90; -1 to take it from the fields
+    // Those given, as "--floor=30", in their order.
+    std::vector<std::string> given;
+};
+
+// Reads a converter's command line: the file names, and the options
+// --frequency MHZ, --floor DB and --e-plane PHI, each as "--option VALUE"
+// or "--option=VALUE", "--" ending the options. An option named in extra
+// is the caller's: take_extra(option, value) takes it, returning "" or the
+// usage error's text. Returns "" when the line is good, otherwise the usage
+// error's text for the first option at fault.
+std::string read_conversion_options(
+    int argc, char* argv[], const std::vector<std::string>& extra,
+    const std::function<std::string(const std::string& option, const std::string& value)>& take_extra,
+    conversion_options& options, std::vector<std::string>& names);
+
+// Ends the run of a converter with one error line about file:
+// "program: FILE: WHAT".
+[[noreturn]] void converter_fail(const char* program, const std::string& file, const std::string& what);
+
+// A warning of a converter, in the form of talvorin's own: one line on the
+// standard error, and the run goes on and writes what it would without it.
+void converter_warning(const std::string& file, const std::string& what);
+
+// The usage error of a converter: "program: WHAT. Try 'program --help'."
+// on the standard error; returns its status, 2.
+int converter_usage_error(const char* program, const std::string& what);
 
 // Answers -h, --help or --version as argv's first argument: the usage text
 // or "program VERSION" on the standard output. False when argv asks for
