@@ -42,7 +42,7 @@
 
 #include "base/stop.h"
 #include "fuzz_support.h"
-#include "nec/nec_driver.h"
+#include "convert/converter.h"
 #include "support/text.h"
 
 namespace {

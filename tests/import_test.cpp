@@ -382,12 +382,12 @@ std::string small_ffe(const std::string& rows) {
            rows;
 }
 
-// Theta 0 to 90.5 in steps of 0.5 at phi 0 and 90: 182 angles a plane,
-// whose whole degrees do not reach 180.
-std::string half_degree_rows_to_90_5() {
+// Theta 0.5 to 180 in steps of 0.5 at phi 0 and 90: 360 angles a plane,
+// whose whole degrees do not start at 0.
+std::string half_degree_rows_from_0_5() {
     std::string rows;
     for (const char* phi : {"0", "90"})
-        for (int i = 0; i <= 181; ++i)
+        for (int i = 1; i <= 360; ++i)
             rows += std::to_string(i / 2) + (i % 2 == 0 ? "" : ".5") + " " + phi +
                     (phi[0] == '0' ? " 1 0 0 0\n" : " 0 0 -1 0\n");
     return rows;
@@ -425,9 +425,9 @@ const std::vector<refusal_case>& refusal_cases() {
          args_of(names), 1,
          "talvorin-import: feed.dat: the E-plane cut ends at 90 degrees off the axis: talvorin needs the cut to 180 "
          "degrees; export the far field with theta from 0 to 180\n"},
-        {"cut_too_fine", bytes(small_ffe(half_degree_rows_to_90_5())), args_of(names), 1,
-         "talvorin-import: feed.dat: the E-plane cut has 182 angles, more than the 181 that talvorin reads; export "
-         "the far field at a step of 1 degree or coarser\n"},
+        {"cut_too_fine", bytes(small_ffe(half_degree_rows_from_0_5())), args_of(names), 1,
+         "talvorin-import: feed.dat: the E-plane cut has more angles than the 181 that talvorin reads, and its whole "
+         "degrees do not run from 0 to 180; export the far field at a step of 1 degree or coarser\n"},
         {"frequency_not_in_the_file", text(feko_file), args_of("--frequency 1300 " + names), 1,
          "talvorin-import: feed.dat: no far field at 1300 MHz; its far fields are at 1296 MHz\n"},
         {"frequency_of_a_file_without_one", text(cst_ascii_file), args_of("--frequency 1296 " + names), 1,

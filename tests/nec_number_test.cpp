@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "nec/nec_number.h"
+#include "convert/nec_number.h"
 #include "text/decimal.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "nec/nec_number.h"
+#include "convert/nec_number.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
-#include "nec/nec_output.h"
+#include "convert/nec_output.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
-#include "nec/nec_number.h"
+#include "convert/nec_number.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ bool next_decimal(std::string_view line, std::size_t& pos, double& value) {
 // Reads line as a table row; false when its first five words are not all
 // whole decimal numbers. Only the numbers that the cuts use are kept: the
 // fields only in the directions of the planes.
-bool read_row(std::string_view line, pattern_sample& row) {
+bool read_row(std::string_view line, far_field_sample& row) {
     std::size_t pos = 0;
     double partial_gain = 0.0;
     if (!next_decimal(line, pos, row.theta_deg) || !next_decimal(line, pos, row.phi_deg) ||
@@ -84,9 +84,13 @@ bool read_row(std::string_view line, pattern_sample& row) {
     }
     const std::size_t first = count > 2 && is_decimal_word(words[2]) ? 2 : 3;
     if (first + 4 > count) return true;
-    row.has_field =
-        read_decimal(words[first], row.e_theta.magnitude) && read_decimal(words[first + 1], row.e_theta.phase_deg) &&
-        read_decimal(words[first + 2], row.e_phi.magnitude) && read_decimal(words[first + 3], row.e_phi.phase_deg);
+    double theta_magnitude = 0.0, theta_phase = 0.0, phi_magnitude = 0.0, phi_phase = 0.0;
+    row.has_field = read_decimal(words[first], theta_magnitude) && read_decimal(words[first + 1], theta_phase) &&
+                    read_decimal(words[first + 2], phi_magnitude) && read_decimal(words[first + 3], phi_phase);
+    if (row.has_field) {
+        row.e_theta = field_component::polar(theta_magnitude, theta_phase);
+        row.e_phi = field_component::polar(phi_magnitude, phi_phase);
+    }
     return true;
 }
 
@@ -218,7 +222,8 @@ nec_read_status read_nec_output(byte_source& source, nec_table_taker& taker) {
     enum { outside, titled, in_rows } state = outside;
     bool taken = false;
     long line_number = 0;
-    pattern_sample row;
+    far_field_sample row;
+    row.has_gain = true;
     std::string_view text;
     while (lines.next(text)) {
         ++line_number;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import/formats.h"
+#include "convert/formats.h"
 #include "numeric/elementary.h"
 #include "text/decimal.h"
 #include "text/number_text.h"

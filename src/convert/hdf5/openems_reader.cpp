@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "import/formats.h"
+#include "convert/formats.h"
 
 namespace {
 

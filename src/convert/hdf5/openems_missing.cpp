@@ -1,6 +1,6 @@
 // A build without the HDF5 library: openEMS's files are recognised, and the
 // run says why they are not read.
-#include "import/formats.h"
+#include "convert/formats.h"
 
 bool openems_supported() { return false; }
 
