@@ -59,13 +59,14 @@ INSTANTIATE_TEST_SUITE_P(manual, manual_lint,
                                          linter{"mandoc", "mandoc -T lint", "talvorin-import.1"}),
                          linter_name);
 
-// The manual's source as plain words: font changes dropped, escaped hyphens
-// and backslashes made plain, every line end a blank.
+// The manual's source as plain words: font changes dropped, escaped hyphens,
+// backslashes and double quotes made plain, every line end a blank.
 std::string manual_words(const std::string& page) {
     std::string text = read_file(page);
     text = std::regex_replace(text, std::regex(R"(\\f[BIRP])"), "");
     text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
     text = std::regex_replace(text, std::regex(R"(\\e)"), "\\");
+    text = std::regex_replace(text, std::regex(R"(\\\(dq)"), "\"");
     text = std::regex_replace(text, std::regex(R"(\n)"), " ");
     return text;
 }

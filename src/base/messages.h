@@ -232,6 +232,78 @@ TALVORIN_MESSAGE(mixed_polarization, for_converters,
                  "on the axis |E(theta)| and |E(phi)| are within 3 dB of each other: the feed is circularly or slant "
                  "polarized, and the E-plane file is only the cut at phi {}");
 
+// The readers of the simulators' files: what is wrong, after the file's
+// name ("line 12" where a line is meant).
+TALVORIN_MESSAGE(cst_no_angle_columns, for_import,
+                 "line 1 does not name the Theta and Phi columns of CST's far-field export");
+TALVORIN_MESSAGE(cst_no_field_columns, for_import,
+                 "the heading names no Abs(Theta), Phase(Theta), Abs(Phi) and Phase(Phi) columns; export the far "
+                 "field in theta and phi components, with phases");
+TALVORIN_MESSAGE(reader_not_numbers, for_import, "{} is not a row of numbers");
+TALVORIN_MESSAGE(reader_numbers_count, for_import, "{} has {} numbers, not {}");
+TALVORIN_MESSAGE(cst_not_farfield, for_import, "{}: the data type is {}, not Farfield");
+TALVORIN_MESSAGE(cst_no_frequency_count, for_import, "{} does not give the number of frequencies");
+TALVORIN_MESSAGE(cst_no_sample_counts, for_import, "{} does not give the numbers of phi and theta samples");
+TALVORIN_MESSAGE(cst_block_without_counts, for_import, "{}: the far field has no numbers of phi and theta samples");
+TALVORIN_MESSAGE(cst_not_a_sample_row, for_import,
+                 "{} is not a row of phi, theta and the real and imaginary parts of E(theta) and E(phi)");
+TALVORIN_MESSAGE(reader_samples_cut_short, for_import, "the far field under line {} ends after {} of its {} samples");
+TALVORIN_MESSAGE(cst_no_block, for_import, "no far field (a '// >> Phi, Theta, Re(E_Theta), ...' block)");
+TALVORIN_MESSAGE(feko_two_blocks, for_import, "two far fields at {} MHz (two requests or configurations); export one");
+TALVORIN_MESSAGE(feko_no_frequency, for_import, "{} does not give a frequency in Hz");
+TALVORIN_MESSAGE(feko_no_sample_count, for_import, "{} does not give a number of samples");
+TALVORIN_MESSAGE(feko_not_spherical, for_import, "{}: the far field is in {} coordinates, not spherical");
+TALVORIN_MESSAGE(feko_missing_column, for_import,
+                 "{}: the column heading has no \"{}\"; export the far field with its field values (E(theta) and "
+                 "E(phi))");
+TALVORIN_MESSAGE(feko_row_before_heading, for_import, "{}: a row before the column heading (#\"Theta\" \"Phi\" ...)");
+TALVORIN_MESSAGE(feko_no_block, for_import, "no far field (a #\"Theta\" \"Phi\" heading and its rows)");
+TALVORIN_MESSAGE(reader_empty, for_import, "is empty");
+TALVORIN_MESSAGE(hfss_two_columns, for_import,
+                 "two columns hold {} (a family of curves); export one column for each quantity, with Theta and Phi "
+                 "as the sweeps");
+TALVORIN_MESSAGE(hfss_no_angle_columns, for_import, "line 1 does not name the Theta and Phi columns");
+TALVORIN_MESSAGE(hfss_no_field_columns, for_import,
+                 "line 1 names no columns of re(rETheta), im(rETheta), re(rEPhi) and im(rEPhi) (or dB and ang_deg "
+                 "of rETheta and rEPhi)");
+TALVORIN_MESSAGE(hfss_cells_count, for_import, "{} has {} cells, not {}");
+TALVORIN_MESSAGE(hfss_cell_not_number, for_import, "{}: '{}' in column {} is not a number");
+TALVORIN_MESSAGE(hfss_no_rows, for_import, "has a heading but no rows");
+TALVORIN_MESSAGE(grasp_no_parameters, for_import,
+                 "the cut that starts at line {} has no V_INI V_INC V_NUM C ICOMP ICUT NCOMP line");
+TALVORIN_MESSAGE(grasp_bad_parameters, for_import,
+                 "{} is not the V_INI V_INC V_NUM C ICOMP ICUT NCOMP line of a GRASP cut");
+TALVORIN_MESSAGE(grasp_icomp, for_import,
+                 "{}: ICOMP {} is not a polarisation read here; export linear theta and phi (ICOMP 1) or Ludwig-3 co "
+                 "and cross (ICOMP 3) components");
+TALVORIN_MESSAGE(grasp_icut, for_import, "{}: ICUT {} is not a spherical polar (1) or conical (2) cut");
+TALVORIN_MESSAGE(grasp_ncomp, for_import, "{}: NCOMP {} is not 2 or 3");
+TALVORIN_MESSAGE(grasp_cut_short, for_import, "the cut under line {} ends after {} of its {} rows");
+TALVORIN_MESSAGE(grasp_not_a_row, for_import,
+                 "{} is not a row of {} numbers (the real and imaginary parts of the field components)");
+TALVORIN_MESSAGE(grasp_no_cut, for_import, "holds no cut");
+// openEMS's HDF5 file.
+TALVORIN_MESSAGE(openems_not_complex, for_import, "{} is not a dataset of complex numbers");
+TALVORIN_MESSAGE(openems_parts_unreadable, for_import, "{}_real and _imag cannot be read");
+TALVORIN_MESSAGE(openems_parts_differ, for_import, "{}_real and _imag differ in size");
+TALVORIN_MESSAGE(openems_no_dataset, for_import, "no {} (nor {}_real and {}_imag)");
+TALVORIN_MESSAGE(openems_unreadable, for_import, "{} cannot be read");
+TALVORIN_MESSAGE(openems_no_far_field, for_import,
+                 "is an HDF5 file without openEMS's far field (the NF2FF datasets /Mesh/theta, /Mesh/phi and "
+                 "/nf2ff/E_theta/FD/f0 ...)");
+TALVORIN_MESSAGE(openems_not_hdf5, for_import, "is not a readable HDF5 file (cut short or damaged)");
+TALVORIN_MESSAGE(openems_mesh_unreadable, for_import, "cannot read /Mesh/theta and /Mesh/phi (cut short or damaged)");
+TALVORIN_MESSAGE(openems_no_frequency_attribute, for_import, "has no Frequency attribute on /nf2ff");
+TALVORIN_MESSAGE(openems_too_many_directions, for_import,
+                 "has more than 200 million directions in /Mesh/theta and /Mesh/phi");
+TALVORIN_MESSAGE(openems_fields_differ, for_import, "E_theta and E_phi of {} differ in size");
+TALVORIN_MESSAGE(openems_fields_shape, for_import, "the fields of {} are not {} by {} (phi by theta) nor {} by {}");
+TALVORIN_MESSAGE(openems_fields_unreadable, for_import, "cannot read the fields of {} (cut short or damaged)");
+TALVORIN_MESSAGE(openems_fields_not_numbers, for_import, "the fields of {} hold a value that is not a number");
+TALVORIN_MESSAGE(openems_no_frequency, for_import, "has no frequency in the Frequency attribute of /nf2ff");
+TALVORIN_MESSAGE(openems_not_built, for_import,
+                 "is an HDF5 file (openEMS), and this talvorin-import was built without HDF5");
+
 #undef TALVORIN_MESSAGE
 
 // Every entry above.
@@ -344,6 +416,55 @@ inline constexpr const message* all[] = {
     &nec_sides_differ,
     &far_field_sides_differ,
     &mixed_polarization,
+    &cst_no_angle_columns,
+    &cst_no_field_columns,
+    &reader_not_numbers,
+    &reader_numbers_count,
+    &cst_not_farfield,
+    &cst_no_frequency_count,
+    &cst_no_sample_counts,
+    &cst_block_without_counts,
+    &cst_not_a_sample_row,
+    &reader_samples_cut_short,
+    &cst_no_block,
+    &feko_two_blocks,
+    &feko_no_frequency,
+    &feko_no_sample_count,
+    &feko_not_spherical,
+    &feko_missing_column,
+    &feko_row_before_heading,
+    &feko_no_block,
+    &reader_empty,
+    &hfss_two_columns,
+    &hfss_no_angle_columns,
+    &hfss_no_field_columns,
+    &hfss_cells_count,
+    &hfss_cell_not_number,
+    &hfss_no_rows,
+    &grasp_no_parameters,
+    &grasp_bad_parameters,
+    &grasp_icomp,
+    &grasp_icut,
+    &grasp_ncomp,
+    &grasp_cut_short,
+    &grasp_not_a_row,
+    &grasp_no_cut,
+    &openems_not_complex,
+    &openems_parts_unreadable,
+    &openems_parts_differ,
+    &openems_no_dataset,
+    &openems_unreadable,
+    &openems_no_far_field,
+    &openems_not_hdf5,
+    &openems_mesh_unreadable,
+    &openems_no_frequency_attribute,
+    &openems_too_many_directions,
+    &openems_fields_differ,
+    &openems_fields_shape,
+    &openems_fields_unreadable,
+    &openems_fields_not_numbers,
+    &openems_no_frequency,
+    &openems_not_built,
 };
 
 }  // namespace messages

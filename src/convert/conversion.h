@@ -44,6 +44,10 @@ bool at_frequency(bool has_frequency, double mhz, const conversion_options& opti
 // table's advice is the card to ask for, a simulator's what to export.
 std::string problem_text(const cut_problem& problem, bool from_nec);
 
+// Ends the run where an output file is the input (is_the_input says so)
+// or both outputs are one file.
+void refuse_outputs_named_as_inputs(const request& req, const char* is_the_input);
+
 // Reads the NEC-2 output of the request (the table --frequency names) to
 // cuts, or ends the run.
 conversion convert_nec_output(const request& req);

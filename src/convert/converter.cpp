@@ -247,16 +247,18 @@ std::string problem_text(const cut_problem& problem, bool from_nec) {
     return "";
 }
 
+void refuse_outputs_named_as_inputs(const request& req, const char* is_the_input) {
+    for (std::size_t k = 1; k < 3; ++k)
+        if (is_same_file(req.names[k], req.names[0])) converter_fail(req.program, req.names[k], is_the_input);
+    if (is_same_file(req.names[1], req.names[2]))
+        converter_fail(req.program, req.names[2], messages::output_named_twice.text);
+}
+
 // Reads the NEC-2 output of the request: its table, the one --frequency
 // names, to cuts.
 conversion convert_nec_output(const request& req) {
     const std::string& nec_name = req.names[0];
-    // Outputs that would overwrite the input or each other.
-    for (std::size_t k = 1; k < 3; ++k)
-        if (is_same_file(req.names[k], nec_name))
-            converter_fail(req.program, req.names[k], messages::output_is_nec_output.text);
-    if (is_same_file(req.names[1], req.names[2]))
-        converter_fail(req.program, req.names[2], messages::output_named_twice.text);
+    refuse_outputs_named_as_inputs(req, messages::output_is_nec_output);
 
     std::error_code ec;
     if (std::filesystem::is_directory(nec_name, ec))

@@ -13,7 +13,6 @@
 #include "convert/conversion.h"
 #include "convert/converter.h"
 #include "input/text_file.h"
-#include "output/paths.h"
 #include "text/number_text.h"
 
 namespace {
@@ -74,11 +73,7 @@ far_field_block& choose_block(const request& req, far_field_collector& collector
 // Reads a simulator's far field, in the request's format, to cuts.
 conversion convert_far_field(const request& req, far_field_format format) {
     const std::string& in_name = req.names[0];
-    for (std::size_t k = 1; k < 3; ++k)
-        if (is_same_file(req.names[k], in_name))
-            converter_fail(req.program, req.names[k], messages::output_is_far_field_file.text);
-    if (is_same_file(req.names[1], req.names[2]))
-        converter_fail(req.program, req.names[2], messages::output_named_twice.text);
+    refuse_outputs_named_as_inputs(req, messages::output_is_far_field_file);
 
     far_field_collector collector;
     std::string wrong;

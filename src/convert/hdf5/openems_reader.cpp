@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
 #include "convert/formats.h"
 
 namespace {
@@ -87,16 +88,16 @@ public:
             parts_[0] = H5Dopen2(file, base.c_str(), H5P_DEFAULT);
             handle type(H5Dget_type(parts_[0]), H5Tclose);
             if (H5Tget_class(type.get()) != H5T_COMPOUND || H5Tget_nmembers(type.get()) != 2)
-                return base + " is not a dataset of complex numbers";
+                return messages::fill(messages::openems_not_complex, {base});
             // Memory type: two doubles under the file's member names.
             complex_type_ = H5Tcreate(H5T_COMPOUND, 2 * sizeof(double));
             for (unsigned i = 0; i < 2; ++i) {
                 char* name = H5Tget_member_name(type.get(), i);
-                if (name == nullptr) return base + " is not a dataset of complex numbers";
+                if (name == nullptr) return messages::fill(messages::openems_not_complex, {base});
                 const H5T_class_t member = H5Tget_member_class(type.get(), i);
                 if (member != H5T_FLOAT && member != H5T_INTEGER) {
                     H5free_memory(name);
-                    return base + " is not a dataset of complex numbers";
+                    return messages::fill(messages::openems_not_complex, {base});
                 }
                 H5Tinsert(complex_type_, name, i * sizeof(double), H5T_NATIVE_DOUBLE);
                 H5free_memory(name);
@@ -105,12 +106,12 @@ public:
         } else if (exists(file, base + "_real") && exists(file, base + "_imag")) {
             parts_[0] = H5Dopen2(file, (base + "_real").c_str(), H5P_DEFAULT);
             parts_[1] = H5Dopen2(file, (base + "_imag").c_str(), H5P_DEFAULT);
-            if (parts_[0] < 0 || parts_[1] < 0) return base + "_real and _imag cannot be read";
-            if (extent(parts_[0]) != extent(parts_[1])) return base + "_real and _imag differ in size";
+            if (parts_[0] < 0 || parts_[1] < 0) return messages::fill(messages::openems_parts_unreadable, {base});
+            if (extent(parts_[0]) != extent(parts_[1])) return messages::fill(messages::openems_parts_differ, {base});
         } else {
-            return "no " + base + " (nor " + base + "_real and " + base + "_imag)";
+            return messages::fill(messages::openems_no_dataset, {base, base, base});
         }
-        if (parts_[0] < 0) return base + " cannot be read";
+        if (parts_[0] < 0) return messages::fill(messages::openems_unreadable, {base});
         dims_ = extent(parts_[0]);
         return "";
     }
@@ -165,10 +166,6 @@ private:
     std::vector<hsize_t> dims_;
 };
 
-const char no_far_field[] =
-    "is an HDF5 file without openEMS's far field (the NF2FF datasets /Mesh/theta, /Mesh/phi and "
-    "/nf2ff/E_theta/FD/f0 ...)";
-
 }  // namespace
 
 bool openems_supported() { return true; }
@@ -176,26 +173,28 @@ bool openems_supported() { return true; }
 std::string read_openems(const std::string& path, far_field_collector& collector) {
     H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);  // the library's own error report stays quiet
     handle file(H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
-    if (!file.ok()) return "is not a readable HDF5 file (cut short or damaged)";
+    if (!file.ok()) return messages::openems_not_hdf5.text;
     std::vector<double> theta, phi, frequencies;
     if (!exists(file.get(), "/Mesh/theta") || !exists(file.get(), "/Mesh/phi") || !exists(file.get(), "/nf2ff"))
-        return no_far_field;
+        return messages::openems_no_far_field.text;
     if (!read_vector(file.get(), "/Mesh/theta", theta) || !read_vector(file.get(), "/Mesh/phi", phi))
-        return "cannot read /Mesh/theta and /Mesh/phi (cut short or damaged)";
-    if (!read_attribute(file.get(), "/nf2ff", "Frequency", frequencies)) return "has no Frequency attribute on /nf2ff";
+        return messages::openems_mesh_unreadable.text;
+    if (!read_attribute(file.get(), "/nf2ff", "Frequency", frequencies))
+        return messages::openems_no_frequency_attribute.text;
     const hsize_t n_theta = theta.size(), n_phi = phi.size();
     // A whole sphere every 0.02 degree is 160 million directions.
-    if (n_theta * n_phi > 200000000) return "has more than 200 million directions in /Mesh/theta and /Mesh/phi";
+    if (n_theta * n_phi > 200000000) return messages::openems_too_many_directions.text;
     for (std::size_t f = 0; f < frequencies.size(); ++f) {
         const std::string index = "f" + std::to_string(f);
         component parts[2];
         static const char* const names[2] = {"/nf2ff/E_theta/FD/", "/nf2ff/E_phi/FD/"};
         for (int k = 0; k < 2; ++k) {
             const std::string missing = parts[k].open(file.get(), names[k] + index);
-            if (!missing.empty()) return f == 0 && missing.rfind("no ", 0) == 0 ? std::string(no_far_field) : missing;
+            if (!missing.empty())
+                return f == 0 && missing.rfind("no ", 0) == 0 ? std::string(messages::openems_no_far_field) : missing;
         }
         const std::vector<hsize_t>& dims = parts[0].dims();
-        if (parts[1].dims() != dims) return "E_theta and E_phi of " + index + " differ in size";
+        if (parts[1].dims() != dims) return messages::fill(messages::openems_fields_differ, {index});
         // openEMS writes phi by theta; a file of theta by phi is read too.
         bool phi_outer = true;
         if (dims.size() == 2 && dims[0] == n_phi && dims[1] == n_theta) {
@@ -207,15 +206,16 @@ std::string read_openems(const std::string& path, far_field_collector& collector
         } else if (dims.empty() && n_theta * n_phi == 1) {
             phi_outer = true;
         } else {
-            return "the fields of " + index + " are not " + std::to_string(n_phi) + " by " + std::to_string(n_theta) +
-                   " (phi by theta) nor " + std::to_string(n_theta) + " by " + std::to_string(n_phi);
+            return messages::fill(messages::openems_fields_shape,
+                                  {index, std::to_string(n_phi), std::to_string(n_theta), std::to_string(n_theta),
+                                   std::to_string(n_phi)});
         }
         const double mhz = frequencies[f] / 1e6;
         const hsize_t outer = dims.size() == 2 ? dims[0] : 1;
         std::vector<field_value> e_theta, e_phi;
         for (hsize_t row = 0; row < outer; ++row) {
             if (!parts[0].read_row(row, e_theta) || !parts[1].read_row(row, e_phi))
-                return "cannot read the fields of " + index + " (cut short or damaged)";
+                return messages::fill(messages::openems_fields_unreadable, {index});
             for (std::size_t i = 0; i < e_theta.size(); ++i) {
                 std::size_t t = 0, p = 0;
                 if (dims.size() == 2) {
@@ -227,11 +227,11 @@ std::string read_openems(const std::string& path, far_field_collector& collector
                 }
                 if (!std::isfinite(e_theta[i].real()) || !std::isfinite(e_theta[i].imag()) ||
                     !std::isfinite(e_phi[i].real()) || !std::isfinite(e_phi[i].imag()))
-                    return "the fields of " + index + " hold a value that is not a number";
+                    return messages::fill(messages::openems_fields_not_numbers, {index});
                 collector.add(mhz, theta[t] * 180.0 / pi, phi[p] * 180.0 / pi, e_theta[i], e_phi[i]);
             }
         }
     }
-    if (frequencies.empty()) return "has no frequency in the Frequency attribute of /nf2ff";
+    if (frequencies.empty()) return messages::openems_no_frequency.text;
     return "";
 }
