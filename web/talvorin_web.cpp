@@ -9,8 +9,12 @@
 // The page calls, for one run: web_clear_arguments, web_add_argument for
 // argv[1] onwards, web_set_input, then web_run with the program's name;
 // afterwards web_output_data/size and web_errors_data/size hold what it
-// wrote. The programs' files are read and written by the page through the
-// file system.
+// wrote, and web_messages_data/size the catalogue's name of each line of
+// its standard error, with the values in the message's places (JSON: one
+// {"name", "values"} a line; name "" for a line the catalogue does not
+// hold), by which the page finds the control a message belongs to. The
+// programs' files are read and written by the page through the file
+// system.
 #include <emscripten/emscripten.h>
 
 #include <cstring>
@@ -18,11 +22,13 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/driver.h"
+#include "base/messages.h"
 #include "base/stop.h"
-#include "nec/nec_driver.h"
+#include "convert/converter.h"
 #include "support/capture.h"
 #include "text/number_text.h"
 
@@ -46,6 +52,62 @@ std::vector<std::string> arguments;
 std::string input;
 std::string output;
 std::string errors;
+std::string error_messages;
+
+// text as a JSON string.
+std::string json_string(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[(c >> 4) & 0xf];
+            out += hex[c & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// The catalogue's entry of one line and the values in its places. A line
+// that frames another message (a usage error, a converter's error or
+// warning) is named by the message it frames.
+std::string describe_line(const std::string& line) {
+    std::vector<std::string> values;
+    const messages::message* message = messages::message_of_line(line, &values);
+    for (;;) {
+        std::size_t inner = values.size();
+        if (message == &messages::usage_error) inner = 0;
+        if (message == &messages::converter_usage_error || message == &messages::converter_warning) inner = 1;
+        if (message == &messages::converter_error) inner = 2;
+        if (inner >= values.size()) break;
+        std::vector<std::string> inner_values;
+        const messages::message* framed = messages::message_of_line(values[inner], &inner_values);
+        if (framed == nullptr) break;
+        message = framed;
+        values = inner_values;
+    }
+    std::string out = "{\"name\":" + json_string(message == nullptr ? "" : message->name) + ",\"values\":[";
+    for (std::size_t i = 0; i < values.size(); ++i) out += (i > 0 ? "," : "") + json_string(values[i]);
+    return out + "]}";
+}
+
+// Every line of text, described.
+std::string describe_lines(const std::string& text) {
+    std::string out = "[";
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        out += (start > 0 ? "," : "") + describe_line(text.substr(start, end - start));
+        start = end;
+    }
+    return out + "]";
+}
 
 // Runs main with argv[0] = name and the arguments set, on the console
 // streams put aside for the run, so that every run starts with the streams
@@ -80,6 +142,7 @@ int run_program(const char* name, entry_point main) {
     }
     output = out.str();
     errors = err.str();
+    error_messages = describe_lines(errors);
     return status;
 }
 
@@ -108,6 +171,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_output_data() { return output.data(); }
 EMSCRIPTEN_KEEPALIVE int web_output_size() { return static_cast<int>(output.size()); }
 EMSCRIPTEN_KEEPALIVE const char* web_errors_data() { return errors.data(); }
 EMSCRIPTEN_KEEPALIVE int web_errors_size() { return static_cast<int>(errors.size()); }
+EMSCRIPTEN_KEEPALIVE const char* web_messages_data() { return error_messages.data(); }
+EMSCRIPTEN_KEEPALIVE int web_messages_size() { return static_cast<int>(error_messages.size()); }
 
 }  // extern "C"
 
