@@ -3,6 +3,7 @@
 // the cuts made with what their file says of itself, and the writing.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,10 +29,11 @@ struct conversion {
     double frequency_mhz = 0.0;
 };
 
-// Parses argv into req; "" when good, else the usage error's text.
-// "--help" and "--version" are answered before; takes_format: the program
-// takes --format.
-std::string parse_arguments(int argc, char* argv[], bool takes_format, request& req);
+// Answers --help and --version, or reads the command line into req (with
+// --format where takes_format); the status the run ends with there (0
+// after an answer, 2 after a usage error), or none when it goes on.
+std::optional<int> begin_run(int argc, char* argv[], const char* program, const char* usage_text, bool takes_format,
+                             request& req);
 
 // "144, 432 and 1296 MHz" of the frequencies listed (has one, MHz), with
 // "and N more" beyond them when more is above 0.

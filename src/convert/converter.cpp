@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -182,8 +183,6 @@ void warn_about_cuts(const conversion& from, const std::string& file) {
         converter_warning(file, messages::fill(messages::mixed_polarization, {std::to_string(cuts.e_plane.phi_deg)}));
 }
 
-}  // namespace
-
 // Parses argv into req; "" when good, else the usage error's text.
 // "--help" and "--version" are answered before.
 std::string parse_arguments(int argc, char* argv[], bool takes_format, request& req) {
@@ -202,6 +201,8 @@ std::string parse_arguments(int argc, char* argv[], bool takes_format, request& 
                               {std::to_string(req.names.size())});
     return "";
 }
+
+}  // namespace
 
 // "144, 432 and 1296 MHz" of the frequencies listed, with "and N more"
 // beyond them when more is above 0.
@@ -321,11 +322,17 @@ int write_conversion(const request& req, const conversion& from) {
     return commit_pattern_files(req.program, e_out, h_out);
 }
 
+std::optional<int> begin_run(int argc, char* argv[], const char* program, const char* usage_text, bool takes_format,
+                             request& req) {
+    req.program = program;
+    if (answer_help_or_version(argc, argv, program, usage_text)) return 0;
+    const std::string bad = parse_arguments(argc, argv, takes_format, req);
+    if (!bad.empty()) return converter_usage_error(program, bad);
+    return std::nullopt;
+}
+
 int talvorin_nec_main(int argc, char* argv[]) {
     request req;
-    req.program = "talvorin-nec";
-    if (answer_help_or_version(argc, argv, req.program, nec_usage)) return 0;
-    const std::string bad = parse_arguments(argc, argv, false, req);
-    if (!bad.empty()) return converter_usage_error(req.program, bad);
+    if (const std::optional<int> status = begin_run(argc, argv, "talvorin-nec", nec_usage, false, req)) return *status;
     return write_conversion(req, convert_nec_output(req));
 }

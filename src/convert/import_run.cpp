@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -108,10 +109,8 @@ conversion convert_far_field(const request& req, far_field_format format) {
 
 int talvorin_import_main(int argc, char* argv[]) {
     request req;
-    req.program = "talvorin-import";
-    if (answer_help_or_version(argc, argv, req.program, import_usage)) return 0;
-    const std::string bad = parse_arguments(argc, argv, true, req);
-    if (!bad.empty()) return converter_usage_error(req.program, bad);
+    if (const std::optional<int> status = begin_run(argc, argv, "talvorin-import", import_usage, true, req))
+        return *status;
     const std::string& in_name = req.names[0];
 
     std::error_code ec;

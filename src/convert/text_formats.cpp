@@ -3,6 +3,7 @@
 // detection of every format from a file's content.
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -635,30 +636,18 @@ std::string read_cst(std::istream& in, far_field_collector& collector) {
     return read_cst_ascii(file, collector);
 }
 
-const char* format_name(far_field_format format) {
-    switch (format) {
-    case far_field_format::nec:
-        return "nec";
-    case far_field_format::openems:
-        return "openems";
-    case far_field_format::cst:
-        return "cst";
-    case far_field_format::feko:
-        return "feko";
-    case far_field_format::hfss:
-        return "hfss";
-    case far_field_format::grasp:
-        return "grasp";
-    case far_field_format::unknown:
-        break;
-    }
-    return "";
-}
+namespace {
+
+// The names of the formats, in the order of far_field_format.
+constexpr const char* format_names[] = {"", "nec", "openems", "cst", "feko", "hfss", "grasp"};
+
+}  // namespace
+
+const char* format_name(far_field_format format) { return format_names[static_cast<int>(format)]; }
 
 far_field_format format_named(std::string_view name) {
-    for (far_field_format format : {far_field_format::nec, far_field_format::openems, far_field_format::cst,
-                                    far_field_format::feko, far_field_format::hfss, far_field_format::grasp})
-        if (name == format_name(format)) return format;
+    for (int k = 1; k < static_cast<int>(std::size(format_names)); ++k)
+        if (name == format_names[k]) return static_cast<far_field_format>(k);
     return far_field_format::unknown;
 }
 
