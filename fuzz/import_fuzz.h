@@ -20,7 +20,8 @@ inline void check_field_cut(const pattern_cut& cut, double floor_db) {
     if (cut.phi_deg != 0 && cut.phi_deg != 90) violation("plane phi is not 0 or 90");
     if (cut.points.size() < 2) violation("a cut of fewer than two angles");
     if (cut.points.size() > 181) violation("a cut of more angles than talvorin reads");
-    if (cut.points.back().angle_deg != 180.0) violation("a cut that ends short of 180 degrees");
+    // An angle is what it is written as: 179.99999 is written 180.
+    if (general_text(cut.points.back().angle_deg) != "180") violation("a cut that ends short of 180 degrees");
     std::string previous;
     for (std::size_t i = 0; i < cut.points.size(); ++i) {
         const cut_point& point = cut.points[i];
