@@ -111,6 +111,39 @@ TEST(manual, catalogue_entries_are_named_once) {
     EXPECT_EQ(defined, names.size());
 }
 
+// A line as a program writes it is named by its entry, with the values in
+// its places; a line that frames another message holds that message whole
+// in its place, to be named in turn.
+TEST(manual, catalogue_names_a_written_line) {
+    struct line_case {
+        std::string line;
+        const messages::message* entry;
+        std::vector<std::string> values;
+    };
+    const line_case cases[] = {
+        {"talvorin: option '--dish' needs a number, not 'abc'. Try 'talvorin --help'.\n",
+         &messages::usage_error,
+         {"option '--dish' needs a number, not 'abc'."}},
+        {"option '--dish' needs a number, not 'abc'.", &messages::option_needs_number_not, {"--dish", "abc"}},
+        {"Input file E.txt: No such file or directory. \n",
+         &messages::input_unopenable,
+         {"E.txt", "No such file or directory"}},
+        {"Cannot read angle and dB at line 4 of input file bad_E.txt. \n",
+         &messages::refused_line,
+         {"Cannot read angle and dB", "4", "bad_E.txt"}},
+        {"talvorin-nec: feed.out: is a folder, not a NEC output file\n",
+         &messages::converter_error,
+         {"talvorin-nec", "feed.out", "is a folder, not a NEC output file"}},
+        {"line 7 is longer than 65536 bytes: not a NEC output file", &messages::nec_line_too_long, {"7", "65536"}},
+        {"Nothing a program writes\n", nullptr, {}},
+    };
+    for (const line_case& c : cases) {
+        std::vector<std::string> values;
+        EXPECT_EQ(messages::message_of_line(c.line, &values), c.entry) << c.line;
+        EXPECT_EQ(values, c.values) << c.line;
+    }
+}
+
 // The version has one source, the CMake project version: the manual page's
 // title line and the program's --version both give it.
 TEST(manual, title_line_names_the_project_version) {
