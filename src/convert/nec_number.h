@@ -1,6 +1,6 @@
-// Decimal numbers of a NEC-2 output, read without the C library's slow
-// paths: most of the numbers of a pattern table have few digits, and those
-// are converted exactly with one operation on exact operands.
+// Decimal numbers of the converters' files and options: the program's
+// grammar, with the conversion done by fast_float (correctly rounded, fast,
+// and the same in any locale).
 #pragma once
 
 #include <cstddef>

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <optional>
+
+#include <fmt/format.h>
 
 #include "base/arguments.h"
 #include "base/messages.h"
@@ -104,16 +106,15 @@ std::string name_within(const std::string& file, std::size_t room) {
 
 std::string pattern_text(const std::string& heading, const pattern_cut& cut) {
     std::string text = heading;
-    char line[96];
+    auto out = std::back_inserter(text);
     for (const cut_point& point : cut.points) {
         if (!cut.has_phase) {
-            std::snprintf(line, sizeof line, "%g %.2f\n", point.angle_deg, point.level_db);
+            fmt::format_to(out, "{:g} {:.2f}\n", point.angle_deg, point.level_db);
         } else {
             // No "-0.00": a phase that rounds to zero is 0.
             const double phase = std::fabs(point.phase_deg) < 0.005 ? 0.0 : point.phase_deg;
-            std::snprintf(line, sizeof line, "%g %.2f %.2f\n", point.angle_deg, point.level_db, phase);
+            fmt::format_to(out, "{:g} {:.2f} {:.2f}\n", point.angle_deg, point.level_db, phase);
         }
-        text += line;
     }
     return text;
 }
