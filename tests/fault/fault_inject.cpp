@@ -3,7 +3,7 @@
 // delivers a signal at that moment. It counts the calls of each kind:
 //
 //   write   write, writev          open    open, openat, creat, fopen (and *64)
-//   read    read, fread            close   close, fclose
+//   read    read, pread, fread     close   close, fclose
 //   rename  rename, renameat(2)    fsync   fsync     fdatasync  fdatasync
 //   link    link, linkat
 //
@@ -11,8 +11,9 @@
 //   FAULT_KIND    the kind whose call fails
 //   FAULT_N       which call of that kind, from 1
 //   FAULT_ERRNO   the error it fails with: ENOSPC, EIO, or a number
-//   FAULT_SIGNAL  SIGINT, SIGTERM or a number: instead of failing, the call
-//                 raises this signal, then goes on as usual
+//   FAULT_SIGNAL  SIGINT, SIGTERM, SIGKILL, SIGSEGV or a number: instead of
+//                 failing, the call raises this signal, then goes on as usual
+//                 (if the signal lets the process live)
 //   FAULT_COUNTS  a file that holds, after every call counted, one line
 //                 "KIND COUNT" for each kind
 //
@@ -66,10 +67,10 @@ const plan& the_plan() {
         static const int error_values[] = {ENOSPC, EIO, EDQUOT, EFBIG, EACCES, EPERM};
         const char* error_text = std::getenv("FAULT_ERRNO");
         made.error = error_text != nullptr ? named_number(error_text, error_names, error_values, 6) : EIO;
-        static const char* const signal_names[] = {"SIGINT", "SIGTERM", "SIGHUP", "SIGPIPE"};
-        static const int signal_values[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+        static const char* const signal_names[] = {"SIGINT", "SIGTERM", "SIGHUP", "SIGPIPE", "SIGKILL", "SIGSEGV"};
+        static const int signal_values[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGKILL, SIGSEGV};
         const char* signal_text = std::getenv("FAULT_SIGNAL");
-        if (signal_text != nullptr) made.signal = named_number(signal_text, signal_names, signal_values, 4);
+        if (signal_text != nullptr) made.signal = named_number(signal_text, signal_names, signal_values, 6);
         return made;
     }();
     return p;
@@ -136,6 +137,16 @@ ssize_t writev(int fd, const struct iovec* parts, int count) {
 ssize_t read(int fd, void* data, size_t size) {
     if (fails(k_read)) return -1;
     return real<ssize_t (*)(int, void*, size_t)>("read")(fd, data, size);
+}
+
+ssize_t pread(int fd, void* data, size_t size, off_t offset) {
+    if (fails(k_read)) return -1;
+    return real<ssize_t (*)(int, void*, size_t, off_t)>("pread")(fd, data, size, offset);
+}
+
+ssize_t pread64(int fd, void* data, size_t size, off64_t offset) {
+    if (fails(k_read)) return -1;
+    return real<ssize_t (*)(int, void*, size_t, off64_t)>("pread64")(fd, data, size, offset);
 }
 
 // The C library's own reads under fread cannot be reached from here, so a
