@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/efficiency.h"
+#include "app/answer_lines.h"
 #include "app/answers.h"
 #include "app/console.h"
 #include "app/dialogue.h"
@@ -244,6 +245,8 @@ int talvorin_main(int argc, char* argv[]) {
     std::ostream& message_stream = cl.quiet ? std::cerr : std::cout;
 
     write_banner(std::cout);
+    // Every answer read from here on has a line of bounded length.
+    const answer_lines answer_limit(std::cin);
     const diameters sizes = ask_diameters(given, standard_input_is_typed(), std::cin, std::cout);
 
     // The first, second and third file names of the command line name the

@@ -31,6 +31,7 @@ inline constexpr const char option_needs_temperature[] = "option '{}' needs a nu
 // The dialogue.
 inline constexpr const char files_specified[] = "{} files specified \n";
 inline constexpr const char stdin_unreadable[] = "Standard input: {}. \n";
+inline constexpr const char stdin_line_too_long[] = "Standard input: line {} is longer than {} bytes: no answer is. \n";
 inline constexpr const char no_dish_diameter[] = "No dish diameter given: the input ended. \n";
 inline constexpr const char unreadable_dish_diameter[] =
     "Cannot read the dish diameter from \"{}\": give a number of wavelengths, such as 10.5. \n";
@@ -129,6 +130,7 @@ inline constexpr const char* const all_texts[] = {
     option_needs_temperature,
     files_specified,
     stdin_unreadable,
+    stdin_line_too_long,
     no_dish_diameter,
     unreadable_dish_diameter,
     no_feed_diameter,
