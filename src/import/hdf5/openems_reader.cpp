@@ -414,7 +414,9 @@ constexpr double sample_record = 1.0, answer_record = 2.0;
 constexpr std::size_t record_size = 8;
 constexpr std::size_t max_answer = 4096;
 
+#ifndef TALVORIN_ADDRESS_SANITIZER
 constexpr rlim_t memory_limit = rlim_t(1) << 30;  // bytes of address space
+#endif
 constexpr rlim_t time_limit = 60;                 // seconds of CPU time
 
 bool write_all(int fd, const void* data, std::size_t size) {
