@@ -17,6 +17,14 @@ namespace {
 
 constexpr long memory_budget_kb = 64 * 1024;
 
+bool sanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
 // A file of one line of 100 MB, made once for every case.
 const std::string& hundred_megabyte_line() {
     static const temp_dir dir;
@@ -86,7 +94,10 @@ TEST_P(line_limit, ends_the_run_naming_the_input_and_the_line) {
     EXPECT_EQ(r.status, c.status);
     ASSERT_GE(r.err.size(), c.err_end.size()) << r.err;
     EXPECT_EQ(r.err.substr(r.err.size() - c.err_end.size()), c.err_end);
-    EXPECT_LT(r.peak_memory_kb, memory_budget_kb);
+    // The sanitizers' shadow memory alone is several times the budget.
+    if (!sanitized()) {
+        EXPECT_LT(r.peak_memory_kb, memory_budget_kb);
+    }
     EXPECT_EQ(read_file(dir.file("E.txt")), "old E\n");
     EXPECT_FALSE(file_exists(dir.file("H.txt")));
 }

@@ -6,6 +6,4 @@ bool write_openems_file(const analytic_feed&, const std::string&, bool) { return
 
 bool write_hdf5_without_far_field(const std::string&) { return false; }
 
-nf2ff_recipe nf2ff_grid(double, double) { return nf2ff_recipe(); }
-
 std::string nf2ff_image(const nf2ff_recipe&) { return ""; }
