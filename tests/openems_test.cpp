@@ -202,6 +202,39 @@ TEST_P(openems_refusal, says_so_in_one_line_and_writes_nothing) {
 
 INSTANTIATE_TEST_SUITE_P(talvorin_import, openems_refusal, testing::ValuesIn(refusals()), case_name<refusal>);
 
+// Damaged copies of a valid file, a byte changed at a time all through it,
+// as a disk or a transfer damages a file: each run converts it or refuses
+// it in one line with status 1 and the old file kept, and none ends by a
+// signal, whatever the library meets.
+TEST(talvorin_import, damaged_openems_files_end_in_a_conversion_or_one_line) {
+    nf2ff_recipe recipe = nf2ff_grid(30.0, 90.0);
+    recipe.complex_fields = true;
+    recipe.theta_by_phi = true;
+    const std::string image = nf2ff_image(recipe);
+    if (image.empty()) GTEST_SKIP() << "this build writes no HDF5 file";
+    const std::size_t mutants = sanitized() ? 40 : 160;
+    int refused = 0;
+    for (std::size_t k = 0; k < mutants; ++k) {
+        std::string damaged = image;
+        const std::size_t at = (k * 7919) % damaged.size();
+        damaged[at] = static_cast<char>(k % 2 == 0 ? damaged[at] ^ 0x5a : 0xff);
+        temp_dir dir;
+        dir.write("feed.h5", damaged);
+        dir.write("E.txt", old_e);
+        const run_result r = run_import(dir);
+        const std::string where = "byte " + std::to_string(at) + ": " + r.err;
+        ASSERT_EQ(r.signal, 0) << where;
+        ASSERT_TRUE(r.status == 0 || r.status == 1) << where;
+        if (r.status == 0) continue;
+        ++refused;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << where;
+        EXPECT_EQ(r.err.rfind("talvorin-import: feed.h5: ", 0), 0u) << where;
+        EXPECT_EQ(read_file(dir.file("E.txt")), old_e) << where;
+        EXPECT_FALSE(file_exists(dir.file("H.txt"))) << where;
+    }
+    EXPECT_GT(refused, 0);
+}
+
 #if defined(TALVORIN_FAULT_LIBRARY)
 
 // The calls of each kind a clean conversion of recipe makes.
