@@ -202,10 +202,28 @@ TEST_P(openems_refusal, says_so_in_one_line_and_writes_nothing) {
 
 INSTANTIATE_TEST_SUITE_P(talvorin_import, openems_refusal, testing::ValuesIn(refusals()), case_name<refusal>);
 
+// The object of the first frame of a sanitizer's report that is not in the
+// sanitizer's own runtime ("libhdf5_serial.so.103+0x24c125)" for a fault in
+// the library), or "" when there is none.
+std::string first_frame_outside_the_sanitizer(const std::string& report) {
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t hash = line.find_first_not_of(' ');
+        if (hash == std::string::npos || line[hash] != '#' || line.find(" in ") == std::string::npos) continue;
+        if (line.find("sanitizer") != std::string::npos || line.find("asan") != std::string::npos) continue;
+        const std::size_t open = line.rfind('(');
+        if (open == std::string::npos) return line;
+        const std::string object = line.substr(open + 1);
+        return object.substr(object.rfind('/') == std::string::npos ? 0 : object.rfind('/') + 1);
+    }
+    return "";
+}
+
 // Damaged copies of a valid file, a byte changed at a time all through it,
 // as a disk or a transfer damages a file: each run converts it or refuses
 // it in one line with status 1 and the old file kept, and none ends by a
-// signal, whatever the library meets.
+// signal, whatever the library meets (some of them crash Debian's HDF5 1.10
+// in H5T__conv_struct_opt, in the reading process).
 TEST(talvorin_import, damaged_openems_files_end_in_a_conversion_or_one_line) {
     nf2ff_recipe recipe = nf2ff_grid(30.0, 90.0);
     recipe.complex_fields = true;
@@ -227,10 +245,20 @@ TEST(talvorin_import, damaged_openems_files_end_in_a_conversion_or_one_line) {
         ASSERT_TRUE(r.status == 0 || r.status == 1) << where;
         if (r.status == 0) continue;
         ++refused;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << where;
-        EXPECT_EQ(r.err.rfind("talvorin-import: feed.h5: ", 0), 0u) << where;
         EXPECT_EQ(read_file(dir.file("E.txt")), old_e) << where;
         EXPECT_FALSE(file_exists(dir.file("H.txt"))) << where;
+        // Under AddressSanitizer a crash of the library in the reading
+        // process is reported on the standard error before the run's line;
+        // it must be the library's own, not the reader's.
+        if (sanitized() && r.err.find("AddressSanitizer") != std::string::npos) {
+            EXPECT_EQ(first_frame_outside_the_sanitizer(r.err).find("libhdf5"), 0u) << where;
+            EXPECT_NE(r.err.find("\ntalvorin-import: feed.h5: could not be read by the HDF5 library ("),
+                      std::string::npos)
+                << where;
+            continue;
+        }
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << where;
+        EXPECT_EQ(r.err.rfind("talvorin-import: feed.h5: ", 0), 0u) << where;
     }
     EXPECT_GT(refused, 0);
 }
