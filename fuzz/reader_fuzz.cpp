@@ -79,10 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pattern_points points;
     bool refused = false;
     {
-        std::istringstream no_input;
-        console_redirect console(no_input, null_stream(), null_stream());
         try {
-            points = read_pattern(path.c_str(), std::cout, 6, std::cout);
+            points = read_pattern(path.c_str(), null_stream(), 6, null_stream(), null_stream());
         } catch (const run_stopped&) {
             refused = true;
         }

@@ -21,25 +21,66 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "base/console_streams.h"
 #include "base/stop.h"
 #include "nec/nec_driver.h"
-#include "support/capture.h"
-#include "text/number_text.h"
 
 namespace {
 
-using entry_point = int (*)(int, char*[]);
+using entry_point = int (*)(int, char*[], const console_streams&);
+
+// talvorin-nec's driver reads and writes the process's console streams:
+// for its run they are pointed at the run's, and given back afterwards
+// with the format, the state and the buffer they had.
+class process_streams_pointed_at {
+public:
+    explicit process_streams_pointed_at(const console_streams& console)
+        : in_(std::cin, console.in.rdbuf()),
+          out_(std::cout, console.out.rdbuf()),
+          err_(std::cerr, console.err.rdbuf()) {}
+
+private:
+    class kept {
+    public:
+        kept(std::ios& stream, std::streambuf* buffer)
+            : stream_(stream), saved_(nullptr), buffer_(stream.rdbuf(buffer)) {
+            saved_.copyfmt(stream);
+            saved_.clear(stream.rdstate());
+            stream.clear();
+        }
+        ~kept() {
+            stream_.rdbuf(buffer_);
+            stream_.copyfmt(saved_);
+            stream_.clear(saved_.rdstate());
+        }
+        kept(const kept&) = delete;
+        kept& operator=(const kept&) = delete;
+
+    private:
+        std::ios& stream_;
+        std::ios saved_;
+        std::streambuf* buffer_;
+    };
+    kept in_;
+    kept out_;
+    kept err_;
+};
+
+int nec_on(int argc, char* argv[], const console_streams& console) {
+    const process_streams_pointed_at pointed(console);
+    const int status = talvorin_nec_main(argc, argv);
+    std::cout.flush();
+    return status;
+}
 
 // The programs the page can run, by the name it gives in argv[0].
-// A converter of other simulators' outputs is added here with its entry
-// point, and the page lists its name beside talvorin-nec.
 struct program {
     const char* name;
     entry_point main;
 };
 const program programs[] = {
     {"talvorin", talvorin_main},
-    {"talvorin-nec", talvorin_nec_main},
+    {"talvorin-nec", nec_on},
 };
 
 std::vector<std::string> arguments;
@@ -47,9 +88,9 @@ std::string input;
 std::string output;
 std::string errors;
 
-// Runs main with argv[0] = name and the arguments set, on the console
-// streams put aside for the run, so that every run starts with the streams
-// as a fresh process has them.
+// Runs main with argv[0] = name and the arguments set, on console streams
+// of the run's own, so that every run starts with the streams as a fresh
+// process has them.
 int run_program(const char* name, entry_point main) {
     std::vector<std::string> args;
     args.emplace_back(name);
@@ -62,21 +103,17 @@ int run_program(const char* name, entry_point main) {
     std::ostringstream out;
     std::ostringstream err;
     int status = 1;
-    {
-        const stream_redirect in_redirect(std::cin, in.rdbuf());
-        const stream_redirect out_redirect(std::cout, out.rdbuf());
-        const stream_redirect err_redirect(std::cerr, err.rdbuf());
-        try {
-            status = main(static_cast<int>(args.size()), argv.data());
-        } catch (const run_stopped&) {
-            status = 1;
-        } catch (const std::exception& failure) {
-            // Not one of the program's stops (memory ran out): the run
-            // failed, and the page says so.
-            std::cerr << "Internal error: " << failure.what() << ". \n";
-            status = 1;
-        }
-        std::cout.flush();
+    // Standard input is tied to standard output, as in a process.
+    in.tie(&out);
+    try {
+        status = main(static_cast<int>(args.size()), argv.data(), {in, out, err});
+    } catch (const run_stopped&) {
+        status = 1;
+    } catch (const std::exception& failure) {
+        // Not one of the program's stops (memory ran out): the run
+        // failed, and the page says so.
+        err << "Internal error: " << failure.what() << ". \n";
+        status = 1;
     }
     output = out.str();
     errors = err.str();
@@ -116,7 +153,6 @@ EMSCRIPTEN_KEEPALIVE int web_errors_size() { return static_cast<int>(errors.size
 // alive for the page's calls.
 int main() {
     std::ios::sync_with_stdio(false);
-    std::cout.imbue(fast_number_locale());
     set_stop_handler(throw_run_stopped);
     return 0;
 }

@@ -1,6 +1,8 @@
 // The efficiency of a prime-focus paraboloid fed by a voltage pattern.
 #pragma once
 
+#include <iosfwd>
+
 #include "numeric/pattern.h"
 
 // The dish and the feed (or feed support, if larger) across, in wavelengths.
@@ -23,5 +25,5 @@ struct efficiency_results {
 // The results for dish half-angles 20..90 degrees of the feed voltage
 // pattern voltage (index = degrees off the feed axis). A voltage not above
 // 0 at a half-angle 20..90, or a pattern too weak for its integrals to be
-// normal doubles, ends the run.
-efficiency_results efficiency_table(const degree_values& voltage, const diameters& sizes);
+// normal doubles, ends the run with the message on err.
+efficiency_results efficiency_table(const degree_values& voltage, const diameters& sizes, std::ostream& err);
