@@ -401,11 +401,11 @@ std::uint64_t bits_of(double value) {
     return b;
 }
 
-// The remembering versions give the function's own double for every
-// argument, asked once or again, after others have taken its slot or not:
+// A memo gives the function's own double for every argument, asked once or
+// again, after others have taken its slot or not, and two memos do not mix:
 // a pool of arguments larger than the table, drawn in random order, with
 // the whole degrees the plots ask for, zeros of both signs and NaN.
-TEST(remembered_elementary, gives_the_functions_own_results) {
+TEST(elementary_memo, gives_the_functions_own_results) {
     std::mt19937_64 bits(20261225);
     std::vector<double> pool;
     for (int degree = -360; degree <= 360; ++degree) pool.push_back(degree * (3.14159265358979323846 / 180.0));
@@ -415,18 +415,20 @@ TEST(remembered_elementary, gives_the_functions_own_results) {
     pool.push_back(std::nan(""));
     const struct {
         const char* name;
-        double (*remembering)(double);
+        double (*remembering)(elementary::memo*, double);
         double (*direct)(double);
-    } functions[] = {{"exp10", portable::remembered_exp10, portable::exp10},
-                     {"log10", portable::remembered_log10, portable::log10},
-                     {"sin", portable::remembered_sin, portable::sin},
-                     {"cos", portable::remembered_cos, portable::cos}};
+    } functions[] = {{"pow10", elementary::pow10, elementary::pow10},
+                     {"log10", elementary::log10, elementary::log10},
+                     {"sin", elementary::sin, elementary::sin},
+                     {"cos", elementary::cos, elementary::cos}};
+    elementary::memo memos[2];
     for (const auto& f : functions) {
         int wrong = 0;
         for (int k = 0; k < 40000; ++k) {
             const double x = std::fabs(pool[static_cast<std::size_t>(bits() % pool.size())]);
-            const double argument = f.direct == portable::log10 ? x : (k % 2 == 0 ? x : -x);
-            if (bits_of(f.remembering(argument)) != bits_of(f.direct(argument))) ++wrong;
+            const bool logarithm = f.direct == static_cast<double (*)(double)>(elementary::log10);
+            const double argument = logarithm ? x : (k % 2 == 0 ? x : -x);
+            if (bits_of(f.remembering(&memos[k % 3 == 0], argument)) != bits_of(f.direct(argument))) ++wrong;
         }
         EXPECT_EQ(wrong, 0) << f.name;
     }

@@ -202,7 +202,7 @@ private:
 
 }  // namespace
 
-int talvorin_main(int argc, char* argv[], const console_streams& console) {
+int talvorin_main(int argc, char* argv[], const console_streams& console, elementary::memo* memo) {
     std::istream& in = console.in;
     std::ostream& err = console.err;
     // Options are checked before anything is written: a usage error leaves
@@ -282,7 +282,7 @@ int talvorin_main(int argc, char* argv[], const console_streams& console) {
     const taken_pattern h_pattern = take_plane(2, h_plane_question, 4, h_name);
     const degree_values& h_plane = h_pattern.levels;
 
-    const efficiency_results results = efficiency_table(feed_voltage(e_plane, h_plane), sizes, err);
+    const efficiency_results results = efficiency_table(feed_voltage(e_plane, h_plane, memo), sizes, err, memo);
     gate.show(true);
     print_efficiency_table(results, out);
     // The field analysis (and the noise figures) after the table, from the
@@ -337,7 +337,7 @@ int talvorin_main(int argc, char* argv[], const console_streams& console) {
     if (names_an_image(ofname)) err << messages::fill(messages::image_ending_as_eps, {ofname});
     const page::page_answers answers = ask_page_answers(given, in, out, err);
     const page::drawing drawing =
-        page::describe_page(e_plane, h_plane, results, sizes, answers, aperture ? &*aperture : nullptr);
+        page::describe_page(e_plane, h_plane, results, sizes, answers, aperture ? &*aperture : nullptr, memo);
     write_page_file(*page, page_in(format, drawing), format == page_format::pdf, message_stream, err);
 
     // The closing line before the files are in: a run whose standard output

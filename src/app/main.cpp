@@ -5,6 +5,7 @@
 
 #include "app/console.h"
 #include "app/driver.h"
+#include "numeric/elementary.h"
 #include "output/output_file.h"
 
 int main(int argc, char* argv[]) {
@@ -21,5 +22,6 @@ int main(int argc, char* argv[]) {
     // Ctrl-C or a kill while a page is being written removes its temporary
     // file; the old file under the output name stays as it was.
     install_output_signal_handlers();
-    return talvorin_main(argc, argv, {typed ? typed_in : std::cin, std::cout, std::cerr});
+    elementary::memo memo;
+    return talvorin_main(argc, argv, {typed ? typed_in : std::cin, std::cout, std::cerr}, &memo);
 }
