@@ -79,8 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pattern_points points;
     bool refused = false;
     {
+        null_buffer sink;
+        std::ostream quiet(&sink);
         try {
-            points = read_pattern(path.c_str(), null_stream(), 6, null_stream(), null_stream());
+            points = read_pattern(path.c_str(), quiet, 6, quiet, quiet);
         } catch (const run_stopped&) {
             refused = true;
         }
