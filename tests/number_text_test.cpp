@@ -148,7 +148,7 @@ std::vector<double> random_values(std::uint64_t seed, int count) {
     for (int k = 0; k < count; ++k) {
         std::uint64_t r = random();
         double v = 0.0;
-        switch (k % 4) {
+        switch (k % 5) {
         case 0:  // any finite double
             while (!std::isfinite(from_bits(r))) r = random();
             v = from_bits(r);
@@ -161,7 +161,11 @@ std::vector<double> random_values(std::uint64_t seed, int count) {
             v = static_cast<double>(static_cast<std::int64_t>(r % 2000001) - 1000000) /
                 std::pow(10.0, static_cast<int>((r >> 32) % 7));
             break;
-        default:  // floats, which the page's coordinates often are
+        case 3:  // floats of the page's magnitudes, as its coordinates are
+            v = static_cast<double>(static_cast<float>((static_cast<double>(r >> 11) / 9007199254740992.0 - 0.5) *
+                                                       std::pow(10.0, static_cast<int>(r % 9) - 3)));
+            break;
+        default:  // floats of any magnitude
             v = static_cast<double>(static_cast<float>(from_bits(r & 0x7fffffffffffffffULL) * 1e-300));
             if (!std::isfinite(v)) v = static_cast<double>(static_cast<float>(static_cast<double>(r >> 40)));
         }

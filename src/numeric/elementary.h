@@ -75,9 +75,18 @@ private:
     std::vector<slot> slots_;
 };
 
-// The function through m when there is one, else directly.
+// The function through m when there is one, else directly; with the GNU C
+// library always directly, so that a sine and a cosine of one angle are
+// still found together.
+#ifdef __GLIBC__
+inline double pow10(memo*, double x) { return pow10(x); }
+inline double log10(memo*, double x) { return log10(x); }
+inline double sin(memo*, double x) { return sin(x); }
+inline double cos(memo*, double x) { return cos(x); }
+#else
 inline double pow10(memo* m, double x) { return m != nullptr ? m->pow10(x) : pow10(x); }
 inline double log10(memo* m, double x) { return m != nullptr ? m->log10(x) : log10(x); }
 inline double sin(memo* m, double x) { return m != nullptr ? m->sin(x) : sin(x); }
 inline double cos(memo* m, double x) { return m != nullptr ? m->cos(x) : cos(x); }
+#endif
 }  // namespace elementary

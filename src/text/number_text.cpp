@@ -1,9 +1,15 @@
 #include "text/number_text.h"
 
+#include "text/shortest.h"
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <ostream>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 // The digits come from {fmt}, which writes those of the exact binary value
@@ -24,12 +30,222 @@ bool put_not_finite(char*& out, double value) {
     return true;
 }
 
+constexpr std::uint64_t powers_of_ten[20] = {1u,
+                                             10u,
+                                             100u,
+                                             1000u,
+                                             10000u,
+                                             100000u,
+                                             1000000u,
+                                             10000000u,
+                                             100000000u,
+                                             1000000000u,
+                                             10000000000u,
+                                             100000000000u,
+                                             1000000000000u,
+                                             10000000000000u,
+                                             100000000000000u,
+                                             1000000000000000u,
+                                             10000000000000000u,
+                                             100000000000000000u,
+                                             1000000000000000000u,
+                                             10000000000000000000u};
+
+// Copies of a few characters, where a call to memcpy would cost more.
+char* put_chars(char* out, const char* from, const char* to) {
+    while (from < to) *out++ = *from++;
+    return out;
+}
+char* put_zeros(char* out, int count) {
+    for (; count > 0; --count) *out++ = '0';
+    return out;
+}
+
+int digit_count(std::uint64_t n) {
+    int count = 1;
+    while (count < 20 && n >= powers_of_ten[count]) ++count;
+    return count;
+}
+
+// Rounds the shortest round-trip digits n of a value to drop fewer digits,
+// half to even. The digits of the exact binary value, rounded so, are the
+// same whenever no halfway point of the kept digits lies between the
+// shortest digits and the value: both lie within the value's rounding
+// interval, and a halfway point there would be shorter digits of the
+// value, or as short and nearer. So the callers come here only where that
+// interval is narrower than a unit of the first digit dropped. A halfway
+// point that is the shortest digits themselves (...5) only the exact value
+// settles: false then.
+bool round_off(std::uint64_t& n, int drop) {
+    if (drop <= 0) return true;
+    if (drop >= 19) {  // n < 10^17 is below half of 10^19
+        n = 0;
+        return true;
+    }
+    const std::uint64_t unit = powers_of_ten[drop];
+    const std::uint64_t rest = n % unit;
+    const std::uint64_t half = unit / 2;
+    if (rest == half) return false;
+    n = n / unit + (rest > half ? 1 : 0);
+    return true;
+}
+
+// Whether value is a float widened, as the plots' coordinates are: the
+// float's shortest digits are then found sooner, and settle as much where
+// its wider rounding interval is still narrow enough.
+bool is_a_float(double value) {
+    return value <= static_cast<double>(std::numeric_limits<float>::max()) &&
+           value >= static_cast<double>(std::numeric_limits<float>::min()) &&
+           static_cast<double>(static_cast<float>(value)) == value;
+}
+
+// %.*g of |value| from its shortest digits; false where they do not settle
+// it. Up to 14 significant digits a normal double's rounding interval is
+// narrower than a unit of the 15th; up to 5, a normal float's than a unit
+// of the 6th.
+bool put_general_from_shortest(char*& out, double value, int precision) {
+    const double a = std::fabs(value);
+    if (precision < 1 || precision > 14 || a < std::numeric_limits<double>::min()) return false;
+    const shortest_decimal d =
+        precision <= 5 && is_a_float(a) ? shortest_decimal_of(static_cast<float>(a)) : shortest_decimal_of(a);
+    std::uint64_t n = d.significand;
+    const int count = digit_count(n);
+    int x = d.exponent + count - 1;  // the power of ten of the first digit
+    if (count > precision) {
+        if (!round_off(n, count - precision)) return false;
+        if (n == powers_of_ten[precision]) {  // 9.99 up to 10.0
+            n = powers_of_ten[precision - 1];
+            ++x;
+        }
+    } else {
+        n *= powers_of_ten[precision - count];
+    }
+    while (n % 10 == 0) n /= 10;  // %g drops the trailing zeros
+    const fmt::format_int text(n);
+    const char* const digit = text.data();
+    const int kept = static_cast<int>(text.size());
+    if (x < -4 || x >= precision) {
+        *out++ = digit[0];
+        if (kept > 1) {
+            *out++ = '.';
+            out = put_chars(out, digit + 1, digit + kept);
+        }
+        *out++ = 'e';
+        *out++ = x < 0 ? '-' : '+';
+        const int e = x < 0 ? -x : x;
+        if (e >= 100) *out++ = static_cast<char>('0' + e / 100);
+        *out++ = static_cast<char>('0' + e / 10 % 10);
+        *out++ = static_cast<char>('0' + e % 10);
+    } else if (x >= 0) {
+        const int whole = x + 1;
+        if (kept <= whole) {
+            out = put_chars(out, digit, digit + kept);
+            out = put_zeros(out, whole - kept);
+        } else {
+            out = put_chars(out, digit, digit + whole);
+            *out++ = '.';
+            out = put_chars(out, digit + whole, digit + kept);
+        }
+    } else {
+        *out++ = '0';
+        *out++ = '.';
+        out = put_zeros(out, -x - 1);
+        out = put_chars(out, digit, digit + kept);
+    }
+    return true;
+}
+
+// %.*f of |value| from its shortest digits; false where they do not settle
+// it. Below 10^9, with at most 5 decimals, a double's rounding interval is
+// narrower than a unit of the next decimal; a float's below 2^23 units of
+// it.
+bool put_fixed_from_shortest(char*& out, double value, int decimals) {
+    static constexpr double next_decimal[6] = {1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6};
+    const double a = std::fabs(value);
+    if (decimals < 0 || decimals > 5 || !(a < 1e9)) return false;
+    // n: the value in units of 10^-decimals, rounded.
+    std::uint64_t n = 0;
+    if (a != 0.0) {
+        const shortest_decimal d = a < 0x1p23 * next_decimal[decimals] && is_a_float(a)
+                                       ? shortest_decimal_of(static_cast<float>(a))
+                                       : shortest_decimal_of(a);
+        n = d.significand;
+        const int shift = d.exponent + decimals;
+        if (shift >= 0)
+            n *= powers_of_ten[shift];  // below 10^9 10^5
+        else if (!round_off(n, -shift))
+            return false;
+    }
+    const fmt::format_int text(n);
+    const char* const digit = text.data();
+    const int count = static_cast<int>(text.size());
+    if (count > decimals) {
+        out = put_chars(out, digit, digit + count - decimals);
+    } else {
+        *out++ = '0';
+    }
+    if (decimals == 0) return true;
+    *out++ = '.';
+    if (count < decimals) out = put_zeros(out, decimals - count);
+    out = put_chars(out, digit + (count > decimals ? count - decimals : 0), digit + count);
+    return true;
+}
+
 }  // namespace
+
+// The formats are compiled, one for each precision: the pages write their
+// coordinates by the thousand, and a format read at run time costs more
+// than the digits.
+#define TALVORIN_PRECISION_CASES(CASE) \
+    CASE(0)                            \
+    CASE(1)                            \
+    CASE(2)                            \
+    CASE(3)                            \
+    CASE(4)                            \
+    CASE(5) CASE(6) CASE(7) CASE(8) CASE(9) CASE(10) CASE(11) CASE(12) CASE(13) CASE(14) CASE(15) CASE(16) CASE(17)
 
 char* write_general(char* out, double value, int precision) {
     if (put_not_finite(out, value)) return out;
-    return fmt::format_to(out, "{:.{}g}", value, precision);
+    if (value == 0.0) {
+        if (std::signbit(value)) *out++ = '-';
+        *out++ = '0';
+        return out;
+    }
+    char* const start = out;
+    if (std::signbit(value)) *out++ = '-';
+    if (put_general_from_shortest(out, value, precision)) return out;
+    out = start;
+    switch (precision) {
+#define TALVORIN_GENERAL(p) \
+    case p:                 \
+        return fmt::format_to(out, FMT_COMPILE("{:." #p "g}"), value);
+        TALVORIN_PRECISION_CASES(TALVORIN_GENERAL)
+#undef TALVORIN_GENERAL
+    default:
+        return fmt::format_to(out, "{:.{}g}", value, precision);
+    }
 }
+
+namespace {
+
+// printf's %.*f, the format compiled for each count of decimals 0..17.
+char* put_fixed(char* out, double value, int decimals) {
+    char* const start = out;
+    if (std::signbit(value)) *out++ = '-';
+    if (put_fixed_from_shortest(out, value, decimals)) return out;
+    out = start;
+    switch (decimals) {
+#define TALVORIN_FIXED(p) \
+    case p:               \
+        return fmt::format_to(out, FMT_COMPILE("{:." #p "f}"), value);
+        TALVORIN_PRECISION_CASES(TALVORIN_FIXED)
+#undef TALVORIN_FIXED
+    default:
+        return fmt::format_to(out, "{:.{}f}", value, decimals);
+    }
+}
+
+}  // namespace
 
 std::string general_text(double value) {
     char text[24];
@@ -38,13 +254,13 @@ std::string general_text(double value) {
 
 char* write_fixed(char* out, double value, int decimals) {
     if (put_not_finite(out, value)) return out;
-    return fmt::format_to(out, "{:.{}f}", value, decimals);
+    return put_fixed(out, value, decimals);
 }
 
 char* write_decimals(char* out, double value, int decimals) {
     if (!std::isfinite(value)) value = 0.0;
     char* const start = out;
-    char* end = fmt::format_to(out, "{:.{}f}", value, decimals);
+    char* end = put_fixed(out, value, decimals);
     // Trailing zeros and a bare point go.
     if (decimals > 0) {
         while (end[-1] == '0') --end;
