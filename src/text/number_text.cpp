@@ -61,10 +61,18 @@ char* put_zeros(char* out, int count) {
     return out;
 }
 
+// The decimal digits of n, found by halving the range of counts.
 int digit_count(std::uint64_t n) {
-    int count = 1;
-    while (count < 20 && n >= powers_of_ten[count]) ++count;
-    return count;
+    int low = 1;    // n >= 10^(low - 1)
+    int high = 20;  // n < 10^high (or the most a 64-bit number has)
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (n >= powers_of_ten[middle])
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 // Rounds the shortest round-trip digits n of a value to drop fewer digits,
