@@ -84,18 +84,34 @@ int digit_count(std::uint64_t n) {
 // interval is narrower than a unit of the first digit dropped. A halfway
 // point that is the shortest digits themselves (...5) only the exact value
 // settles: false then.
-bool round_off(std::uint64_t& n, int drop) {
-    if (drop <= 0) return true;
-    if (drop >= 19) {  // n < 10^17 is below half of 10^19
-        n = 0;
-        return true;
-    }
-    const std::uint64_t unit = powers_of_ten[drop];
+template <std::uint64_t unit>
+bool round_off_by(std::uint64_t& n) {
+    // A constant divisor: a multiplication, where a division would wait
+    // some forty cycles.
     const std::uint64_t rest = n % unit;
-    const std::uint64_t half = unit / 2;
+    constexpr std::uint64_t half = unit / 2;
     if (rest == half) return false;
     n = n / unit + (rest > half ? 1 : 0);
     return true;
+}
+
+bool round_off(std::uint64_t& n, int drop) {
+    switch (drop) {
+    case 0:
+        return true;
+#define TALVORIN_ROUND_OFF(k) \
+    case k:                   \
+        return round_off_by<powers_of_ten[k]>(n);
+        TALVORIN_ROUND_OFF(1)
+        TALVORIN_ROUND_OFF(2) TALVORIN_ROUND_OFF(3) TALVORIN_ROUND_OFF(4) TALVORIN_ROUND_OFF(5) TALVORIN_ROUND_OFF(6)
+            TALVORIN_ROUND_OFF(7) TALVORIN_ROUND_OFF(8) TALVORIN_ROUND_OFF(9) TALVORIN_ROUND_OFF(10)
+                TALVORIN_ROUND_OFF(11) TALVORIN_ROUND_OFF(12) TALVORIN_ROUND_OFF(13) TALVORIN_ROUND_OFF(14)
+                    TALVORIN_ROUND_OFF(15) TALVORIN_ROUND_OFF(16) TALVORIN_ROUND_OFF(17) TALVORIN_ROUND_OFF(18)
+#undef TALVORIN_ROUND_OFF
+                        default :  // n < 10^17 is below half of 10^19
+                                   n = 0;
+        return true;
+    }
 }
 
 // Whether value is a float widened, as the plots' coordinates are: the
