@@ -68,15 +68,23 @@ bool next_decimal(std::string_view line, std::size_t& pos, double& value) {
     return length > 0 && (pos == line.size() || is_space(line[pos]));
 }
 
+// Like next_decimal, for a number whose value is not used: true when the
+// word is a whole decimal number.
+bool next_is_decimal(std::string_view line, std::size_t& pos) {
+    pos = skip_space(line, pos);
+    const std::size_t length = number_front_length(std::string_view(line.data() + pos, line.size() - pos));
+    pos += length;
+    return length > 0 && (pos == line.size() || is_space(line[pos]));
+}
+
 // Reads line as a table row; false when its first five words are not all
 // whole decimal numbers. Only the numbers that the cuts use are kept: the
 // fields only in the directions of the planes.
 bool read_row(std::string_view line, far_field_sample& row) {
     std::size_t pos = 0;
-    double partial_gain = 0.0;
+    // The two partial gains are checked, not kept.
     if (!next_decimal(line, pos, row.theta_deg) || !next_decimal(line, pos, row.phi_deg) ||
-        !next_decimal(line, pos, partial_gain) || !next_decimal(line, pos, partial_gain) ||
-        !next_decimal(line, pos, row.gain_db))
+        !next_is_decimal(line, pos) || !next_is_decimal(line, pos) || !next_decimal(line, pos, row.gain_db))
         return false;
     row.has_field = false;
     if (!cut_builder::in_a_plane(row.theta_deg, row.phi_deg)) return true;

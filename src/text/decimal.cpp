@@ -1,6 +1,7 @@
 #include "text/decimal.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include <fast_float/fast_float.h>
 
@@ -49,6 +50,55 @@ std::size_t scan_number(std::string_view text, std::size_t begin, bool& complete
     return pos;
 }
 
+// The powers of ten up to 10^15, exact in a double.
+constexpr double exact_powers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The common short form of a number at text[begin], as tables and
+// dialogues write it: an optional sign, digits and at most one point, 1 to
+// 15 digits in all, and no exponent mark after them. Where text has it,
+// returns the end of its characters, the same end scan_number finds, and
+// sets digits and decimals (digits / 10^decimals is its magnitude) and
+// negative; otherwise returns begin, leaving the number to scan_number
+// and fast_float.
+std::size_t scan_short_form(std::string_view text, std::size_t begin, std::uint64_t& digits, std::size_t& decimals,
+                            bool& negative) {
+    const char* const first = text.data() + begin;
+    const char* const end = text.data() + text.size();
+    const char* pos = first;
+    negative = pos < end && *pos == '-';
+    if (pos < end && is_sign(*pos)) ++pos;
+    std::uint64_t number = 0;  // wraps past 19 digits, which are not the short form
+    unsigned digit = 0;
+    const char* const whole = pos;
+    for (; pos < end && (digit = static_cast<unsigned char>(*pos) - unsigned('0')) <= 9; ++pos)
+        number = number * 10 + digit;
+    std::size_t count = static_cast<std::size_t>(pos - whole);
+    std::size_t fraction_digits = 0;
+    if (pos < end && *pos == '.') {
+        const char* const fraction = ++pos;
+        for (; pos < end && (digit = static_cast<unsigned char>(*pos) - unsigned('0')) <= 9; ++pos)
+            number = number * 10 + digit;
+        fraction_digits = static_cast<std::size_t>(pos - fraction);
+        count += fraction_digits;
+    }
+    // 1 to 15 digits, with one test: below 10^15, so under 2^53, and at most
+    // 15 decimals. What follows is neither a digit nor a point (the loops
+    // took them, and a second point ends a number), so without an exponent
+    // mark the number ends here, as scan_number would end it.
+    if (count - 1 >= 15 || (pos < end && (*pos == 'e' || *pos == 'E'))) return begin;
+    digits = number;
+    decimals = fraction_digits;
+    return begin + static_cast<std::size_t>(pos - first);
+}
+
+// The value of a short form: both operands are exact (a zero too), so the
+// one rounding of the quotient is the correctly rounded value.
+double short_form_value(std::uint64_t digits, std::size_t decimals, bool negative) {
+    const double magnitude = static_cast<double>(digits) / exact_powers[decimals];
+    return negative ? -magnitude : magnitude;
+}
+
 // The value of text, which scan_number found to be a whole number: fast_float
 // reads the digits after the sign, correctly rounded whatever their count,
 // with no locale. False for a value beyond the doubles.
@@ -66,6 +116,15 @@ bool convert(std::string_view text, double& value) {
 }  // namespace
 
 bool parse_decimal_word(std::string_view word, double& value) {
+    std::uint64_t digits = 0;
+    std::size_t decimals = 0;
+    bool negative = false;
+    const std::size_t short_end = scan_short_form(word, 0, digits, decimals, negative);
+    if (short_end > 0) {
+        if (short_end != word.size()) return false;
+        value = short_form_value(digits, decimals, negative);
+        return true;
+    }
     bool complete = false;
     const std::size_t end = scan_number(word, 0, complete);
     if (!complete || end != word.size()) return false;
@@ -74,15 +133,44 @@ bool parse_decimal_word(std::string_view word, double& value) {
 
 std::size_t read_number_front(std::string_view text, double& value) {
     if (text.empty() || is_space(text[0])) return 0;
+    std::uint64_t digits = 0;
+    std::size_t decimals = 0;
+    bool negative = false;
+    const std::size_t short_end = scan_short_form(text, 0, digits, decimals, negative);
+    if (short_end > 0) {
+        value = short_form_value(digits, decimals, negative);
+        return short_end;
+    }
     bool complete = false;
     const std::size_t end = scan_number(text, 0, complete);
     if (!complete || !convert(text.substr(0, end), value)) return 0;
     return end;
 }
 
+std::size_t number_front_length(std::string_view text) {
+    if (text.empty() || is_space(text[0])) return 0;
+    std::uint64_t digits = 0;
+    std::size_t decimals = 0;
+    bool negative = false;
+    // A short form is always a finite number: its value is not needed.
+    const std::size_t short_end = scan_short_form(text, 0, digits, decimals, negative);
+    if (short_end > 0) return short_end;
+    double value = 0.0;
+    return read_number_front(text, value);
+}
+
 bool read_number(std::string_view text, std::size_t& pos, double& value) {
     while (pos < text.size() && is_space(text[pos])) ++pos;
     const std::size_t begin = pos;
+    std::uint64_t digits = 0;
+    std::size_t decimals = 0;
+    bool negative = false;
+    const std::size_t short_end = scan_short_form(text, begin, digits, decimals, negative);
+    if (short_end > begin) {
+        pos = short_end;
+        value = short_form_value(digits, decimals, negative);
+        return true;
+    }
     bool complete = false;
     pos = scan_number(text, begin, complete);
     if (!complete) return false;

@@ -1,8 +1,9 @@
 // Decimal numbers as the program reads them: its own grammar rather than
-// the standard library's stream extraction, and the conversion by
-// fast_float, correctly rounded with no locale, so that every standard
-// library gives the same dialogue and reads the same files. The converters
-// read their files' numbers here too.
+// the standard library's stream extraction, and the conversion correctly
+// rounded with no locale, so that every standard library gives the same
+// dialogue and reads the same files. The common short form (a sign, up to
+// 15 digits and a point, no exponent) is one exact division; the rest is
+// fast_float's. The converters read their files' numbers here too.
 #pragma once
 
 #include <cstddef>
@@ -41,3 +42,8 @@ bool read_number(std::string_view text, std::size_t& pos, double& value);
 // when the count is the word's length, so that a reader splitting a line
 // need not find the word's end first.
 std::size_t read_number_front(std::string_view text, double& value);
+
+// What read_number_front returns for text, without the value: the length
+// of the whole finite number at the very front of text, or 0. For a reader
+// that must check a word is a number whose value it does not use.
+std::size_t number_front_length(std::string_view text);
