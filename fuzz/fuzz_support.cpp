@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 
 #include "base/stop.h"
 
@@ -12,11 +11,6 @@ const temp_dir& scratch() {
     static const temp_dir dir;
     return dir;
 }
-
-console_redirect::console_redirect(std::istream& input, std::ostream& out, std::ostream& err)
-    : in_(std::cin, input.rdbuf()), out_(std::cout, out.rdbuf()), err_(std::cerr, err.rdbuf()) {}
-
-console_redirect::~console_redirect() = default;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     set_stop_handler(throw_run_stopped);

@@ -33,13 +33,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/console_streams.h"
 #include "base/stop.h"
 #include "convert/converter.h"
 #include "fuzz_support.h"
@@ -152,13 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream out;
     std::ostringstream err;
     int status = 1;
-    {
-        console_redirect console(in, out, err);
-        try {
-            status = talvorin_nec_main(static_cast<int>(args.size()), argv.data());
-        } catch (const run_stopped&) {
-            status = 1;
-        }
+    try {
+        status = talvorin_nec_main(static_cast<int>(args.size()), argv.data(), {in, out, err});
+    } catch (const run_stopped&) {
+        status = 1;
     }
     // FUZZ_SHOW_STATUS set: each run's status and standard error, to see
     // what a seed reaches.

@@ -20,7 +20,7 @@
 
 #include <cstring>
 #include <exception>
-#include <iostream>
+#include <ios>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -54,48 +54,8 @@ int talvorin_on(int argc, char* argv[], const console_streams& console, session&
     return talvorin_main(argc, argv, console, &s.memo);
 }
 
-// talvorin-nec's driver reads and writes the process's console streams:
-// for its run they are pointed at the run's, and given back afterwards
-// with the format, the state and the buffer they had.
-class process_streams_pointed_at {
-public:
-    explicit process_streams_pointed_at(const console_streams& console)
-        : in_(std::cin, console.in.rdbuf()),
-          out_(std::cout, console.out.rdbuf()),
-          err_(std::cerr, console.err.rdbuf()) {}
-
-private:
-    class kept {
-    public:
-        kept(std::ios& stream, std::streambuf* buffer)
-            : stream_(stream), saved_(nullptr), buffer_(stream.rdbuf(buffer)) {
-            saved_.copyfmt(stream);
-            saved_.clear(stream.rdstate());
-            stream.clear();
-        }
-        ~kept() {
-            stream_.rdbuf(buffer_);
-            stream_.copyfmt(saved_);
-            stream_.clear(saved_.rdstate());
-        }
-        kept(const kept&) = delete;
-        kept& operator=(const kept&) = delete;
-
-    private:
-        std::ios& stream_;
-        std::ios saved_;
-        std::streambuf* buffer_;
-    };
-    kept in_;
-    kept out_;
-    kept err_;
-};
-
 int nec_on(int argc, char* argv[], const console_streams& console, session&) {
-    const process_streams_pointed_at pointed(console);
-    const int status = talvorin_nec_main(argc, argv);
-    std::cout.flush();
-    return status;
+    return talvorin_nec_main(argc, argv, console);
 }
 
 // text as a JSON string.

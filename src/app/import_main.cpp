@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "base/console_streams.h"
 #include "convert/converter.h"
 #include "output/output_file.h"
 
@@ -8,5 +9,5 @@ int main(int argc, char* argv[]) {
     // Ctrl-C or a kill while the pattern files are being written removes
     // their temporary files; the old files under the output names stay.
     install_output_signal_handlers();
-    return talvorin_import_main(argc, argv);
+    return talvorin_import_main(argc, argv, {std::cin, std::cout, std::cerr});
 }

@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "app/console.h"
+#include "base/console_streams.h"
 #include "convert/converter.h"
 #include "output/output_file.h"
 
@@ -11,5 +12,5 @@ int main(int argc, char* argv[]) {
     // Ctrl-C or a kill while the pattern files are being written removes
     // their temporary files; the old files under the output names stay.
     install_output_signal_handlers();
-    return talvorin_nec_main(argc, argv);
+    return talvorin_nec_main(argc, argv, {std::cin, std::cout, std::cerr});
 }

@@ -12,9 +12,11 @@
 #include "convert/formats.h"
 #include "convert/pattern_files.h"
 
-// What the command line asks for.
+// What the command line asks for, and the console of the run.
 struct request {
-    const char* program = "";
+    explicit request(const converter_console& run_console) : console(run_console) {}
+
+    converter_console console;
     far_field_format format = far_field_format::unknown;  // unknown: from the content
     conversion_options options;
     std::vector<std::string> names;  // the far-field file, E-plane file, H-plane file
@@ -32,8 +34,7 @@ struct conversion {
 // Answers --help and --version, or reads the command line into req (with
 // --format where takes_format); the status the run ends with there (0
 // after an answer, 2 after a usage error), or none when it goes on.
-std::optional<int> begin_run(int argc, char* argv[], const char* program, const char* usage_text, bool takes_format,
-                             request& req);
+std::optional<int> begin_run(int argc, char* argv[], const char* usage_text, bool takes_format, request& req);
 
 // "144, 432 and 1296 MHz" of the frequencies listed (has one, MHz), with
 // "and N more" beyond them when more is above 0.

@@ -8,13 +8,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "base/console_streams.h"
 #include "base/messages.h"
 #include "base/stop.h"
 #include "convert/far_field.h"
@@ -88,19 +89,19 @@ private:
 // The head of the table the request names, or the end of the run.
 const nec_table_head& choose_table(const request& req, const table_chooser& tables) {
     const std::string& file = req.names[0];
-    if (tables.count() == 0) converter_fail(req.program, file, messages::nec_no_table.text);
+    if (tables.count() == 0) converter_fail(req.console, file, messages::nec_no_table.text);
     if (req.options.has_frequency) {
         if (tables.chosen()) return tables.head();
         converter_fail(
-            req.program, file,
+            req.console, file,
             messages::fill(messages::nec_no_table_at, {general_text(req.options.frequency_mhz), tables.frequencies()}));
     }
     if (tables.count() > 1)
         converter_fail(
-            req.program, file,
+            req.console, file,
             messages::fill(messages::nec_several_tables, {std::to_string(tables.count()), tables.frequencies()}));
     if (!tables.head().has_frequency)
-        converter_fail(req.program, file,
+        converter_fail(req.console, file,
                        messages::fill(messages::nec_no_frequency, {std::to_string(tables.head().title_line)}));
     return tables.head();
 }
@@ -162,25 +163,27 @@ std::string angles_text(const pattern_cut& cut) {
 // The warnings on the cuts, in order: where a cut starts late, then per
 // cut the rows without fields and the sides that differ, then the mixed
 // polarization.
-void warn_about_cuts(const conversion& from, const std::string& file) {
+void warn_about_cuts(const converter_console& console, const conversion& from, const std::string& file) {
     const principal_cuts& cuts = from.cuts;
     for (const pattern_cut* cut : {&cuts.e_plane, &cuts.h_plane})
         if (cut->points.front().angle_deg > 0.0)
-            converter_warning(
-                file, messages::fill(messages::cut_starts_late,
-                                     {plane_name(cut == &cuts.e_plane), general_text(cut->points.front().angle_deg)}));
+            converter_warning(console, file,
+                              messages::fill(messages::cut_starts_late, {plane_name(cut == &cuts.e_plane),
+                                                                         general_text(cut->points.front().angle_deg)}));
     for (const pattern_cut* cut : {&cuts.e_plane, &cuts.h_plane}) {
         const char* plane = plane_name(cut == &cuts.e_plane);
         const std::string phi = std::to_string(cut->phi_deg), far_phi = std::to_string(cut->phi_deg + 180);
         if (!cut->has_phase)
-            converter_warning(file, messages::fill(messages::nec_rows_without_fields, {plane, phi, far_phi}));
+            converter_warning(console, file, messages::fill(messages::nec_rows_without_fields, {plane, phi, far_phi}));
         if (cut->one_sided_phases == 0) continue;
-        converter_warning(
-            file, from.from_nec ? messages::fill(messages::nec_sides_differ, {plane, phi, far_phi, angles_text(*cut)})
-                                : messages::fill(messages::far_field_sides_differ, {plane, angles_text(*cut)}));
+        converter_warning(console, file,
+                          from.from_nec
+                              ? messages::fill(messages::nec_sides_differ, {plane, phi, far_phi, angles_text(*cut)})
+                              : messages::fill(messages::far_field_sides_differ, {plane, angles_text(*cut)}));
     }
     if (cuts.mixed_polarization)
-        converter_warning(file, messages::fill(messages::mixed_polarization, {std::to_string(cuts.e_plane.phi_deg)}));
+        converter_warning(console, file,
+                          messages::fill(messages::mixed_polarization, {std::to_string(cuts.e_plane.phi_deg)}));
 }
 
 // Parses argv into req; "" when good, else the usage error's text.
@@ -250,9 +253,9 @@ std::string problem_text(const cut_problem& problem, bool from_nec) {
 
 void refuse_outputs_named_as_inputs(const request& req, const char* is_the_input) {
     for (std::size_t k = 1; k < 3; ++k)
-        if (is_same_file(req.names[k], req.names[0])) converter_fail(req.program, req.names[k], is_the_input);
+        if (is_same_file(req.names[k], req.names[0])) converter_fail(req.console, req.names[k], is_the_input);
     if (is_same_file(req.names[1], req.names[2]))
-        converter_fail(req.program, req.names[2], messages::output_named_twice.text);
+        converter_fail(req.console, req.names[2], messages::output_named_twice.text);
 }
 
 // Reads the NEC-2 output of the request: its table, the one --frequency
@@ -263,10 +266,10 @@ conversion convert_nec_output(const request& req) {
 
     std::error_code ec;
     if (std::filesystem::is_directory(nec_name, ec))
-        converter_fail(req.program, nec_name, messages::nec_output_is_folder.text);
+        converter_fail(req.console, nec_name, messages::nec_output_is_folder.text);
     std::FILE* in = std::fopen(nec_name.c_str(), "rb");
     if (in == nullptr)
-        converter_fail(req.program, nec_name, messages::fill(messages::cannot_open_file, {std::strerror(errno)}));
+        converter_fail(req.console, nec_name, messages::fill(messages::cannot_open_file, {std::strerror(errno)}));
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in, std::fclose);
     file_source source(in);
     const std::unique_ptr<table_chooser> tables(new table_chooser(req.options));
@@ -275,12 +278,12 @@ conversion convert_nec_output(const request& req) {
     case nec_read_result::complete:
         break;
     case nec_read_result::read_error:
-        converter_fail(req.program, nec_name, messages::cannot_read_to_end.text);
+        converter_fail(req.console, nec_name, messages::cannot_read_to_end.text);
     case nec_read_result::not_text:
-        converter_fail(req.program, nec_name, messages::fill(messages::nec_not_text, {std::to_string(status.line)}));
+        converter_fail(req.console, nec_name, messages::fill(messages::nec_not_text, {std::to_string(status.line)}));
     case nec_read_result::long_line:
         converter_fail(
-            req.program, nec_name,
+            req.console, nec_name,
             messages::fill(messages::nec_line_too_long, {std::to_string(status.line), std::to_string(max_nec_line)}));
     }
     const nec_table_head& table = choose_table(req, *tables);
@@ -294,7 +297,7 @@ conversion convert_nec_output(const request& req) {
     choice.e_plane_phi = req.options.e_plane_phi;
     choice.over_ground = table.over_ground;
     const cut_problem problem = tables->builder().finish(choice, result.cuts);
-    if (problem.fault != cut_fault::none) converter_fail(req.program, nec_name, problem_text(problem, true));
+    if (problem.fault != cut_fault::none) converter_fail(req.console, nec_name, problem_text(problem, true));
     return result;
 }
 
@@ -306,33 +309,31 @@ int write_conversion(const request& req, const conversion& from) {
     const std::string e_text = pattern_text(heading("E-plane", cuts.e_plane, from, in_name), cuts.e_plane);
     const std::string h_text = pattern_text(heading("H-plane", cuts.h_plane, from, in_name), cuts.h_plane);
     output_file e_out(req.names[1]), h_out(req.names[2]);
-    write_pattern_files(req.program, e_out, e_text, h_out, h_text);
-    warn_about_cuts(from, in_name);
+    write_pattern_files(req.console, e_out, e_text, h_out, h_text);
+    warn_about_cuts(req.console, from, in_name);
 
-    std::cout << in_name << ": ";
-    if (!from.from_nec) std::cout << format_name(from.format) << ", ";
-    if (from.has_frequency) std::cout << general_text(from.frequency_mhz) << " MHz, ";
-    std::cout << "axis " << (cuts.looks_along_minus_z ? "-z" : "+z") << ", E-plane at phi " << cuts.e_plane.phi_deg
-              << " and " << cuts.e_plane.phi_deg + 180 << " (" << cut_summary(cuts.e_plane) << "), H-plane at phi "
-              << cuts.h_plane.phi_deg << " and " << cuts.h_plane.phi_deg + 180 << " (" << cut_summary(cuts.h_plane)
-              << ")\n";
+    std::ostream& out = req.console.out;
+    out << in_name << ": ";
+    if (!from.from_nec) out << format_name(from.format) << ", ";
+    if (from.has_frequency) out << general_text(from.frequency_mhz) << " MHz, ";
+    out << "axis " << (cuts.looks_along_minus_z ? "-z" : "+z") << ", E-plane at phi " << cuts.e_plane.phi_deg << " and "
+        << cuts.e_plane.phi_deg + 180 << " (" << cut_summary(cuts.e_plane) << "), H-plane at phi "
+        << cuts.h_plane.phi_deg << " and " << cuts.h_plane.phi_deg + 180 << " (" << cut_summary(cuts.h_plane) << ")\n";
     // Both files replace their names together, or neither, once all else is
     // out, the input closed: nothing is left to do (and no signal can end
     // the run) once the new files are in.
-    return commit_pattern_files(req.program, e_out, h_out);
+    return commit_pattern_files(req.console, e_out, h_out);
 }
 
-std::optional<int> begin_run(int argc, char* argv[], const char* program, const char* usage_text, bool takes_format,
-                             request& req) {
-    req.program = program;
-    if (answer_help_or_version(argc, argv, program, usage_text)) return 0;
+std::optional<int> begin_run(int argc, char* argv[], const char* usage_text, bool takes_format, request& req) {
+    if (answer_help_or_version(argc, argv, req.console, usage_text)) return 0;
     const std::string bad = parse_arguments(argc, argv, takes_format, req);
-    if (!bad.empty()) return converter_usage_error(program, bad);
+    if (!bad.empty()) return converter_usage_error(req.console, bad);
     return std::nullopt;
 }
 
-int talvorin_nec_main(int argc, char* argv[]) {
-    request req;
-    if (const std::optional<int> status = begin_run(argc, argv, "talvorin-nec", nec_usage, false, req)) return *status;
+int talvorin_nec_main(int argc, char* argv[], const console_streams& console) {
+    request req({"talvorin-nec", console.out, console.err});
+    if (const std::optional<int> status = begin_run(argc, argv, nec_usage, false, req)) return *status;
     return write_conversion(req, convert_nec_output(req));
 }

@@ -4,8 +4,12 @@
 // One driver serves both; each program keeps its own name and usage.
 #pragma once
 
+struct console_streams;
+
 // Each reads the options and names, converts, writes both files and prints
-// the summary. Returns the exit status for a normal end (0, or 2 for a
-// usage error); a fatal error ends the run through stop_run with status 1.
-int talvorin_nec_main(int argc, char* argv[]);
-int talvorin_import_main(int argc, char* argv[]);
+// the summary, on the console it is given (its input is not read). Returns
+// the exit status for a normal end (0, 1 when the standard output is lost,
+// or 2 for a usage error); a fatal error ends the run through stop_run with
+// status 1.
+int talvorin_nec_main(int argc, char* argv[], const console_streams& console);
+int talvorin_import_main(int argc, char* argv[], const console_streams& console);

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/console_streams.h"
 #include "base/messages.h"
 #include "convert/conversion.h"
 #include "convert/converter.h"
@@ -54,9 +55,9 @@ far_field_format detect(const request& req) {
     try {
         format = detect_text_format(in);
     } catch (const line_too_long& long_line) {
-        converter_fail(req.program, name, long_line_text(long_line));
+        converter_fail(req.console, name, long_line_text(long_line));
     }
-    if (in.bad()) converter_fail(req.program, name, messages::cannot_read_to_end.text);
+    if (in.bad()) converter_fail(req.console, name, messages::cannot_read_to_end.text);
     return format;
 }
 
@@ -64,7 +65,7 @@ far_field_format detect(const request& req) {
 far_field_block& choose_block(const request& req, far_field_collector& collector) {
     const std::string& file = req.names[0];
     const std::vector<far_field_block*> blocks = collector.blocks();
-    if (blocks.empty()) converter_fail(req.program, file, messages::far_field_empty.text);
+    if (blocks.empty()) converter_fail(req.console, file, messages::far_field_empty.text);
     std::vector<std::pair<bool, double>> list;
     for (const far_field_block* block : blocks) list.emplace_back(block->has_frequency, block->frequency_mhz);
     if (req.options.has_frequency) {
@@ -72,12 +73,12 @@ far_field_block& choose_block(const request& req, far_field_collector& collector
             if (at_frequency(block->has_frequency, block->frequency_mhz, req.options)) return *block;
         const std::string mhz = general_text(req.options.frequency_mhz);
         if (blocks.size() == 1 && !blocks.front()->has_frequency)
-            converter_fail(req.program, file, messages::fill(messages::far_field_none_at_unknown, {mhz}));
-        converter_fail(req.program, file, messages::fill(messages::far_field_none_at, {mhz, frequency_list(list, 0)}));
+            converter_fail(req.console, file, messages::fill(messages::far_field_none_at_unknown, {mhz}));
+        converter_fail(req.console, file, messages::fill(messages::far_field_none_at, {mhz, frequency_list(list, 0)}));
     }
     if (blocks.size() > 1)
         converter_fail(
-            req.program, file,
+            req.console, file,
             messages::fill(messages::far_field_several, {std::to_string(blocks.size()), frequency_list(list, 0)}));
     return *blocks.front();
 }
@@ -94,7 +95,7 @@ conversion convert_far_field(const request& req, far_field_format format) {
     } else {
         text_file in(in_name.c_str());
         if (!in.is_open())
-            converter_fail(req.program, in_name, messages::fill(messages::cannot_open_file, {std::strerror(errno)}));
+            converter_fail(req.console, in_name, messages::fill(messages::cannot_open_file, {std::strerror(errno)}));
         try {
             if (format == far_field_format::cst) wrong = read_cst(in, collector);
             if (format == far_field_format::feko) wrong = read_feko(in, collector);
@@ -104,8 +105,8 @@ conversion convert_far_field(const request& req, far_field_format format) {
             wrong = long_line_text(long_line);
         }
     }
-    if (!wrong.empty()) converter_fail(req.program, in_name, wrong);
-    if (collector.overflowed()) converter_fail(req.program, in_name, messages::far_field_overflow.text);
+    if (!wrong.empty()) converter_fail(req.console, in_name, wrong);
+    if (collector.overflowed()) converter_fail(req.console, in_name, messages::far_field_overflow.text);
     far_field_block& block = choose_block(req, collector);
 
     conversion result;
@@ -116,30 +117,29 @@ conversion convert_far_field(const request& req, far_field_format format) {
     choice.floor_db = req.options.floor_db;
     choice.e_plane_phi = req.options.e_plane_phi;
     const cut_problem problem = block.builder.finish(choice, result.cuts);
-    if (problem.fault != cut_fault::none) converter_fail(req.program, in_name, problem_text(problem, false));
+    if (problem.fault != cut_fault::none) converter_fail(req.console, in_name, problem_text(problem, false));
     return result;
 }
 
 }  // namespace
 
-int talvorin_import_main(int argc, char* argv[]) {
-    request req;
-    if (const std::optional<int> status = begin_run(argc, argv, "talvorin-import", import_usage, true, req))
-        return *status;
+int talvorin_import_main(int argc, char* argv[], const console_streams& console) {
+    request req({"talvorin-import", console.out, console.err});
+    if (const std::optional<int> status = begin_run(argc, argv, import_usage, true, req)) return *status;
     const std::string& in_name = req.names[0];
 
     std::error_code ec;
     if (std::filesystem::is_directory(in_name, ec))
-        converter_fail(req.program, in_name, messages::far_field_is_folder.text);
+        converter_fail(req.console, in_name, messages::far_field_is_folder.text);
     {
         std::ifstream probe(in_name, std::ios::binary);
         if (!probe.is_open())
-            converter_fail(req.program, in_name, messages::fill(messages::cannot_open_file, {std::strerror(errno)}));
+            converter_fail(req.console, in_name, messages::fill(messages::cannot_open_file, {std::strerror(errno)}));
     }
     far_field_format format = req.format;
     if (format == far_field_format::unknown) format = detect(req);
     if (format == far_field_format::unknown)
-        converter_fail(req.program, in_name, messages::fill(messages::unknown_far_field_format, {format_list()}));
+        converter_fail(req.console, in_name, messages::fill(messages::unknown_far_field_format, {format_list()}));
     return write_conversion(req,
                             format == far_field_format::nec ? convert_nec_output(req) : convert_far_field(req, format));
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iostream>
 #include <optional>
+#include <ostream>
 
 #include "base/arguments.h"
 #include "base/messages.h"
@@ -15,8 +15,8 @@
 
 namespace {
 
-[[noreturn]] void cannot_write(const char* program, const output_file& file) {
-    converter_fail(program, file.name(), messages::fill(messages::cannot_write_file, {file.reason()}));
+[[noreturn]] void cannot_write(const converter_console& console, const output_file& file) {
+    converter_fail(console, file.name(), messages::fill(messages::cannot_write_file, {file.reason()}));
 }
 
 // Largest floor: TALVORIN reads levels down to 340 dB below the maximum
@@ -66,29 +66,29 @@ std::string read_conversion_options(
     return "";
 }
 
-void converter_fail(const char* program, const std::string& file, const std::string& what) {
-    stop_run(std::cerr, messages::fill(messages::converter_error, {program, file, what}));
+void converter_fail(const converter_console& console, const std::string& file, const std::string& what) {
+    stop_run(console.err, messages::fill(messages::converter_error, {console.program, file, what}));
 }
 
-void converter_warning(const std::string& file, const std::string& what) {
-    std::cerr << messages::fill(messages::converter_warning, {file, what});
+void converter_warning(const converter_console& console, const std::string& file, const std::string& what) {
+    console.err << messages::fill(messages::converter_warning, {file, what});
 }
 
-int converter_usage_error(const char* program, const std::string& what) {
-    std::cerr << messages::fill(messages::converter_usage_error, {program, what, program});
-    std::cerr.flush();
+int converter_usage_error(const converter_console& console, const std::string& what) {
+    console.err << messages::fill(messages::converter_usage_error, {console.program, what, console.program});
+    console.err.flush();
     return 2;
 }
 
-bool answer_help_or_version(int argc, char* argv[], const char* program, const char* usage_text) {
+bool answer_help_or_version(int argc, char* argv[], const converter_console& console, const char* usage_text) {
     if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
-        std::cout << usage_text;
+        console.out << usage_text;
     } else if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::cout << program << " " TALVORIN_VERSION "\n";
+        console.out << console.program << " " TALVORIN_VERSION "\n";
     } else {
         return false;
     }
-    std::cout.flush();
+    console.out.flush();
     return true;
 }
 
@@ -123,24 +123,25 @@ std::string pattern_text(const std::string& heading, const pattern_cut& cut) {
     return text;
 }
 
-void write_pattern_files(const char* program, output_file& e_out, const std::string& e_text, output_file& h_out,
-                         const std::string& h_text) {
-    if (!e_out.begin()) cannot_write(program, e_out);
-    if (!h_out.begin()) cannot_write(program, h_out);
-    if (!e_out.write(e_text, false)) cannot_write(program, e_out);
-    if (!h_out.write(h_text, false)) cannot_write(program, h_out);
+void write_pattern_files(const converter_console& console, output_file& e_out, const std::string& e_text,
+                         output_file& h_out, const std::string& h_text) {
+    if (!e_out.begin()) cannot_write(console, e_out);
+    if (!h_out.begin()) cannot_write(console, h_out);
+    if (!e_out.write(e_text, false)) cannot_write(console, e_out);
+    if (!h_out.write(h_text, false)) cannot_write(console, h_out);
 }
 
-int commit_pattern_files(const char* program, output_file& e_out, output_file& h_out) {
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << messages::fill(messages::converter_stdout_lost, {program});
+int commit_pattern_files(const converter_console& console, output_file& e_out, output_file& h_out) {
+    console.out.flush();
+    if (!console.out) {
+        console.err << messages::fill(messages::converter_stdout_lost, {console.program});
         return 1;
     }
-    if (output_file* failed = commit_together({&e_out, &h_out})) cannot_write(program, *failed);
+    if (output_file* failed = commit_together({&e_out, &h_out})) cannot_write(console, *failed);
     for (const output_file* out : {&e_out, &h_out})
         if (!out->leftover().empty())
-            converter_warning(out->name(), messages::fill(messages::converter_old_version_left,
-                                                          {out->leftover(), out->leftover_reason()}));
+            converter_warning(
+                console, out->name(),
+                messages::fill(messages::converter_old_version_left, {out->leftover(), out->leftover_reason()}));
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,15 @@
 #include "convert/far_field.h"
 
 class output_file;
+
+// A converter's voice: its name, which its messages begin with, and the
+// console it was given, its summary and answers on out and its messages on
+// err.
+struct converter_console {
+    const char* program;
+    std::ostream& out;
+    std::ostream& err;
+};
 
 // The options both converters take.
 struct conversion_options {
@@ -36,20 +46,20 @@ std::string read_conversion_options(
 
 // Ends the run of a converter with one error line about file:
 // "program: FILE: WHAT".
-[[noreturn]] void converter_fail(const char* program, const std::string& file, const std::string& what);
+[[noreturn]] void converter_fail(const converter_console& console, const std::string& file, const std::string& what);
 
 // A warning of a converter, in the form of talvorin's own: one line on the
 // standard error, and the run goes on and writes what it would without it.
-void converter_warning(const std::string& file, const std::string& what);
+void converter_warning(const converter_console& console, const std::string& file, const std::string& what);
 
 // The usage error of a converter: "program: WHAT Try 'program --help'." on
 // the standard error; returns its status, 2.
-int converter_usage_error(const char* program, const std::string& what);
+int converter_usage_error(const converter_console& console, const std::string& what);
 
 // Answers -h, --help or --version as argv's first argument: the usage text
 // or "program VERSION" on the standard output. False when argv asks for
 // neither.
-bool answer_help_or_version(int argc, char* argv[], const char* program, const char* usage_text);
+bool answer_help_or_version(int argc, char* argv[], const converter_console& console, const char* usage_text);
 
 // file as a heading names it: control characters as '?', and a name longer
 // than room characters as "..." and its end.
@@ -62,11 +72,11 @@ std::string pattern_text(const std::string& heading, const pattern_cut& cut);
 // Opens both files' temporaries and writes each text through the file its
 // begin() opened, in text mode; the first that fails ends the run with
 // "program: NAME: cannot write: REASON".
-void write_pattern_files(const char* program, output_file& e_out, const std::string& e_text, output_file& h_out,
-                         const std::string& h_text);
+void write_pattern_files(const converter_console& console, output_file& e_out, const std::string& e_text,
+                         output_file& h_out, const std::string& h_text);
 
 // Flushes the standard output, where the summary line is, then puts both
 // files in together. Returns the run's status: 1, with the files left as
 // they were, when the standard output cannot be written; a failed commit
 // ends the run as write_pattern_files does.
-int commit_pattern_files(const char* program, output_file& e_out, output_file& h_out);
+int commit_pattern_files(const converter_console& console, output_file& e_out, output_file& h_out);
