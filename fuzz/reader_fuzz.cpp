@@ -20,6 +20,7 @@
 #include "fuzz_support.h"
 #include "input/pattern_reader.h"
 #include "numeric/elementary.h"
+#include "support/capture.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 // with it, against the C library's strtod, which is correctly rounded: the
 // same double, bit for bit, for the words of every form a NEC output holds
 // and for random and edge cases of each, read as a word or at the front of
-// a line, and nothing taken where the grammar says no.
+// a line, and nothing taken where the grammar says no; a word only checked
+// takes what one read takes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,6 +38,8 @@ void expect_as_strtod(const std::string& word) {
             double in_line = 12345.0;
             const std::size_t length = read_number_front(word + rest, in_line);
             EXPECT_EQ(length == word.size(), taken) << word << rest;
+            // Checked only, the same count.
+            EXPECT_EQ(number_front_length(word + rest), length) << word << rest;
             if (taken) {
                 EXPECT_EQ(bits(in_line), bits(mine)) << word << rest;
             }
