@@ -44,10 +44,11 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
             kind = takes::number;
         else if (name == "--title")
             kind = takes::text;
-        else if (name == "--csv")
+        else if (name == "--csv" || name == "--beam-page")
             kind = takes::file_name;
         else if (!(name == "-h" || name == "--help" || name == "--version" || name == "--quiet" || name == "--colour" ||
-                   name == "--color" || name == "--mono" || name == "--fields" || name == "--noise"))
+                   name == "--color" || name == "--mono" || name == "--fields" || name == "--noise" ||
+                   name == "--beam"))
             return usage_error(messages::unknown_option, arg);
 
         if (kind == takes::nothing) {
@@ -62,6 +63,8 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
                 cl.fields = true;
             else if (name == "--noise")
                 cl.fields = cl.field_options.noise = true;
+            else if (name == "--beam")
+                cl.fields = cl.field_options.beam = true;
             else
                 cl.answers.colour = (name != "--mono");
             continue;
@@ -99,7 +102,12 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
             cl.answers.title = std::string(*value);  // an empty title is a title
         } else {
             if (!value || value->empty()) return usage_error(messages::option_needs_file_name, name);
-            cl.csv_name = std::string(*value);
+            if (name == "--csv") {
+                cl.csv_name = std::string(*value);
+            } else {
+                cl.beam_page_name = std::string(*value);
+                cl.fields = cl.field_options.beam = true;
+            }
         }
     }
     // Options that would change nothing without the analysis they belong to.

@@ -9,14 +9,15 @@
 #include "fields/field_report.h"
 
 struct command_line {
-    std::vector<std::string> files;       // file names in the order given
-    given_answers answers;                // --dish, --feed, --title, --colour/--mono
-    std::optional<std::string> csv_name;  // --csv: every half-angle as CSV
-    bool quiet = false;                   // --quiet: only the table on standard output
-    bool fields = false;                  // --fields (or --noise): the field analysis
-    field_request field_options;          // --f-over-d, --noise and its scene
-    bool help = false;                    // -h, --help
-    bool version = false;                 // --version
+    std::vector<std::string> files;             // file names in the order given
+    given_answers answers;                      // --dish, --feed, --title, --colour/--mono
+    std::optional<std::string> csv_name;        // --csv: every half-angle as CSV
+    bool quiet = false;                         // --quiet: only the table on standard output
+    bool fields = false;                        // --fields (or --noise): the field analysis
+    field_request field_options;                // --f-over-d, --noise and its scene, --beam
+    std::optional<std::string> beam_page_name;  // --beam-page: the dish's beam on a page of its own
+    bool help = false;                          // -h, --help
+    bool version = false;                       // --version
 };
 
 // Reads argv[1..argc-1] into cl. Every argument that begins with '-' is an

@@ -1,5 +1,6 @@
 #include "fields/field_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <ostream>
@@ -57,9 +58,109 @@ std::string phase_centre_text(const field_efficiencies& f) {
 
 std::string g_over_t_text(const noise_figures& n) { return n.has_g_over_t ? fixed(n.g_over_t_db, 2) : "-"; }
 
+std::string optional_fixed(const std::optional<double>& value, int decimals) {
+    return value ? fixed(*value, decimals) : "-";
+}
+
+std::string optional_shortest(const std::optional<double>& value) { return value ? shortest_text(*value) : ""; }
+
 constexpr std::size_t column = 10;  // width of each efficiency column
 constexpr std::size_t centre_column = 12;
 constexpr std::size_t noise_column = 12;
+
+// Points of the beam page's curves.
+constexpr int curve_points = 481;
+
+beam_curve curve_of(const dish_beam& beam, const field_efficiencies& f, double dish_wl) {
+    beam_curve curve;
+    curve.half_angle_deg = f.half_angle_deg;
+    curve.f_over_d = f.f_over_d;
+    const double end = std::asin(std::min(1.0, 8.0 / dish_wl));
+    for (int i = 0; i < curve_points; ++i) {
+        const double psi = end * i / (curve_points - 1);
+        curve.angle_deg.push_back(psi * (180.0 / 3.14159265358979323846));
+        curve.powers.push_back(beam.at(psi));
+    }
+    return curve;
+}
+
+// The beam's figures at every row's half-angle and the user's f/D, and the
+// curve of the page's half-angle.
+void add_beam(field_report& report, const feed_model& model, double dish_wl) {
+    report.with_beam = true;
+    report.dish_wl = dish_wl;
+    double best = 0.0;
+    for (const field_efficiencies& f : report.rows) {
+        const dish_beam beam(model, f, dish_wl);
+        report.beam_rows.push_back(beam_figures_of(beam, f, dish_wl, f.aperture));
+        const beam_figures& b = report.beam_rows.back();
+        if (b.gain_dbi && (report.best_gain_deg == 0 || *b.gain_dbi > best)) {
+            best = *b.gain_dbi;
+            report.best_gain_deg = static_cast<int>(std::lround(f.half_angle_deg));
+        }
+    }
+    if (report.own_dish) {
+        const dish_beam beam(model, *report.own_dish, dish_wl);
+        report.own_dish_beam = beam_figures_of(beam, *report.own_dish, dish_wl, report.own_dish->aperture);
+        report.page_beam = curve_of(beam, *report.own_dish, dish_wl);
+    } else {
+        const int deg = report.best_gain_deg == 0 ? report.best_half_angle_deg : report.best_gain_deg;
+        const field_efficiencies& f = report.rows[static_cast<std::size_t>(deg - first_half_angle)];
+        report.page_beam = curve_of(dish_beam(model, f, dish_wl), f, dish_wl);
+    }
+}
+
+constexpr std::size_t beam_column = 10;
+
+// The words said where a best line's half-angle is the first or the last
+// the table looks at, with the semicolon that joins them to the line: the
+// best may then lie beyond the table.
+std::string beyond_table_note(int best_deg) {
+    return best_deg == first_half_angle || best_deg == last_half_angle ? "; the optimum may lie beyond the table" : "";
+}
+
+// The gain and both beamwidths of a best line or the your-dish line.
+std::string gain_and_widths(const beam_figures& b) {
+    return "gain " + optional_fixed(b.gain_dbi, 2) + " dBi, beamwidth " + optional_fixed(b.beamwidth_e_deg, 3) +
+           " degrees in the E-plane and " + optional_fixed(b.beamwidth_h_deg, 3) + " in the H-plane";
+}
+
+// The beam table with the lines under it, starting with two empty lines.
+std::string beam_table_text(const field_report& report) {
+    std::string text = "\n\n  Half   f/D ";
+    for (const char* label : {"Gain", "Beamwidth", "Beamwidth", "Sidelobe", "Sidelobe", "X-pol"})
+        text += right(label, beam_column);
+    text += "\n Angle       ";
+    for (const char* label : {"dBi", "E, deg", "H, deg", "E, dB", "H, dB", "peak, dB"})
+        text += right(label, beam_column);
+    text += "\n\n";
+    for (int deg = first_half_angle; deg <= last_half_angle; deg += 5) {
+        const beam_figures& b = report.beam_rows[static_cast<std::size_t>(deg - first_half_angle)];
+        text += row_start(deg, b.f_over_d);
+        text += right(optional_fixed(b.gain_dbi, 2), beam_column);
+        text += right(optional_fixed(b.beamwidth_e_deg, 3), beam_column);
+        text += right(optional_fixed(b.beamwidth_h_deg, 3), beam_column);
+        text += right(optional_fixed(b.sidelobe_e_db, 2), beam_column);
+        text += right(optional_fixed(b.sidelobe_h_db, 2), beam_column);
+        text += right(optional_fixed(b.cross_polar_db, 2), beam_column) + "\n";
+    }
+    text += "\n";
+    if (report.best_gain_deg == 0) {
+        text += " No half-angle has a gain: the aperture efficiency is 0% at every one.\n";
+    } else {
+        const beam_figures& best = report.beam_rows[static_cast<std::size_t>(report.best_gain_deg - first_half_angle)];
+        text += " Best gain: half-angle " + std::to_string(report.best_gain_deg) + " degrees (f/D " +
+                fixed(best.f_over_d, 3) + "), " + gain_and_widths(best) + beyond_table_note(report.best_gain_deg) +
+                ".\n";
+    }
+    if (report.own_dish_beam) {
+        const beam_figures& own = *report.own_dish_beam;
+        text += " Your dish, f/D " + general_text(*report.own_f_over_d) + " (half-angle " +
+                fixed(own.half_angle_deg, 2) + " degrees): " + gain_and_widths(own) + ".\n";
+    }
+    text += " Sidelobes and the 45-degree plane's cross-polar peak in dB relative to the co-polar axis.\n";
+    return text;
+}
 
 }  // namespace
 
@@ -93,6 +194,7 @@ field_report analyse_fields(const plane_cut& e_plane, const plane_cut& h_plane, 
         report.own_dish = analysis.at(own_half_angle, dish_wl, feed_wl);
         report.own_f_over_d = request.f_over_d;
     }
+    if (request.beam) add_beam(report, analysis.model(), dish_wl);
     report.with_noise = request.noise;
     report.scene = request.scene;
     if (request.noise) {
@@ -182,6 +284,7 @@ void write_field_tables(std::ostream& out, const field_report& report) {
                 general_text(report.scene.sky_k) + " K, ground " + general_text(report.scene.ground_k) +
                 " K, receiver " + general_text(report.scene.receiver_k) + " K.\n";
     }
+    if (report.with_beam) text += beam_table_text(report);
     out << text;
 }
 
@@ -190,6 +293,8 @@ std::string field_csv_header(const field_report& report) {
         ",field_spillover_pct,polarisation_pct,taper_pct,phase_pct,field_blockage_pct,aperture_pct,"
         "phase_centre_wl,phase_at_reference_pct";
     if (report.with_noise) header += ",antenna_temperature_K,g_over_t_dB_per_K";
+    if (report.with_beam)
+        header += ",gain_dBi,beamwidth_e_deg,beamwidth_h_deg,sidelobe_e_dB,sidelobe_h_dB,cross_polar_peak_dB";
     return header;
 }
 
@@ -211,6 +316,14 @@ std::string field_csv_cells(const field_report& report, int half_angle_deg) {
         cells += shortest_text(n.antenna_k);
         cells += ',';
         if (n.has_g_over_t) cells += shortest_text(n.g_over_t_db);
+    }
+    if (report.with_beam) {
+        const beam_figures& b = report.beam_rows[i];
+        for (const std::optional<double>* value : {&b.gain_dbi, &b.beamwidth_e_deg, &b.beamwidth_h_deg,
+                                                   &b.sidelobe_e_db, &b.sidelobe_h_db, &b.cross_polar_db}) {
+            cells += ',';
+            cells += optional_shortest(*value);
+        }
     }
     return cells;
 }

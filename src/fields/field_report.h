@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fields/aperture.h"
+#include "fields/beam.h"
 #include "fields/feed_model.h"
 #include "fields/noise.h"
 #include "numeric/pattern.h"
@@ -17,6 +18,17 @@ struct field_request {
     std::optional<double> f_over_d;  // the user's own dish
     bool noise = false;              // the third table and its CSV columns
     noise_scene scene;               // elevation and temperatures
+    bool beam = false;               // the beam table and its CSV columns
+};
+
+// The dish's beam at one half-angle, sampled for the beam page: angles off
+// the axis from 0 to asin(8/D) (90 degrees for a dish of 8 wavelengths or
+// less), and the powers there relative to the co-polar power on the axis.
+struct beam_curve {
+    double half_angle_deg = 0.0;
+    double f_over_d = 0.0;
+    std::vector<double> angle_deg;
+    std::vector<beam_powers> powers;
 };
 
 // The noise figures of one half-angle.
@@ -39,6 +51,16 @@ struct field_report {
     std::optional<double> own_f_over_d;  // as given
     int best_half_angle_deg = 0;         // largest aperture efficiency
     int best_g_over_t_deg = 0;           // largest G/T; 0 where no row has one
+    // With the beam: its figures at every whole-degree half-angle from 20
+    // to 90, at the user's f/D, the half-angle of the largest gain (0 where
+    // no row has a gain), and the beam there, or at the user's f/D when
+    // given, for the beam page.
+    bool with_beam = false;
+    double dish_wl = 0.0;
+    std::vector<beam_figures> beam_rows;
+    std::optional<beam_figures> own_dish_beam;
+    int best_gain_deg = 0;
+    beam_curve page_beam;
 };
 
 // The cut of a pattern file's points: angles, levels, and phases when the

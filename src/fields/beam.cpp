@@ -1,0 +1,309 @@
+#include "fields/beam.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fields/quadrature.h"
+#include "numeric/bessel.h"
+#include "numeric/elementary.h"
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double radian_per_degree = pi / 180.0;
+
+// Sidelobes are looked for within this many radians over D of the axis,
+// the cross-polar peak within asin(this over D); the beam is known a little
+// beyond the first, so that a sidelobe just past a late minimum is found.
+constexpr double sidelobe_reach = 8.0;
+constexpr double cross_polar_reach = 3.0;
+constexpr double beam_reach = 10.0;
+// Orders of the Bessel sums beyond u: J_n(u) falls below 1e-16 of its
+// largest value once n exceeds u by this much, for every u up to 10 pi.
+constexpr int orders_beyond = 40;
+// The scan of the pattern, in steps of u = pi D sin(psi): the fields are
+// sums of J_n(u t) with t <= 1, which turn no faster than cos(u), so a step
+// of a quarter takes some 25 samples a turn and misses no lobe.
+constexpr double scan_step = 0.25;
+// A maximum found by golden section to this in u; the power there is then
+// within 1e-9 of its peak value.
+constexpr double peak_tolerance = 1e-7;
+// A half-power angle found to this in u.
+constexpr double crossing_tolerance = 1e-12;
+
+// The pieces of [from, to] (degrees): every whole degree and every knot
+// between them.
+std::vector<double> piece_ends(const std::vector<double>& knots, double from, double to) {
+    std::vector<double> ends{from, to};
+    for (int deg = static_cast<int>(std::ceil(from)); deg < to; ++deg)
+        if (deg > from) ends.push_back(deg);
+    for (double knot : knots)
+        if (knot > from && knot < to) ends.push_back(knot);
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    return ends;
+}
+
+// Golden-section search for the largest f on [lo, hi].
+template <typename F>
+double golden_max(F f, double lo, double hi) {
+    const double golden = 0.5 * (std::sqrt(5.0) - 1.0);
+    double x1 = hi - golden * (hi - lo);
+    double x2 = lo + golden * (hi - lo);
+    double f1 = f(x1);
+    double f2 = f(x2);
+    while (hi - lo > peak_tolerance) {
+        if (f1 < f2) {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + golden * (hi - lo);
+            f2 = f(x2);
+        } else {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - golden * (hi - lo);
+            f1 = f(x1);
+        }
+    }
+    return std::max(f1, f2);
+}
+
+// The u in [lo, hi] where g (above 0 at lo, at most 0 at hi) crosses zero:
+// regula falsi with the Illinois rule, bisection when it stalls.
+template <typename G>
+double crossing(G g, double lo, double hi) {
+    double g_lo = g(lo);
+    double g_hi = g(hi);
+    int side = 0;
+    for (int i = 0; i < 200 && hi - lo > crossing_tolerance * std::max(1.0, hi); ++i) {
+        double u = (g_lo * hi - g_hi * lo) / (g_lo - g_hi);
+        if (!(u > lo && u < hi)) u = 0.5 * (lo + hi);
+        const double value = g(u);
+        if (value > 0.0) {
+            lo = u;
+            g_lo = value;
+            if (side == -1) g_hi *= 0.5;
+            side = -1;
+        } else {
+            hi = u;
+            g_hi = value;
+            if (side == 1) g_lo *= 0.5;
+            side = 1;
+        }
+        if (value == 0.0) return u;
+    }
+    return 0.5 * (lo + hi);
+}
+
+double decibels(double power_ratio) { return 10.0 * elementary::log10(power_ratio); }
+
+// What the scan of one plane's co-polar power has found so far, sample by
+// sample outward from the axis (where the power is 1).
+struct plane_scan {
+    bool half_found = false;
+    double half_lo = 0.0, half_hi = 0.0;  // the half-power crossing lies between
+    bool minimum_found = false;
+    bool peak_found = false;
+    double peak_u = 0.0;  // the sample of the sidelobe's peak
+    double before = 1.0, previous = 1.0, previous_u = 0.0;
+    int samples = 1;
+
+    void take(double u, double power, double minimum_reach_u) {
+        if (!half_found && power <= 0.5) {
+            half_found = true;
+            half_lo = previous_u;
+            half_hi = u;
+        }
+        // The previous sample is a turn when it lies below (or above) both
+        // of its neighbours.
+        if (samples >= 2) {
+            if (!minimum_found) {
+                if (previous < before && power > previous && previous_u <= minimum_reach_u) minimum_found = true;
+            } else if (!peak_found && previous > before && power < previous) {
+                peak_found = true;
+                peak_u = previous_u;
+            }
+        }
+        before = previous;
+        previous = power;
+        previous_u = u;
+        ++samples;
+    }
+    // Nothing more to find: the half-power angle, and the sidelobe or the
+    // end of the reach of its minimum.
+    bool done(double u, double minimum_reach_u) const {
+        return half_found && (peak_found || (!minimum_found && u > minimum_reach_u));
+    }
+};
+
+}  // namespace
+
+dish_beam::dish_beam(const feed_model& model, const field_efficiencies& f, double dish_wl) : dish_wl_(dish_wl) {
+    reach_rad_ = std::min(pi / 2.0, beam_reach / dish_wl);
+    u_max_ = pi * dish_wl * elementary::sin(reach_rad_);
+    const int n_max = static_cast<int>(std::ceil(u_max_)) + orders_beyond;
+    const std::size_t terms = static_cast<std::size_t>(n_max / 2);
+    p_terms_.assign(terms, 0.0);
+    q_terms_.assign(terms, 0.0);
+
+    const double theta0 = f.half_angle_deg;
+    const double blocked = std::min(f.blocked_angle_deg, theta0);
+    const double z = f.has_phase_centre ? f.phase_centre_wl : 0.0;
+    const double tan_edge = elementary::tan(0.5 * theta0 * radian_per_degree);
+    const std::vector<double> ends = piece_ends(model.knots_deg(), blocked, theta0);
+
+    std::vector<double> legendre(terms), jacobi(terms);
+    for (std::size_t p = 0; p + 1 < ends.size(); ++p) {
+        const double a = ends[p], b = ends[p + 1];
+        // Parts of the piece: the phase of J0(u t) moves by at most a radian
+        // across each at u_max.
+        const double t_span =
+            (elementary::tan(0.5 * b * radian_per_degree) - elementary::tan(0.5 * a * radian_per_degree)) / tan_edge;
+        const int parts = std::max(1, static_cast<int>(std::ceil(u_max_ * t_span)));
+        const double width = (b - a) / parts;
+        for (int part = 0; part < parts; ++part) {
+            const double mid = a + (part + 0.5) * width;
+            const double half = 0.5 * width;
+            for (int k = 0; k < 4; ++k) {
+                const double theta_deg = mid + half * gauss4::node[k];
+                std::complex<double> field_a, field_c;
+                model.fields_at(theta_deg, field_a, field_c);
+                const double theta = theta_deg * radian_per_degree;
+                const double tan_half = elementary::tan(0.5 * theta);
+                const double angle = -2.0 * pi * z * elementary::cos(theta);
+                const std::complex<double> weight =
+                    (half * gauss4::weight[k] * radian_per_degree * tan_half) *
+                    std::complex<double>(elementary::cos(angle), elementary::sin(angle));
+                const std::complex<double> g = weight * (0.5 * (field_a + field_c));
+                const std::complex<double> h = weight * (0.5 * (field_a - field_c));
+                if (field_a != field_c) has_cross_ = true;
+                // R_2k^0(t) = P_k(x) and R_(2k+2)^2(t) = t^2 P_k^(0,2)(x), x = 2t^2 - 1,
+                // by the recurrences of Legendre's and Jacobi's polynomials.
+                const double t = tan_half / tan_edge;
+                const double x = 2.0 * t * t - 1.0;
+                legendre[0] = 1.0;
+                jacobi[0] = 1.0;
+                if (terms > 1) {
+                    legendre[1] = x;
+                    jacobi[1] = 2.0 * x - 1.0;
+                }
+                for (std::size_t n = 1; n + 1 < terms; ++n) {
+                    const double m = static_cast<double>(n);
+                    legendre[n + 1] = ((2.0 * m + 1.0) * x * legendre[n] - m * legendre[n - 1]) / (m + 1.0);
+                    jacobi[n + 1] = ((2.0 * m + 3.0) * ((2.0 * m + 4.0) * (2.0 * m + 2.0) * x - 4.0) * jacobi[n] -
+                                     2.0 * m * (m + 2.0) * (2.0 * m + 4.0) * jacobi[n - 1]) /
+                                    (2.0 * (m + 1.0) * (m + 3.0) * (2.0 * m + 2.0));
+                }
+                for (std::size_t n = 0; n < terms; ++n) {
+                    p_terms_[n] += g * legendre[n];
+                    q_terms_[n] += h * (t * t * jacobi[n]);
+                }
+            }
+        }
+    }
+    axis_ = p_terms_.empty() ? 0.0 : p_terms_[0];
+    for (std::size_t n = 0; n < terms; ++n) {
+        const double sign = n % 2 == 0 ? 1.0 : -1.0;
+        p_terms_[n] *= sign * (4.0 * static_cast<double>(n) + 2.0);
+        q_terms_[n] *= sign * (4.0 * static_cast<double>(n) + 6.0);
+    }
+    axis_power_ = std::norm(axis_);
+}
+
+dish_beam::fields dish_beam::fields_at_u(double u) const {
+    if (!(u > 0.0)) return {axis_, 0.0};
+    const std::size_t terms = p_terms_.size();
+    bessel::orders(u, static_cast<int>(2 * terms + 1), orders_);
+    fields f;
+    for (std::size_t n = 0; n < terms; ++n) {
+        f.p += p_terms_[n] * orders_[2 * n + 1];
+        f.q += q_terms_[n] * orders_[2 * n + 3];
+    }
+    f.p /= u;
+    f.q /= u;
+    return f;
+}
+
+double dish_beam::u_of(double psi_rad) const {
+    return std::min(u_max_, pi * dish_wl_ * elementary::sin(std::min(std::max(psi_rad, 0.0), reach_rad_)));
+}
+
+beam_powers dish_beam::powers_at_u(double u) const {
+    beam_powers b;
+    if (!has_axis()) return b;
+    const fields f = fields_at_u(u);
+    const double s = u / (pi * dish_wl_);
+    const double o = 0.5 * (1.0 + std::sqrt(std::max(0.0, 1.0 - s * s)));
+    const double scale = o * o / axis_power_;
+    b.e_plane = std::norm(f.p - f.q) * scale;
+    b.h_plane = std::norm(f.p + f.q) * scale;
+    b.cross = std::norm(f.q) * scale;
+    return b;
+}
+
+beam_powers dish_beam::at(double psi_rad) const { return powers_at_u(u_of(psi_rad)); }
+
+beam_figures beam_figures_of(const dish_beam& beam, const field_efficiencies& f, double dish_wl,
+                             double aperture_efficiency) {
+    beam_figures r;
+    r.half_angle_deg = f.half_angle_deg;
+    r.f_over_d = f.f_over_d;
+    if (aperture_efficiency > 0.0) r.gain_dbi = decibels(pi * dish_wl * pi * dish_wl * aperture_efficiency);
+    if (!beam.has_axis()) return r;
+
+    const double degrees = 180.0 / pi;
+    const double minimum_reach_u = beam.u_of(sidelobe_reach / dish_wl);
+    const double cross_reach_u = beam.u_of(std::asin(std::min(1.0, cross_polar_reach / dish_wl)));
+    const double end_u = beam.u_max_;
+
+    plane_scan e, h;
+    double cross_best = 0.0, cross_best_u = 0.0;
+    for (int k = 1;; ++k) {
+        const double u = std::min(end_u, k * scan_step);
+        const beam_powers p = beam.powers_at_u(u);
+        e.take(u, p.e_plane, minimum_reach_u);
+        h.take(u, p.h_plane, minimum_reach_u);
+        if (u <= cross_reach_u && p.cross > cross_best) {
+            cross_best = p.cross;
+            cross_best_u = u;
+        }
+        if ((e.done(u, minimum_reach_u) && h.done(u, minimum_reach_u) && u >= cross_reach_u) || u >= end_u) break;
+    }
+
+    const auto angle_of_u = [&](double u) { return std::asin(std::min(1.0, u / (pi * dish_wl))); };
+    const auto width = [&](const plane_scan& s, bool e_plane) -> std::optional<double> {
+        if (!s.half_found) return std::nullopt;
+        const double u = crossing(
+            [&](double v) {
+                const beam_powers p = beam.powers_at_u(v);
+                return (e_plane ? p.e_plane : p.h_plane) - 0.5;
+            },
+            s.half_lo, s.half_hi);
+        return 2.0 * angle_of_u(u) * degrees;
+    };
+    const auto sidelobe = [&](const plane_scan& s, bool e_plane) -> std::optional<double> {
+        if (!s.peak_found) return std::nullopt;
+        const double peak = golden_max(
+            [&](double v) {
+                const beam_powers p = beam.powers_at_u(v);
+                return e_plane ? p.e_plane : p.h_plane;
+            },
+            std::max(0.0, s.peak_u - scan_step), std::min(end_u, s.peak_u + scan_step));
+        return decibels(peak);
+    };
+    r.beamwidth_e_deg = width(e, true);
+    r.beamwidth_h_deg = width(h, false);
+    r.sidelobe_e_db = sidelobe(e, true);
+    r.sidelobe_h_db = sidelobe(h, false);
+    if (beam.has_cross_polar()) {
+        double peak = cross_best;
+        if (cross_best_u > 0.0)
+            peak = std::max(peak, golden_max([&](double v) { return beam.powers_at_u(v).cross; },
+                                             std::max(0.0, cross_best_u - scan_step),
+                                             std::min(cross_reach_u, cross_best_u + scan_step)));
+        if (peak > 0.0) r.cross_polar_db = decibels(peak);
+    }
+    return r;
+}
