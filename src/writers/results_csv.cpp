@@ -1,0 +1,72 @@
+#include "writers/results_csv.h"
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "text/shortest.h"
+
+const char results_csv_header[] =
+    "half_angle_deg,f_over_D,edge_illumination_dB,total_pct,illumination_pct,spillover_pct,"
+    "blockage_pct\n";
+
+void write_results_csv(const efficiency_results& r, std::ostream& out, const field_report* fields) {
+    if (fields == nullptr) {
+        out << results_csv_header;
+    } else {
+        const std::string header(results_csv_header);
+        out << header.substr(0, header.size() - 1) << field_csv_header(*fields) << '\n';
+    }
+    for (std::size_t ang = 20; ang <= 90; ++ang) {
+        // The table's own expressions, so that each value is the one it
+        // rounds.
+        std::string row = std::to_string(ang);
+        for (double value : {r.f_over_D[ang], r.edge_illum_db[ang], 100.0 * r.efficiency[ang], 100.0 * r.illum_eff[ang],
+                             100.0 * r.spill_eff[ang], 100.0 * r.blockage_eff[ang]}) {
+            row += ',';
+            row += shortest_text(value);
+        }
+        if (fields != nullptr) row += field_csv_cells(*fields, static_cast<int>(ang));
+        row += '\n';
+        out << row;
+    }
+}
+
+std::string field_csv_header(const field_report& report) {
+    std::string header =
+        ",field_spillover_pct,polarisation_pct,taper_pct,phase_pct,field_blockage_pct,aperture_pct,"
+        "phase_centre_wl,phase_at_reference_pct";
+    if (report.with_noise) header += ",antenna_temperature_K,g_over_t_dB_per_K";
+    if (report.with_beam)
+        header += ",gain_dBi,beamwidth_e_deg,beamwidth_h_deg,sidelobe_e_dB,sidelobe_h_dB,cross_polar_peak_dB";
+    return header;
+}
+
+std::string field_csv_cells(const field_report& report, int half_angle_deg) {
+    const field_efficiencies& f = report.row(half_angle_deg);
+    std::string cells;
+    for (double value : {f.spillover, f.polarisation, f.taper, f.phase, f.blockage, f.aperture}) {
+        cells += ',';
+        cells += shortest_text(100.0 * value);
+    }
+    cells += ',';
+    if (f.has_phase_centre) cells += shortest_text(f.phase_centre_wl);
+    cells += ',';
+    cells += shortest_text(100.0 * f.phase_at_reference);
+    if (report.with_noise) {
+        const noise_figures& n = report.noise_row(half_angle_deg);
+        cells += ',';
+        cells += shortest_text(n.antenna_k);
+        cells += ',';
+        if (n.has_g_over_t) cells += shortest_text(n.g_over_t_db);
+    }
+    if (report.with_beam) {
+        const beam_figures& b = report.beam_row(half_angle_deg);
+        for (const std::optional<double>* value : {&b.gain_dbi, &b.beamwidth_e_deg, &b.beamwidth_h_deg,
+                                                   &b.sidelobe_e_db, &b.sidelobe_h_db, &b.cross_polar_db}) {
+            cells += ',';
+            if (*value) cells += shortest_text(**value);
+        }
+    }
+    return cells;
+}
