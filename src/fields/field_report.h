@@ -17,6 +17,14 @@ struct field_request {
     std::optional<double> f_over_d;  // the user's own dish
     bool noise = false;              // the third table and its CSV columns
     noise_scene scene;               // elevation and temperatures
+    bool receiver_given = false;     // the receiver's temperature given, not the default
+    dish_flaws flaws;                // surface error and struts
+    // The distance from the focus to the pattern's phase reference,
+    // positive toward the dish (wavelengths), where the feed is mounted.
+    std::optional<double> feed_position_wl;
+    // The wavelength in metres, when the frequency is known: the phase
+    // centre and the focal length are then given in millimetres too.
+    std::optional<double> wavelength_m;
 };
 
 // The noise figures of one half-angle.
@@ -31,6 +39,11 @@ struct field_report {
     bool has_phase = false;
     bool with_noise = false;
     noise_scene scene;
+    bool receiver_given = false;  // --receiver-k, rather than the default
+    dish_flaws flaws;
+    std::optional<double> feed_position_wl;
+    std::optional<double> wavelength_m;
+    double dish_wl = 0.0;
     // Every whole-degree half-angle from 20 to 90 (index = half-angle - 20).
     std::vector<field_efficiencies> rows;
     std::vector<noise_figures> noise_rows;  // empty without the noise model
@@ -55,9 +68,22 @@ field_report analyse_fields(const plane_cut& e_plane, const plane_cut& h_plane, 
 // stream's formats are left as they were.
 void write_field_tables(std::ostream& out, const field_report& report);
 
+// The words that follow a best line whose half-angle is the first or the
+// last that the table looks at (20 or 90 degrees): the optimum may lie
+// beyond the table. Empty for any other half-angle.
+std::string table_edge_note(int half_angle_deg);
+
 // The CSV columns of the analysis, each name with a comma before it: the
-// field columns, then the noise columns when the report has them.
+// field columns, then the noise columns when the report has them, then
+// those of the dish's flaws and the feed's position that were asked.
 std::string field_csv_header(const field_report& report);
 // The cells of half-angle half_angle_deg (20..90) for those columns, each
 // with a comma before it, in the shortest round-trip form.
 std::string field_csv_cells(const field_report& report, int half_angle_deg);
+
+// With the frequency, the columns in millimetres that end every row: the
+// focal length, and the phase centre with the field analysis (report not
+// nullptr, with its wavelength). Each name and cell has a comma before it;
+// a phase centre that is not known leaves its cell empty.
+std::string units_csv_header(const field_report* report);
+std::string units_csv_cells(const field_report* report, int half_angle_deg, double focal_length_mm);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 
 #include "analysis/efficiency.h"
 #include "fields/field_report.h"
@@ -15,5 +16,9 @@ extern const char results_csv_header[];
 // spill_eff and blockage_eff[ang], the percentages of the table. Each
 // number is the shortest text that reads back as the same double; rows end
 // with a line feed. With the field analysis, its columns follow on every
-// row, the header's included (field_csv_header, field_csv_cells).
-void write_results_csv(const efficiency_results& results, std::ostream& out, const field_report* fields = nullptr);
+// row, the header's included (field_csv_header, field_csv_cells). With the
+// dish's diameter in millimetres (when the frequency is known), the columns
+// in millimetres end every row (units_csv_header, units_csv_cells): the
+// focal length is f_over_D[ang] times it.
+void write_results_csv(const efficiency_results& results, std::ostream& out, const field_report* fields = nullptr,
+                       std::optional<double> dish_mm = std::nullopt);
