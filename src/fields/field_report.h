@@ -1,8 +1,7 @@
-// The figures of the field analysis and the noise model for one run, their
-// two console tables with the lines under them, and their CSV columns.
+// The figures of the field analysis and the noise model for one run. Their
+// console tables and CSV columns are written in writers/.
 #pragma once
 
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,7 +40,7 @@ struct field_report {
     noise_scene scene;
     bool receiver_given = false;  // --receiver-k, rather than the default
     dish_flaws flaws;
-    std::optional<double> feed_position_wl;
+    std::optional<double> feed_position_wl;  // as the request has them
     std::optional<double> wavelength_m;
     double dish_wl = 0.0;
     // Every whole-degree half-angle from 20 to 90 (index = half-angle - 20).
@@ -52,6 +51,16 @@ struct field_report {
     std::optional<double> own_f_over_d;  // as given
     int best_half_angle_deg = 0;         // largest aperture efficiency
     int best_g_over_t_deg = 0;           // largest G/T; 0 where no row has one
+
+    // The figures of a whole-degree half-angle, 20..90.
+    const field_efficiencies& row(int half_angle_deg) const {
+        return rows[static_cast<std::size_t>(half_angle_deg - 20)];
+    }
+    const noise_figures& noise_row(int half_angle_deg) const {
+        return noise_rows[static_cast<std::size_t>(half_angle_deg - 20)];
+    }
+    // Millimetres of a length of wavelengths, when the wavelength is known.
+    double millimetres(double wavelengths) const { return wavelengths * *wavelength_m * 1000.0; }
 };
 
 // The cut of a pattern file's points: angles, levels, and phases when the
@@ -63,27 +72,6 @@ plane_cut plane_cut_of(const pattern_points& points);
 field_report analyse_fields(const plane_cut& e_plane, const plane_cut& h_plane, double dish_wl, double feed_wl,
                             const field_request& request);
 
-// The second table (and the third with the noise model), each with the lines
-// under it, starting with two empty lines as the first table does. The
-// stream's formats are left as they were.
-void write_field_tables(std::ostream& out, const field_report& report);
-
-// The words that follow a best line whose half-angle is the first or the
-// last that the table looks at (20 or 90 degrees): the optimum may lie
-// beyond the table. Empty for any other half-angle.
-std::string table_edge_note(int half_angle_deg);
-
-// The CSV columns of the analysis, each name with a comma before it: the
-// field columns, then the noise columns when the report has them, then
-// those of the dish's flaws and the feed's position that were asked.
-std::string field_csv_header(const field_report& report);
-// The cells of half-angle half_angle_deg (20..90) for those columns, each
-// with a comma before it, in the shortest round-trip form.
-std::string field_csv_cells(const field_report& report, int half_angle_deg);
-
-// With the frequency, the columns in millimetres that end every row: the
-// focal length, and the phase centre with the field analysis (report not
-// nullptr, with its wavelength). Each name and cell has a comma before it;
-// a phase centre that is not known leaves its cell empty.
-std::string units_csv_header(const field_report* report);
-std::string units_csv_cells(const field_report* report, int half_angle_deg, double focal_length_mm);
+// The aperture efficiency of every whole-degree half-angle, index =
+// half-angle, filled at 20..90 and 0.0 elsewhere: the curve the page draws.
+degree_values aperture_by_half_angle(const field_report& report);
