@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "base/messages.h"
 #include "base/stop.h"
+#include "fields/aperture.h"
 #include "fields/field_report.h"
 #include "input/pattern_reader.h"
 #include "numeric/resample.h"
@@ -175,7 +176,9 @@ private:
 // replaces the named file only when the run has succeeded.
 class csv_output {
 public:
-    explicit csv_output(const std::optional<std::string>& name) {
+    // dish_mm: the dish's diameter in millimetres, when the frequency is
+    // known, for the columns in millimetres.
+    csv_output(const std::optional<std::string>& name, std::optional<double> dish_mm) : dish_mm_(dish_mm) {
         if (name) file_.emplace(*name);
     }
 
@@ -193,7 +196,7 @@ public:
         written_ = true;
         if (!file_->begin()) stop_run(std::cerr, messages::fill(messages::csv_unopenable, {name, file_->reason()}));
         std::ostringstream text;
-        write_results_csv(results, text, fields);
+        write_results_csv(results, text, fields, dish_mm_);
         if (!file_->write(text.str(), false)) refuse_write(file_->reason());
     }
 
@@ -206,6 +209,7 @@ public:
 
 private:
     std::optional<output_file> file_;
+    std::optional<double> dish_mm_;
     bool written_ = false;
 };
 
@@ -246,6 +250,13 @@ int talvorin_main(int argc, char* argv[]) {
 
     write_banner(std::cout);
     const diameters sizes = ask_diameters(given, standard_input_is_typed(), std::cin, std::cout);
+    // Struts as wide as the radius of a dish whose diameter was asked: the
+    // same usage error as when it is given, once the diameter is known.
+    if (!strut_fits(cl.field_options.flaws, sizes.dish)) {
+        std::cout.flush();
+        std::cerr << cl.strut_width_error;
+        return 2;
+    }
 
     // The first, second and third file names of the command line name the
     // E-plane file, the H-plane file and the output file; what is missing is
@@ -308,7 +319,9 @@ int talvorin_main(int argc, char* argv[]) {
     // once complete. The file is opened before the page's questions, so a
     // name that cannot be written is refused (or, for a person typing,
     // asked again) before the title is asked.
-    csv_output csv(cl.csv_name);
+    std::optional<double> dish_mm;
+    if (cl.field_options.wavelength_m) dish_mm = sizes.dish * *cl.field_options.wavelength_m * 1000.0;
+    csv_output csv(cl.csv_name, dish_mm);
     std::string ofname;
     std::optional<output_file> page;
     for (bool asked_before = false;; asked_before = true) {
