@@ -22,6 +22,7 @@
 #include "numeric/voltage.h"
 #include "output/output_file.h"
 #include "output/page_file.h"
+#include "page/beam_page.h"
 #include "page/page.h"
 #include "writers/console_tables.h"
 #include "writers/page_writers.h"
@@ -213,6 +214,22 @@ private:
     bool written_ = false;
 };
 
+// What the beam page shows: the beam at the user's f/D when given, else at
+// the half-angle of the largest gain.
+page::beam_page_input beam_page_of(const field_report& report, const page::page_answers& answers) {
+    page::beam_page_input input;
+    input.title = answers.title;
+    input.in_colour = answers.colour;
+    input.dish_wl = report.dish_wl;
+    if (report.own_dish_beam)
+        input.figures = *report.own_dish_beam;
+    else
+        input.figures = report.beam_row(report.best_gain_deg == 0 ? report.best_half_angle_deg : report.best_gain_deg);
+    input.angle_deg = report.page_beam.angle_deg;
+    input.powers = report.page_beam.powers;
+    return input;
+}
+
 }  // namespace
 
 int talvorin_main(int argc, char* argv[]) {
@@ -349,12 +366,33 @@ int talvorin_main(int argc, char* argv[]) {
         message_stream << messages::cannot_open_output << std::flush;
         refuse(messages::fill(messages::output_unopenable, {ofname, page->reason()}));
     }
+    // The beam page, when asked for: refused when it names another file of
+    // the run, begun now so that a name that cannot be written is refused
+    // before the questions.
+    std::optional<output_file> beam_page;
+    if (cl.beam_page_name) {
+        const std::string& name = *cl.beam_page_name;
+        if (is_same_file(name, e_name) || is_same_file(name, h_name))
+            stop_run(std::cerr, messages::fill(messages::beam_page_is_input, {name}));
+        if (is_same_file(name, ofname) || (cl.csv_name && is_same_file(name, *cl.csv_name)))
+            stop_run(std::cerr, messages::fill(messages::beam_page_is_output, {name}));
+        beam_page.emplace(name);
+        if (!beam_page->begin())
+            stop_run(std::cerr, messages::fill(messages::beam_page_unopenable, {name, beam_page->reason()}));
+    }
     const page_format format = page_format_of(ofname);
     if (names_an_image(ofname)) std::cerr << messages::fill(messages::image_ending_as_eps, {ofname});
     const page::page_answers answers = ask_page_answers(given, std::cin, std::cout);
     const page::drawing drawing =
         page::describe_page(e_plane, h_plane, results, sizes, answers, aperture ? &*aperture : nullptr);
     write_page_file(*page, page_in(format, drawing), format == page_format::pdf, message_stream);
+    if (beam_page) {
+        const page_format beam_format = page_format_of(beam_page->name());
+        const std::string text = drawing_in(beam_format, page::describe_beam_page(beam_page_of(*fields, answers)));
+        if (!beam_page->write(text, beam_format == page_format::pdf))
+            stop_run(std::cerr,
+                     messages::fill(messages::cannot_write_beam_page, {beam_page->name(), beam_page->reason()}));
+    }
 
     // The closing line before the files are in: a run whose standard output
     // is lost fails and leaves the old files as they were.
@@ -366,9 +404,13 @@ int talvorin_main(int argc, char* argv[]) {
         std::cerr << messages::cannot_write_stdout;
         return 1;
     }
-    // The page and the results file replace their names together, or neither.
-    if (output_file* failed = commit_together({&*page, csv.file()})) {
+    // The page, the beam page and the results file replace their names
+    // together, or none does.
+    if (output_file* failed = commit_together({&*page, beam_page ? &*beam_page : nullptr, csv.file()})) {
         if (failed == &*page) refuse_page_write(ofname, page->reason(), message_stream);
+        if (beam_page && failed == &*beam_page)
+            stop_run(std::cerr,
+                     messages::fill(messages::cannot_write_beam_page, {beam_page->name(), beam_page->reason()}));
         csv.refuse_write(failed->reason());
     }
     return 0;

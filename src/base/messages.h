@@ -117,6 +117,13 @@ inline constexpr const char csv_unopenable[] = "Cannot open CSV file {}: {}. \n"
 // system's reason.
 inline constexpr const char cannot_write_csv[] = "Cannot write CSV file {}: {}. \n";
 inline constexpr const char cannot_write_stdout[] = "Cannot write standard output. \n";
+inline constexpr const char beam_page_is_input[] = "Beam page {} is one of the input files; give another name. \n";
+inline constexpr const char beam_page_is_output[] =
+    "Beam page {} is the output file or the CSV file; give another name. \n";
+inline constexpr const char beam_page_unopenable[] = "Cannot open beam page {}: {}. \n";
+// Writing the beam page, or putting it in place, failed: its name and the
+// system's reason.
+inline constexpr const char cannot_write_beam_page[] = "Cannot write beam page {}: {}. \n";
 
 // Every text above, for the check against the manual page.
 inline constexpr const char* const all_texts[] = {
@@ -186,6 +193,10 @@ inline constexpr const char* const all_texts[] = {
     csv_unopenable,
     cannot_write_csv,
     cannot_write_stdout,
+    beam_page_is_input,
+    beam_page_is_output,
+    beam_page_unopenable,
+    cannot_write_beam_page,
 };
 
 }  // namespace messages
