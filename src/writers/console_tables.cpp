@@ -242,7 +242,7 @@ void write_field_tables(std::ostream& out, const field_report& report) {
         text += " Elevation " + general_text(report.scene.elevation_deg) + " degrees; sky " +
                 general_text(report.scene.sky_k) + " K, ground " + general_text(report.scene.ground_k) +
                 " K, receiver " + general_text(report.scene.receiver_k) + " K";
-        if (!report.receiver_given)
+        if (!report.receiver_given && report.scene.receiver_k == noise_scene{}.receiver_k)
             text += " (by default: a good low-noise amplifier at 1 to 3 GHz, noise figure about 0.55 dB)";
         text += ".\n";
     }
