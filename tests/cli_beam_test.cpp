@@ -292,3 +292,24 @@ TEST(cli_beam, the_beam_page_goes_in_with_the_other_files_or_none_does) {
 }
 
 }  // namespace
+
+namespace {
+
+// The README's worked example, the bundled NEC-2 feed on a 3 m dish at
+// 1296 MHz, prints the best line the README quotes.
+TEST(cli_beam, the_readme_example_prints_what_the_readme_says) {
+    const std::string readme = read_file(source_path("README.md"));
+    const std::size_t at = readme.find("    Best gain: half-angle");
+    ASSERT_NE(at, std::string::npos);
+    const std::string quoted = readme.substr(at + 4, readme.find('\n', at) - at - 4);
+    temp_dir dir;
+    const run_result r =
+        run_talvorin({"--beam", "--frequency", "1296", "--dish-m", "3", "--feed-m", "0.3", "--title", "Dipole, 3 m",
+                      "--mono", "--quiet", source_path("examples/nec/dipole_reflector_E.txt"),
+                      source_path("examples/nec/dipole_reflector_H.txt"), dir.file("dipole3m.eps")},
+                     "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\n " + quoted + "\n"), std::string::npos) << quoted;
+}
+
+}  // namespace

@@ -25,9 +25,13 @@ constexpr int orders_beyond = 40;
 // sums of J_n(u t) with t <= 1, which turn no faster than cos(u), so a step
 // of a quarter takes some 25 samples a turn and misses no lobe.
 constexpr double scan_step = 0.25;
-// A maximum found by golden section to this in u; the power there is then
-// within 1e-9 of its peak value.
-constexpr double peak_tolerance = 1e-7;
+// A maximum found by golden section to this in u; lobes are some pi wide in
+// u, so the power there is within about 1e-6 of its peak (5e-6 dB).
+constexpr double peak_tolerance = 1e-3;
+// The most the phase of J0(u t) moves across one part of a piece at the
+// largest u: four-point Gauss-Legendre rules then integrate cos(u t) to
+// about 1e-7 of the integral.
+constexpr double part_phase = 2.0;
 // A half-power angle found to this in u.
 constexpr double crossing_tolerance = 1e-12;
 
@@ -154,14 +158,27 @@ dish_beam::dish_beam(const feed_model& model, const field_efficiencies& f, doubl
     const double tan_edge = elementary::tan(0.5 * theta0 * radian_per_degree);
     const std::vector<double> ends = piece_ends(model.knots_deg(), blocked, theta0);
 
+    // The recurrences of Legendre's polynomials P_n and of Jacobi's P_n^(0,2)
+    // as p_(n+1) = (a_n x + b_n) p_n - c_n p_(n-1), their coefficients once.
+    std::vector<double> la(terms), lc(terms), ja(terms), jb(terms), jc(terms);
     std::vector<double> legendre(terms), jacobi(terms);
+    std::vector<double> p_re(terms), p_im(terms), q_re(terms), q_im(terms);
+    for (std::size_t n = 1; n + 1 < terms; ++n) {
+        const double m = static_cast<double>(n);
+        la[n] = (2.0 * m + 1.0) / (m + 1.0);
+        lc[n] = m / (m + 1.0);
+        const double d = 2.0 * (m + 1.0) * (m + 3.0) * (2.0 * m + 2.0);
+        ja[n] = (2.0 * m + 3.0) * (2.0 * m + 4.0) * (2.0 * m + 2.0) / d;
+        jb[n] = -4.0 * (2.0 * m + 3.0) / d;
+        jc[n] = 2.0 * m * (m + 2.0) * (2.0 * m + 4.0) / d;
+    }
     for (std::size_t p = 0; p + 1 < ends.size(); ++p) {
         const double a = ends[p], b = ends[p + 1];
-        // Parts of the piece: the phase of J0(u t) moves by at most a radian
-        // across each at u_max.
+        // Parts of the piece: the phase of J0(u t) moves by at most
+        // part_phase across each at u_max.
         const double t_span =
             (elementary::tan(0.5 * b * radian_per_degree) - elementary::tan(0.5 * a * radian_per_degree)) / tan_edge;
-        const int parts = std::max(1, static_cast<int>(std::ceil(u_max_ * t_span)));
+        const int parts = std::max(1, static_cast<int>(std::ceil(u_max_ * t_span / part_phase)));
         const double width = (b - a) / parts;
         for (int part = 0; part < parts; ++part) {
             const double mid = a + (part + 0.5) * width;
@@ -179,29 +196,33 @@ dish_beam::dish_beam(const feed_model& model, const field_efficiencies& f, doubl
                 const std::complex<double> g = weight * (0.5 * (field_a + field_c));
                 const std::complex<double> h = weight * (0.5 * (field_a - field_c));
                 if (field_a != field_c) has_cross_ = true;
-                // R_2k^0(t) = P_k(x) and R_(2k+2)^2(t) = t^2 P_k^(0,2)(x), x = 2t^2 - 1,
-                // by the recurrences of Legendre's and Jacobi's polynomials.
+                // R_2k^0(t) = P_k(x) and R_(2k+2)^2(t) = t^2 P_k^(0,2)(x), x = 2t^2 - 1.
                 const double t = tan_half / tan_edge;
                 const double x = 2.0 * t * t - 1.0;
-                legendre[0] = 1.0;
-                jacobi[0] = 1.0;
+                const std::complex<double> h_t2 = h * (t * t);
+                legendre[0] = jacobi[0] = 1.0;
                 if (terms > 1) {
                     legendre[1] = x;
                     jacobi[1] = 2.0 * x - 1.0;
                 }
                 for (std::size_t n = 1; n + 1 < terms; ++n) {
-                    const double m = static_cast<double>(n);
-                    legendre[n + 1] = ((2.0 * m + 1.0) * x * legendre[n] - m * legendre[n - 1]) / (m + 1.0);
-                    jacobi[n + 1] = ((2.0 * m + 3.0) * ((2.0 * m + 4.0) * (2.0 * m + 2.0) * x - 4.0) * jacobi[n] -
-                                     2.0 * m * (m + 2.0) * (2.0 * m + 4.0) * jacobi[n - 1]) /
-                                    (2.0 * (m + 1.0) * (m + 3.0) * (2.0 * m + 2.0));
+                    legendre[n + 1] = la[n] * x * legendre[n] - lc[n] * legendre[n - 1];
+                    jacobi[n + 1] = (ja[n] * x + jb[n]) * jacobi[n] - jc[n] * jacobi[n - 1];
                 }
+                // Four real sums side by side, which the compiler vectorises.
+                const double gr = g.real(), gi = g.imag(), hr = h_t2.real(), hi = h_t2.imag();
                 for (std::size_t n = 0; n < terms; ++n) {
-                    p_terms_[n] += g * legendre[n];
-                    q_terms_[n] += h * (t * t * jacobi[n]);
+                    p_re[n] += gr * legendre[n];
+                    p_im[n] += gi * legendre[n];
+                    q_re[n] += hr * jacobi[n];
+                    q_im[n] += hi * jacobi[n];
                 }
             }
         }
+    }
+    for (std::size_t n = 0; n < terms; ++n) {
+        p_terms_[n] = {p_re[n], p_im[n]};
+        q_terms_[n] = {q_re[n], q_im[n]};
     }
     axis_ = p_terms_.empty() ? 0.0 : p_terms_[0];
     for (std::size_t n = 0; n < terms; ++n) {
@@ -214,7 +235,10 @@ dish_beam::dish_beam(const feed_model& model, const field_efficiencies& f, doubl
 
 dish_beam::fields dish_beam::fields_at_u(double u) const {
     if (!(u > 0.0)) return {axis_, 0.0};
-    const std::size_t terms = p_terms_.size();
+    // The terms whose orders reach orders_beyond past u; the rest are below
+    // 1e-16 there.
+    const std::size_t terms =
+        std::min(p_terms_.size(), static_cast<std::size_t>((std::ceil(u) + orders_beyond) / 2.0) + 1);
     bessel::orders(u, static_cast<int>(2 * terms + 1), orders_);
     fields f;
     for (std::size_t n = 0; n < terms; ++n) {

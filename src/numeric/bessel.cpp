@@ -87,23 +87,30 @@ void orders(double x, int n_max, std::vector<double>& out) {
     }
     const int m = start_order(x, n_max);
     const double two_over_x = 2.0 / x;
+    // From x = 2 up the values grow by less than 1e200 from the start to
+    // J_0, so no scaling is needed there.
+    const bool may_overflow = x < 2.0;
     double above = 0.0;   // J_(k+1)
     double here = 1e-30;  // J_k, k = m
     double sum = 0.0;     // 2 (J_2 + J_4 + ...) so far
-    for (int k = m; k > 0; --k) {
+    const auto step = [&](int k) {
         const double below = k * two_over_x * here - above;  // J_(k-1)
         above = here;
         here = below;
         if (k % 2 == 0) sum += 2.0 * above;
-        if (k - 1 <= n_max) out[static_cast<std::size_t>(k - 1)] = here;
-        if (k <= n_max) out[static_cast<std::size_t>(k)] = above;
-        if (std::fabs(here) > rescale_above) {
+        if (may_overflow && std::fabs(here) > rescale_above) {
             const double scale = 1.0 / rescale_above;
             here *= scale;
             above *= scale;
             sum *= scale;
             for (double& v : out) v *= scale;
         }
+    };
+    int k = m;
+    for (; k > n_max + 1; --k) step(k);
+    for (; k > 0; --k) {
+        step(k);
+        out[static_cast<std::size_t>(k - 1)] = here;
     }
     const double norm = 1.0 / (here + sum);
     for (double& v : out) v *= norm;
