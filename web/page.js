@@ -11,6 +11,7 @@
   const debounceMs = 150;
   const workDir = '/run';
   const outPage = 'out/page';
+  const outBeam = 'out/beam';
   const outCsv = 'out/results.csv';
 
   const byId = (id) => document.getElementById(id);
@@ -281,7 +282,8 @@
       // user's dish with either.
       if (byId('fields').checked) args.push('--fields');
       if (byId('noise').checked) args.push('--noise');
-      if ((byId('fields').checked || byId('noise').checked) && byId('f-over-d').value.trim() !== '') {
+      if (byId('beam').checked) args.push('--beam');
+      if ((byId('fields').checked || byId('beam').checked || byId('noise').checked) && byId('f-over-d').value.trim() !== '') {
         args.push('--f-over-d=' + byId('f-over-d').value.trim());
       }
       if (byId('noise').checked) {
@@ -313,19 +315,25 @@
   }
 
   // Runs talvorin on a feed's answers, writing its page in format (svg,
-  // eps or pdf) and, with csv, the CSV file.
-  function runTalvorin(feed, patterns, format, csv) {
+  // eps or pdf), with csv the CSV file, and with beamFormat (and the beam
+  // asked for) the beam page in that format.
+  function runTalvorin(feed, patterns, format, csv, beamFormat) {
     const answers = answersOf(feed);
     const names = runNames(patterns);
     const args = answers.args.slice();
     if (csv) args.push('--csv', outCsv);
+    const beamName = beamFormat && wantsBeam() ? outBeam + '.' + beamFormat : null;
+    if (beamName) args.push('--beam-page', beamName);
     args.push('--', names.e, names.h, outPage + '.' + format);
     const run = runProgram('talvorin', args, answers.input,
                            { [names.e]: patterns.e.bytes, [names.h]: patterns.h.bytes },
-                           [outPage + '.' + format, outCsv]);
+                           [outPage + '.' + format, outCsv, ...(beamName ? [beamName] : [])]);
     run.names = names;
     return run;
   }
+
+  // The beam is asked for where this build has the field analysis.
+  function wantsBeam() { return fieldsSupported && byId('beam').checked; }
 
   // ---- Messages ---------------------------------------------------------
 
@@ -348,7 +356,7 @@
                      ['feed-position', /'--feed-position/], ['frequency', /'--frequency'/],
                      ['f-over-d', /f-over-d|f\/D/], ['elevation', /elevation/i], ['sky-k', /sky/i],
                      ['ground-k', /ground/i], ['receiver-k', /receiver/i], ['fields', /'--fields'/],
-                     ['noise', /'--noise'/]];
+                     ['noise', /'--noise'/], ['beam', /'--beam|^Beam page |beam page /]];
     for (const [id, pattern] of options) if (pattern.test(line)) return id;
     return null;
   }
@@ -403,8 +411,8 @@
 
       // The dish's answers are shared by every feed; the files, the title
       // and a feed's own diameter are its own.
-      const shared = ['dish', 'feed', 'colour', 'fields', 'f-over-d', 'noise', 'elevation', 'sky-k', 'ground-k',
-                      'receiver-k', ...unitIds];
+      const shared = ['dish', 'feed', 'colour', 'fields', 'f-over-d', 'noise', 'beam', 'elevation', 'sky-k',
+                      'ground-k', 'receiver-k', ...unitIds];
       const role = m.target === 'own-feed' ? 'feed' : m.target;
       const own = role !== null && (m.target === 'own-feed' || !shared.includes(role));
       const control = role === null ? null : own ? feed.element(role) : byId(role);
@@ -610,6 +618,11 @@
 
   // ---- The recalculation -------------------------------------------------
 
+  function clearBeam() {
+    clearSvg('beam-page', 'The beam page: no beam asked for');
+    for (const id of ['download-beam-svg', 'download-beam-eps', 'download-beam-pdf']) offer(byId(id), null);
+  }
+
   function schedule() {
     if (pending === 0) setBusy(1);
     clearTimeout(pending);
@@ -654,7 +667,7 @@
         if (feed.number === 1) first = null;
         continue;
       }
-      const run = runTalvorin(feed, patterns, 'svg', true);
+      const run = runTalvorin(feed, patterns, 'svg', true, feed.number === 1 ? 'svg' : null);
       feed.result = run;
       feed.patterns = patterns;
       showMessages(feed, messagesOf(run.stderr, feed, run.names, fromSim, feed.number === 1 ? null : 'other'),
@@ -680,10 +693,27 @@
           return run.status === 0 && bytes ? { bytes, name: stem + '.' + format, type: types[format] } : null;
         });
       }
+      const beamBytes = first.written[outBeam + '.svg'];
+      if (beamBytes) {
+        showSvg('beam-page', decoder.decode(beamBytes), 'The beam page: ' + (byId('title').value || stem));
+        offer(byId('download-beam-svg'), fixed(beamBytes, stem + '-beam.svg', types.svg));
+        for (const format of ['eps', 'pdf']) {
+          offer(byId('download-beam-' + format), () => {
+            const patterns = patternsOf(feed1);
+            if (!patterns.e || !patterns.h) return null;
+            const run = runTalvorin(feed1, patterns, 'svg', false, format);
+            const bytes = run.written[outBeam + '.' + format];
+            return run.status === 0 && bytes ? { bytes, name: stem + '-beam.' + format, type: types[format] } : null;
+          });
+        }
+      } else {
+        clearBeam();
+      }
       setState('Recalculated in ' + (performance.now() - started).toFixed(1) + ' ms.');
     } else {
       byId('table').textContent = '';
       clearSvg('page', 'The page: no page yet');
+      clearBeam();
       for (const id of ['download-svg', 'download-csv', 'download-eps', 'download-pdf']) offer(byId(id), null);
       setState(first ? 'No table: see the messages.' :
         'Choose the E-plane and H-plane pattern files, or a simulator output file.');
@@ -743,7 +773,7 @@
     for (const id of ['dish', 'feed', 'f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k', ...unitIds]) {
       byId(id).addEventListener('input', schedule);
     }
-    for (const id of ['colour', 'fields', 'noise']) byId(id).addEventListener('change', recalculate);
+    for (const id of ['colour', 'fields', 'noise', 'beam']) byId(id).addEventListener('change', recalculate);
     byId('add-feed').addEventListener('click', addFeed);
     byId('answers').addEventListener('submit', (event) => event.preventDefault());
 
@@ -756,7 +786,8 @@
       const help = runProgram('talvorin', ['--help'], '', {}, []);
       fieldsSupported = /--fields/.test(help.stdout);
       byId('analysis-note').hidden = fieldsSupported;
-      for (const id of ['fields', 'f-over-d', 'noise', 'elevation', 'sky-k', 'ground-k', 'receiver-k', ...unitIds]) {
+      for (const id of ['fields', 'f-over-d', 'noise', 'beam', 'elevation', 'sky-k', 'ground-k', 'receiver-k',
+                        ...unitIds]) {
         byId(id).disabled = !fieldsSupported;
       }
       const version = runProgram('talvorin', ['--version'], '', {}, []);
