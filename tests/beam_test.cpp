@@ -58,7 +58,8 @@ TEST(bessel, orders_obey_the_identities_at_every_argument) {
         for (std::size_t n = 1; n < j.size(); ++n) squares += 2.0 * j[n] * j[n];
         EXPECT_NEAR(squares, 1.0, 1e-14) << x;
         for (std::size_t n = 1; n + 1 < j.size(); ++n)
-            EXPECT_NEAR(j[n - 1] + j[n + 1], 2.0 * static_cast<double>(n) / x * j[n], 1e-13 * (1.0 + 2.0 * n / x))
+            EXPECT_NEAR(j[n - 1] + j[n + 1], 2.0 * static_cast<double>(n) / x * j[n],
+                        1e-13 * (1.0 + 2.0 * static_cast<double>(n) / x))
                 << x << " " << n;
         EXPECT_NEAR(bessel::j0(x), j[0], 1e-14) << x;
         EXPECT_NEAR(bessel::j2(x), j[2], 1e-14) << x;

@@ -103,6 +103,10 @@ double crossing(G g, double lo, double hi) {
 
 double decibels(double power_ratio) { return 10.0 * elementary::log10(power_ratio); }
 
+// asin(s) for s in [0, 1], through the arc tangent that gives the same bits
+// with every C library.
+double arc_sine(double s) { return elementary::atan2(s, std::sqrt(std::max(0.0, 1.0 - s * s))); }
+
 // What the scan of one plane's co-polar power has found so far, sample by
 // sample outward from the axis (where the power is 1).
 struct plane_scan {
@@ -279,7 +283,7 @@ beam_figures beam_figures_of(const dish_beam& beam, const field_efficiencies& f,
 
     const double degrees = 180.0 / pi;
     const double minimum_reach_u = beam.u_of(sidelobe_reach / dish_wl);
-    const double cross_reach_u = beam.u_of(std::asin(std::min(1.0, cross_polar_reach / dish_wl)));
+    const double cross_reach_u = beam.u_of(arc_sine(std::min(1.0, cross_polar_reach / dish_wl)));
     const double end_u = beam.u_max_;
 
     plane_scan e, h;
@@ -296,7 +300,7 @@ beam_figures beam_figures_of(const dish_beam& beam, const field_efficiencies& f,
         if ((e.done(u, minimum_reach_u) && h.done(u, minimum_reach_u) && u >= cross_reach_u) || u >= end_u) break;
     }
 
-    const auto angle_of_u = [&](double u) { return std::asin(std::min(1.0, u / (pi * dish_wl))); };
+    const auto angle_of_u = [&](double u) { return arc_sine(std::min(1.0, u / (pi * dish_wl))); };
     const auto width = [&](const plane_scan& s, bool e_plane) -> std::optional<double> {
         if (!s.half_found) return std::nullopt;
         const double u = crossing(

@@ -26,7 +26,10 @@ beam_curve curve_of(const dish_beam& beam, const field_efficiencies& f, double d
     beam_curve curve;
     curve.half_angle_deg = f.half_angle_deg;
     curve.f_over_d = f.f_over_d;
-    const double end = std::asin(std::min(1.0, 8.0 / dish_wl));
+    // asin(8/D), through the arc tangent that gives the same bits with
+    // every C library.
+    const double s = std::min(1.0, 8.0 / dish_wl);
+    const double end = elementary::atan2(s, std::sqrt(1.0 - s * s));
     for (int i = 0; i < curve_points; ++i) {
         const double psi = end * i / (curve_points - 1);
         curve.angle_deg.push_back(psi * (180.0 / 3.14159265358979323846));
