@@ -18,7 +18,8 @@ ways:
 
 Either way the folder must hold nothing else: no temporary file, no kept
 link. The scenarios: talvorin with an existing page and CSV file, for an
-EPS, a PDF and an SVG page; talvorin-nec with two existing pattern files.
+EPS, a PDF and an SVG page, and with an existing beam page too (beam);
+talvorin-nec with two existing pattern files.
 
     fault_sweep.py --preload build/tests/libfault_inject.so --talvorin build/talvorin \\
         --nec build/talvorin-nec --source . [--jobs 6] [--kinds write,rename] [--scenarios eps,nec]
@@ -42,6 +43,7 @@ SIGNALS = ["SIGINT", "SIGTERM"]
 UNIFORM = "0 0\n180 0\n"
 OLD_PAGE = b"%!PS-Adobe-3.0 EPSF-3.0\n% the page of an earlier run\n"
 OLD_CSV = b"what the last run wrote\n"
+OLD_BEAM = b"%PDF-1.4\n% the beam page of an earlier run\n"
 OLD_E = b"E-plane from an earlier run\n0 0\n180 -20\n"
 OLD_H = b"H-plane from an earlier run\n0 0\n180 -20\n"
 
@@ -73,6 +75,16 @@ def scenarios(args):
             {page: OLD_PAGE, "results.csv": OLD_CSV})
         s.independent = {"out.eps": uniform_page} if page == "out.eps" else {}
         made.append(s)
+    # The beam page goes in with the page and the CSV file, or none does.
+    s = Scenario(
+        "talvorin with its beam page beam",
+        [args.talvorin, "--dish", "10", "--feed", "1", "--title", "Uniform feed (reference)", "--mono",
+         "--csv", "results.csv", "--beam-page", "beam.pdf", "e.pat", "h.pat", "out.svg"],
+        {"e.pat": UNIFORM.encode(), "h.pat": UNIFORM.encode()},
+        ["out.svg", "beam.pdf", "results.csv"],
+        {"out.svg": OLD_PAGE, "beam.pdf": OLD_BEAM, "results.csv": OLD_CSV})
+    s.independent = {}
+    made.append(s)
     s = Scenario("talvorin-nec", [args.nec, "dipole_reflector.out", "E.txt", "H.txt"],
                  {"dipole_reflector.out": nec_out}, ["E.txt", "H.txt"], {"E.txt": OLD_E, "H.txt": OLD_H})
     s.independent = {}
@@ -161,7 +173,8 @@ def main():
     parser.add_argument("--source", required=True, help="the source tree (expected files, examples)")
     parser.add_argument("--jobs", type=int, default=6)
     parser.add_argument("--kinds", default=",".join(KINDS))
-    parser.add_argument("--scenarios", default="eps,pdf,svg,nec", help="which runs: eps, pdf, svg, nec")
+    parser.add_argument("--scenarios", default="eps,pdf,svg,beam,nec",
+                        help="which runs: eps, pdf, svg, beam, nec")
     parser.add_argument("--no-signals", action="store_true")
     args = parser.parse_args()
     args.preload = os.path.abspath(args.preload)
