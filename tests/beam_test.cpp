@@ -16,6 +16,7 @@
 #include "fields/feed_model.h"
 #include "fields/field_report.h"
 #include "numeric/bessel.h"
+#include "numeric/phasor.h"
 
 namespace {
 
@@ -82,6 +83,25 @@ TEST(bessel, agree_with_the_standard_library) {
 }
 #endif
 
+// The phasor of arithmetic alone against the C library's sine and cosine,
+// at every quadrant, near the quarter turns and out to large arguments.
+TEST(bessel, unit_phasor_is_cos_and_sin) {
+    for (double x = -300.0; x < 300.0; x += 0.01379) {
+        const std::complex<double> p = unit_phasor(x);
+        EXPECT_NEAR(p.real(), std::cos(x), 2e-16 * std::max(1.0, std::fabs(x) / 10)) << x;
+        EXPECT_NEAR(p.imag(), std::sin(x), 2e-16 * std::max(1.0, std::fabs(x) / 10)) << x;
+    }
+    for (int k = -8; k <= 8; ++k)
+        for (double d : {-1e-9, 0.0, 1e-9}) {
+            const double x = k * pi / 4 + d;
+            EXPECT_NEAR(unit_phasor(x).real(), std::cos(x), 2e-16) << x;
+            EXPECT_NEAR(unit_phasor(x).imag(), std::sin(x), 2e-16) << x;
+        }
+    for (double x : {1e5, 3e7}) EXPECT_NEAR(unit_phasor(x).imag(), std::sin(x), 1e-15);
+    for (double x = 0.0; x < 3.14; x += 0.001)
+        EXPECT_NEAR(half_angle_tan(x), std::tan(x / 2), 5e-16 * std::tan(x / 2) + 1e-300) << x;
+}
+
 using field_function = std::function<std::complex<double>(double theta_rad)>;
 
 // A cut of field f at the angles, as a pattern file would hold it.
@@ -146,7 +166,7 @@ TEST(beam, apertures_of_closed_form) {
             const double dish = 25.0;
             const feed_model model = aperture_feed(theta0, c.taper);
             const field_efficiencies f = dish_at(model, theta0, dish, 0.0);
-            const dish_beam beam(model, f, dish);
+            const dish_beam beam(model, f, dish, 0.0);
             const beam_figures b = beam_figures_of(beam, f, dish, f.aperture);
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(theta0));
             const double width = 2.0 * std::asin(c.half_width_u / (pi * dish)) / rad;
@@ -202,7 +222,7 @@ TEST(beam, fields_match_the_direct_integrals) {
         SCOPED_TRACE(c.name);
         const feed_model model(every_degree(c.a, c.with_phase), every_degree(c.c, c.with_phase));
         const field_efficiencies f = dish_at(model, c.theta0_deg, c.dish, c.feed);
-        const dish_beam beam(model, f, c.dish);
+        const dish_beam beam(model, f, c.dish, c.feed);
         const double z = f.has_phase_centre ? f.phase_centre_wl : 0.0;
         const double t0 = std::tan(c.theta0_deg * rad / 2);
         const auto direct = [&](double psi) {
@@ -248,7 +268,7 @@ TEST(beam, gain_on_the_axis_is_the_aperture_efficiency) {
         SCOPED_TRACE(c.name);
         const feed_model model(every_degree(c.a, c.with_phase), every_degree(c.c, c.with_phase));
         const field_efficiencies f = dish_at(model, c.theta0_deg, c.dish, c.feed);
-        const dish_beam beam(model, f, c.dish);
+        const dish_beam beam(model, f, c.dish, c.feed);
         constexpr int n = 36000;
         double total = 0.0;
         for (int i = 0; i <= n; ++i) {
@@ -273,7 +293,7 @@ TEST(beam, gain_on_the_axis_is_the_aperture_efficiency) {
 TEST(beam, the_wider_plane_of_the_feed_makes_the_narrower_beam) {
     const feed_model model(every_degree(cos_field(2), false), every_degree(cos_field(6), false));
     const field_efficiencies f = dish_at(model, 60, 30, 0);
-    const beam_figures b = beam_figures_of(dish_beam(model, f, 30), f, 30, f.aperture);
+    const beam_figures b = beam_figures_of(dish_beam(model, f, 30, 0.0), f, 30, f.aperture);
     ASSERT_TRUE(b.beamwidth_e_deg && b.beamwidth_h_deg && b.cross_polar_db);
     EXPECT_LT(*b.beamwidth_e_deg, *b.beamwidth_h_deg);
     EXPECT_LT(*b.cross_polar_db, -10.0);
@@ -284,7 +304,7 @@ TEST(beam, the_wider_plane_of_the_feed_makes_the_narrower_beam) {
 TEST(beam, a_dish_blocked_whole_has_no_figures) {
     const feed_model model(every_degree(cos_field(2), false), every_degree(cos_field(2), false));
     const field_efficiencies f = dish_at(model, 60, 10, 12);
-    const dish_beam beam(model, f, 10);
+    const dish_beam beam(model, f, 10, 12);
     const beam_figures b = beam_figures_of(beam, f, 10, f.aperture);
     EXPECT_FALSE(beam.has_axis());
     EXPECT_FALSE(b.gain_dbi || b.beamwidth_e_deg || b.sidelobe_e_db || b.cross_polar_db);

@@ -6,6 +6,7 @@
 #include "fields/quadrature.h"
 #include "numeric/bessel.h"
 #include "numeric/elementary.h"
+#include "numeric/phasor.h"
 
 namespace {
 
@@ -101,11 +102,11 @@ double crossing(G g, double lo, double hi) {
     return 0.5 * (lo + hi);
 }
 
-double decibels(double power_ratio) { return 10.0 * elementary::log10(power_ratio); }
+double decibels(double power_ratio) { return 10.0 * portable::log10(power_ratio); }
 
 // asin(s) for s in [0, 1], through the arc tangent that gives the same bits
 // with every C library.
-double arc_sine(double s) { return elementary::atan2(s, std::sqrt(std::max(0.0, 1.0 - s * s))); }
+double arc_sine(double s) { return portable::atan2(s, std::sqrt(std::max(0.0, 1.0 - s * s))); }
 
 // What the scan of one plane's co-polar power has found so far, sample by
 // sample outward from the axis (where the power is 1).
@@ -148,19 +149,53 @@ struct plane_scan {
 
 }  // namespace
 
-dish_beam::dish_beam(const feed_model& model, const field_efficiencies& f, double dish_wl) : dish_wl_(dish_wl) {
+beam_nodes::beam_nodes(const feed_model& model) : model_(model) {
+    bounds_ = piece_ends(model.knots_deg(), 0.0, 90.0);
+    for (double b : bounds_) bound_tans_.push_back(half_angle_tan(b * radian_per_degree));
+    for (std::size_t p = 0; p + 1 < bounds_.size(); ++p) {
+        const double mid = 0.5 * (bounds_[p] + bounds_[p + 1]);
+        const double half = 0.5 * (bounds_[p + 1] - bounds_[p]);
+        for (int k = 0; k < 4; ++k) nodes_.push_back(make_node(mid + half * gauss4::node[k], half * gauss4::weight[k]));
+    }
+}
+
+beam_nodes::node beam_nodes::make_node(double theta_deg, double weight_deg) const {
+    node n;
+    std::complex<double> a, c;
+    model_.portable_fields_at(theta_deg, a, c);
+    n.theta_deg = theta_deg;
+    n.weight_rad = weight_deg * radian_per_degree;
+    n.tan_half = half_angle_tan(theta_deg * radian_per_degree);
+    n.co = 0.5 * (a + c);
+    n.xp = 0.5 * (a - c);
+    return n;
+}
+
+dish_beam::dish_beam(const beam_nodes& nodes, const field_efficiencies& f, double dish_wl, double block_wl)
+    : dish_wl_(dish_wl) {
     reach_rad_ = std::min(pi / 2.0, beam_reach / dish_wl);
-    u_max_ = pi * dish_wl * elementary::sin(reach_rad_);
+    u_max_ = pi * dish_wl * unit_phasor(reach_rad_).imag();
     const int n_max = static_cast<int>(std::ceil(u_max_)) + orders_beyond;
     const std::size_t terms = static_cast<std::size_t>(n_max / 2);
     p_terms_.assign(terms, 0.0);
     q_terms_.assign(terms, 0.0);
 
     const double theta0 = f.half_angle_deg;
-    const double blocked = std::min(f.blocked_angle_deg, theta0);
     const double z = f.has_phase_centre ? f.phase_centre_wl : 0.0;
-    const double tan_edge = elementary::tan(0.5 * theta0 * radian_per_degree);
-    const std::vector<double> ends = piece_ends(model.knots_deg(), blocked, theta0);
+    const double tan_edge = half_angle_tan(theta0 * radian_per_degree);
+    // tan(theta_b / 2) = d / 4f = (d / D) tan(theta0 / 2); a disc as large as
+    // the dish blocks it all.
+    const double blocked =
+        block_wl >= dish_wl ? theta0
+                            : std::min(theta0, 2.0 * portable::atan2(block_wl * tan_edge, dish_wl) / radian_per_degree);
+    const std::vector<double> ends = piece_ends(nodes.model().knots_deg(), blocked, theta0);
+    const std::vector<double>& bounds = nodes.bounds_deg();
+    // tan(theta/2) at an end: kept where it is a bound of the stored pieces.
+    const auto tan_at = [&](double deg) {
+        const auto it = std::lower_bound(bounds.begin(), bounds.end(), deg);
+        if (it != bounds.end() && *it == deg) return nodes.bound_tans()[static_cast<std::size_t>(it - bounds.begin())];
+        return half_angle_tan(deg * radian_per_degree);
+    };
 
     // The recurrences of Legendre's polynomials P_n and of Jacobi's P_n^(0,2)
     // as p_(n+1) = (a_n x + b_n) p_n - c_n p_(n-1), their coefficients once.
@@ -176,52 +211,53 @@ dish_beam::dish_beam(const feed_model& model, const field_efficiencies& f, doubl
         jb[n] = -4.0 * (2.0 * m + 3.0) / d;
         jc[n] = 2.0 * m * (m + 2.0) * (2.0 * m + 4.0) / d;
     }
+    const auto add = [&](const beam_nodes::node& n) {
+        const double tan_half = n.tan_half;
+        // cos(theta) from tan(theta/2).
+        const double cos_theta = (1.0 - tan_half * tan_half) / (1.0 + tan_half * tan_half);
+        const std::complex<double> weight = (n.weight_rad * tan_half) * unit_phasor(-2.0 * pi * z * cos_theta);
+        const std::complex<double> g = weight * n.co;
+        const std::complex<double> h = weight * n.xp;
+        if (n.xp != 0.0) has_cross_ = true;
+        // R_2k^0(t) = P_k(x) and R_(2k+2)^2(t) = t^2 P_k^(0,2)(x), x = 2t^2 - 1.
+        const double t = tan_half / tan_edge;
+        const double x = 2.0 * t * t - 1.0;
+        const std::complex<double> h_t2 = h * (t * t);
+        legendre[0] = jacobi[0] = 1.0;
+        if (terms > 1) {
+            legendre[1] = x;
+            jacobi[1] = 2.0 * x - 1.0;
+        }
+        for (std::size_t k = 1; k + 1 < terms; ++k) {
+            legendre[k + 1] = la[k] * x * legendre[k] - lc[k] * legendre[k - 1];
+            jacobi[k + 1] = (ja[k] * x + jb[k]) * jacobi[k] - jc[k] * jacobi[k - 1];
+        }
+        // Four real sums side by side.
+        const double gr = g.real(), gi = g.imag(), hr = h_t2.real(), hi = h_t2.imag();
+        for (std::size_t k = 0; k < terms; ++k) {
+            p_re[k] += gr * legendre[k];
+            p_im[k] += gi * legendre[k];
+            q_re[k] += hr * jacobi[k];
+            q_im[k] += hi * jacobi[k];
+        }
+    };
     for (std::size_t p = 0; p + 1 < ends.size(); ++p) {
         const double a = ends[p], b = ends[p + 1];
         // Parts of the piece: the phase of J0(u t) moves by at most
         // part_phase across each at u_max.
-        const double t_span =
-            (elementary::tan(0.5 * b * radian_per_degree) - elementary::tan(0.5 * a * radian_per_degree)) / tan_edge;
+        const double t_span = (tan_at(b) - tan_at(a)) / tan_edge;
         const int parts = std::max(1, static_cast<int>(std::ceil(u_max_ * t_span / part_phase)));
+        const auto stored = std::lower_bound(bounds.begin(), bounds.end(), a);
+        if (parts == 1 && stored != bounds.end() && *stored == a && stored + 1 != bounds.end() && stored[1] == b) {
+            const beam_nodes::node* four = nodes.piece(static_cast<std::size_t>(stored - bounds.begin()));
+            for (int k = 0; k < 4; ++k) add(four[k]);
+            continue;
+        }
         const double width = (b - a) / parts;
         for (int part = 0; part < parts; ++part) {
             const double mid = a + (part + 0.5) * width;
             const double half = 0.5 * width;
-            for (int k = 0; k < 4; ++k) {
-                const double theta_deg = mid + half * gauss4::node[k];
-                std::complex<double> field_a, field_c;
-                model.fields_at(theta_deg, field_a, field_c);
-                const double theta = theta_deg * radian_per_degree;
-                const double tan_half = elementary::tan(0.5 * theta);
-                const double angle = -2.0 * pi * z * elementary::cos(theta);
-                const std::complex<double> weight =
-                    (half * gauss4::weight[k] * radian_per_degree * tan_half) *
-                    std::complex<double>(elementary::cos(angle), elementary::sin(angle));
-                const std::complex<double> g = weight * (0.5 * (field_a + field_c));
-                const std::complex<double> h = weight * (0.5 * (field_a - field_c));
-                if (field_a != field_c) has_cross_ = true;
-                // R_2k^0(t) = P_k(x) and R_(2k+2)^2(t) = t^2 P_k^(0,2)(x), x = 2t^2 - 1.
-                const double t = tan_half / tan_edge;
-                const double x = 2.0 * t * t - 1.0;
-                const std::complex<double> h_t2 = h * (t * t);
-                legendre[0] = jacobi[0] = 1.0;
-                if (terms > 1) {
-                    legendre[1] = x;
-                    jacobi[1] = 2.0 * x - 1.0;
-                }
-                for (std::size_t n = 1; n + 1 < terms; ++n) {
-                    legendre[n + 1] = la[n] * x * legendre[n] - lc[n] * legendre[n - 1];
-                    jacobi[n + 1] = (ja[n] * x + jb[n]) * jacobi[n] - jc[n] * jacobi[n - 1];
-                }
-                // Four real sums side by side, which the compiler vectorises.
-                const double gr = g.real(), gi = g.imag(), hr = h_t2.real(), hi = h_t2.imag();
-                for (std::size_t n = 0; n < terms; ++n) {
-                    p_re[n] += gr * legendre[n];
-                    p_im[n] += gi * legendre[n];
-                    q_re[n] += hr * jacobi[n];
-                    q_im[n] += hi * jacobi[n];
-                }
-            }
+            for (int k = 0; k < 4; ++k) add(nodes.make_node(mid + half * gauss4::node[k], half * gauss4::weight[k]));
         }
     }
     for (std::size_t n = 0; n < terms; ++n) {
@@ -255,7 +291,7 @@ dish_beam::fields dish_beam::fields_at_u(double u) const {
 }
 
 double dish_beam::u_of(double psi_rad) const {
-    return std::min(u_max_, pi * dish_wl_ * elementary::sin(std::min(std::max(psi_rad, 0.0), reach_rad_)));
+    return std::min(u_max_, pi * dish_wl_ * unit_phasor(std::min(std::max(psi_rad, 0.0), reach_rad_)).imag());
 }
 
 beam_powers dish_beam::powers_at_u(double u) const {

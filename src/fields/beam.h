@@ -24,6 +24,36 @@ struct beam_figures {
     std::optional<double> cross_polar_db;  // 45-degree plane's cross-polar peak relative to the co-polar axis
 };
 
+// The feed's fields at the quadrature points of the field analysis's pieces
+// (every whole degree and every angle of the files) from 0 to 90 degrees,
+// found once for every half-angle's beam, each through the program's own
+// elementary functions, so that the beam is the same to the last bit with
+// every standard library.
+class beam_nodes {
+public:
+    explicit beam_nodes(const feed_model& model);
+
+    struct node {
+        double theta_deg = 0.0;
+        double weight_rad = 0.0;  // of the four-point rule
+        double tan_half = 0.0;    // tan(theta/2)
+        std::complex<double> co, xp;
+    };
+    const feed_model& model() const { return model_; }
+    // The pieces' ends, 0 to 90 degrees, and tan(theta/2) at each.
+    const std::vector<double>& bounds_deg() const { return bounds_; }
+    const std::vector<double>& bound_tans() const { return bound_tans_; }
+    // The four nodes of piece p (bounds p to p + 1).
+    const node* piece(std::size_t p) const { return &nodes_[4 * p]; }
+    // A node anywhere, found the same way.
+    node make_node(double theta_deg, double weight_deg) const;
+
+private:
+    const feed_model& model_;
+    std::vector<double> bounds_, bound_tans_;
+    std::vector<node> nodes_;
+};
+
 // The powers of the dish's far field at one angle off its axis, relative to
 // the co-polar power on the axis.
 struct beam_powers {
@@ -52,12 +82,15 @@ struct beam_powers {
 // number of points the integrals take. The integrals are four-point
 // Gauss-Legendre rules on the field analysis's pieces (every whole degree
 // and every angle of the files), each split until the phase of J0(u t)
-// moves by at most a radian across a part at the largest u used.
+// moves by at most two radians across a part at the largest u used.
 class dish_beam {
 public:
-    // The beam of a dish of diameter dish_wl wavelengths at the half-angle,
-    // blocked angle and phase centre of f.
-    dish_beam(const feed_model& model, const field_efficiencies& f, double dish_wl);
+    // The beam of a dish of diameter dish_wl wavelengths with a central
+    // disc of diameter block_wl at the half-angle and phase centre of f (the
+    // blocked angle found again, by the program's own arc tangent).
+    dish_beam(const beam_nodes& nodes, const field_efficiencies& f, double dish_wl, double block_wl);
+    dish_beam(const feed_model& model, const field_efficiencies& f, double dish_wl, double block_wl)
+        : dish_beam(beam_nodes(model), f, dish_wl, block_wl) {}
 
     // Whether the co-polar field on the axis is other than zero; without it
     // no power can be relative to it.

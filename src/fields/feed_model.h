@@ -58,6 +58,10 @@ public:
     bool has_phase() const { return has_phase_; }
     // A and C at theta degrees off the axis.
     void fields_at(double theta_deg, std::complex<double>& a, std::complex<double>& c) const;
+    // A and C as fields_at gives them, through the program's own exponential
+    // and unit_phasor on every build, so that every standard library gives
+    // the same bits (the dish's beam sums thousands of them).
+    void portable_fields_at(double theta_deg, std::complex<double>& a, std::complex<double>& c) const;
     // Both powers |A|^2 and |C|^2 at theta degrees.
     void powers_at(double theta_deg, double& a2, double& c2) const;
     // The angles of both files between 0 and 180 degrees (exclusive), sorted:

@@ -24,7 +24,7 @@ constexpr double series_below = 1e-3;
 // enough that the start's error falls below 1e-16 of the values kept.
 int start_order(double x, int n_max) {
     const double top = std::max(static_cast<double>(n_max), x);
-    int m = static_cast<int>(top + 6.0 * std::cbrt(top + 1.0)) + 24;
+    int m = static_cast<int>(top + 3.0 * std::sqrt(top)) + 28;
     return m + (m % 2);  // even, so that the normalising sum ends on J_0
 }
 
@@ -48,7 +48,7 @@ double hankel(int n, double x) {
     }
     // chi = x - (2n + 1) pi / 4, reduced exactly in quarter turns.
     const double chi = x - (2.0 * n + 1.0) * (pi / 4.0);
-    return std::sqrt(2.0 / (pi * x)) * (p * elementary::cos(chi) - q * elementary::sin(chi));
+    return std::sqrt(2.0 / (pi * x)) * (p * portable::cos(chi) - q * portable::sin(chi));
 }
 
 double single_order(int n, double x) {

@@ -50,7 +50,7 @@ double angle_step(double span) {
 // The decimals a step's labels need.
 int step_decimals(double step) { return step >= 1.0 ? 0 : step >= 0.1 ? 1 : 2; }
 
-double decibels(double power) { return power > 0.0 ? 10.0 * elementary::log10(power) : -1000.0; }
+double decibels(double power) { return power > 0.0 ? 10.0 * portable::log10(power) : -1000.0; }
 
 }  // namespace
 
