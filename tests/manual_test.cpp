@@ -272,6 +272,7 @@ TEST(manual, documents_every_option_of_the_help) {
                                               "--beam",
                                               "--beam-page",
                                               "--quiet",
+                                              "--recover",
                                               "-h",
                                               "--help",
                                               "--version"}));
