@@ -334,7 +334,9 @@ void aperture_analysis::phased_integrals(double from_deg, double to_deg, double 
         // The products written out, as every standard library forms them.
         double a_re = 0.0, a_im = 0.0, b_re = 0.0, b_im = 0.0;
         for_each_node(0.0, theta_deg, [&](const node& n) {
-            const double angle = -2.0 * pi * z * n.cos_theta;
+            // The whole turns of z cos(theta) taken off exactly first, so
+            // that any z, however far, gives an angle within half a turn.
+            const double angle = -2.0 * pi * std::remainder(z * n.cos_theta, 1.0);
             const double c = portable::cos(angle), s = portable::sin(angle);
             a_re += n.g.real() * c - n.g.imag() * s;
             a_im += n.g.real() * s + n.g.imag() * c;
