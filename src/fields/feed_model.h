@@ -58,6 +58,10 @@ public:
     bool has_phase() const { return has_phase_; }
     // A and C at theta degrees off the axis.
     void fields_at(double theta_deg, std::complex<double>& a, std::complex<double>& c) const;
+    // The same, with the program's own power of ten, sine and cosine on
+    // every build (portable::), for sums whose every digit the browser's
+    // build must share with the console's.
+    void portable_fields_at(double theta_deg, std::complex<double>& a, std::complex<double>& c) const;
     // Both powers |A|^2 and |C|^2 at theta degrees.
     void powers_at(double theta_deg, double& a2, double& c2) const;
     // The angles of both files between 0 and 180 degrees (exclusive), sorted:
