@@ -58,9 +58,10 @@ public:
     bool has_phase() const { return has_phase_; }
     // A and C at theta degrees off the axis.
     void fields_at(double theta_deg, std::complex<double>& a, std::complex<double>& c) const;
-    // A and C as fields_at gives them, through the program's own exponential
-    // and unit_phasor on every build, so that every standard library gives
-    // the same bits (the dish's beam sums thousands of them).
+    // A and C as fields_at gives them, through the program's own power of ten
+    // and unit_phasor on every build, for sums whose every digit the
+    // browser's build must share with the console's (the struts' and the
+    // feed position's, and the dish's beam, which sums thousands).
     void portable_fields_at(double theta_deg, std::complex<double>& a, std::complex<double>& c) const;
     // Both powers |A|^2 and |C|^2 at theta degrees.
     void powers_at(double theta_deg, double& a2, double& c2) const;
