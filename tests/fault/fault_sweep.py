@@ -124,7 +124,7 @@ def scenarios(args):
     s.recover = [args.import_, "feed.ffe", "X.txt", "Y.txt"]
     s.recover_outputs = ["X.txt", "Y.txt"]
     made.append(s)
-    for scenario in made[:3]:
+    for scenario in made[:4]:
         scenario.recover = [args.talvorin, "--recover", "."]
     return made
 
