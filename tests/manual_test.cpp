@@ -270,6 +270,7 @@ TEST(manual, documents_every_option_of_the_help) {
                                               "--feed-position",
                                               "--feed-position-mm",
                                               "--quiet",
+                                              "--recover",
                                               "-h",
                                               "--help",
                                               "--version"}));
