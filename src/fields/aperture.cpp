@@ -340,50 +340,41 @@ bool strut_fits(const dish_flaws& flaws, double dish_wl) {
 
 void aperture_analysis::phased_integrals(double from_deg, double to_deg, double z, std::complex<double>& with_tan,
                                          std::complex<double>& plain) const {
-    // From 0 to each end, over nodes made with the program's own functions,
-    // and with its own sine and cosine for the turns: the C library's
-    // functions are a last bit off at some angles, which the CSV file's 17
-    // digits would show against the builds that use the program's own (the
-    // browser's).
-    const auto from_zero = [&](double theta_deg, std::complex<double>& a, std::complex<double>& b) {
-        a = b = 0.0;
-        // The products written out, as every standard library forms them.
-        double a_re = 0.0, a_im = 0.0, b_re = 0.0, b_im = 0.0;
-        for_each_node(
-            0.0, theta_deg,
-            [&](const node& n) {
-                // The whole turns of z cos(theta) taken off exactly first, so
-                // that any z, however far, gives an angle within half a turn.
-                const double angle = -2.0 * pi * std::remainder(z * n.cos_theta, 1.0);
-                const double c = portable::cos(angle), s = portable::sin(angle);
-                a_re += n.g.real() * c - n.g.imag() * s;
-                a_im += n.g.real() * s + n.g.imag() * c;
-                b_re += n.h.real() * c - n.h.imag() * s;
-                b_im += n.h.real() * s + n.h.imag() * c;
-            },
-            true);
-        a = {a_re, a_im};
-        b = {b_re, b_im};
-    };
-    std::complex<double> inner_with_tan, inner_plain;
-    from_zero(to_deg, with_tan, plain);
-    from_zero(from_deg, inner_with_tan, inner_plain);
-    with_tan -= inner_with_tan;
-    plain -= inner_plain;
+    // Over nodes made with the program's own functions, and with its own
+    // sine and cosine for the turns: the C library's functions are a last
+    // bit off at some angles, which the CSV file's 17 digits would show
+    // against the builds that use the program's own (the browser's). The
+    // products are written out, as every standard library forms them.
+    double a_re = 0.0, a_im = 0.0, b_re = 0.0, b_im = 0.0;
+    for_each_node(
+        from_deg, to_deg,
+        [&](const node& n) {
+            // The whole turns of z cos(theta) taken off exactly first, so
+            // that any z, however far, gives an angle within half a turn.
+            const double angle = -2.0 * pi * std::remainder(z * n.cos_theta, 1.0);
+            // No turn at all where z is 0 (files without phases): no sine or
+            // cosine to take.
+            const double c = angle == 0.0 ? 1.0 : portable::cos(angle), s = angle == 0.0 ? 0.0 : portable::sin(angle);
+            a_re += n.g.real() * c - n.g.imag() * s;
+            a_im += n.g.real() * s + n.g.imag() * c;
+            b_re += n.h.real() * c - n.h.imag() * s;
+            b_im += n.h.real() * s + n.h.imag() * c;
+        },
+        true);
+    with_tan = {a_re, a_im};
+    plain = {b_re, b_im};
 }
 
 double aperture_analysis::strut_factor(const field_efficiencies& r, double dish_wl, const dish_flaws& flaws,
-                                       double z) const {
+                                       const std::complex<double>& open, const std::complex<double>& plain) const {
     if (flaws.struts == 0) return 1.0;
-    std::complex<double> open, plain;
-    phased_integrals(r.blocked_angle_deg, r.half_angle_deg, z, open, plain);
-    if (!(std::norm(open) > 0.0)) return 0.0;
+    const double open_power = open.real() * open.real() + open.imag() * open.imag();
+    if (!(open_power > 0.0)) return 0.0;
     const double focal_wl = dish_wl * r.f_over_d;
     const double k = flaws.struts * flaws.strut_width_wl / (4.0 * pi * focal_wl);
     // S = k plain; Re S/(F - B) and |F - B - S|^2 / |F - B|^2 without a
     // complex division, whose rounding differs between standard libraries.
     const double s_re = k * plain.real(), s_im = k * plain.imag();
-    const double open_power = open.real() * open.real() + open.imag() * open.imag();
     if (!((s_re * open.real() + s_im * open.imag()) / open_power < 1.0)) return 0.0;
     const double left_re = open.real() - s_re, left_im = open.imag() - s_im;
     return (left_re * left_re + left_im * left_im) / open_power;
@@ -391,7 +382,12 @@ double aperture_analysis::strut_factor(const field_efficiencies& r, double dish_
 
 void aperture_analysis::add_flaws(field_efficiencies& r, double dish_wl, const dish_flaws& flaws) const {
     r.surface = flaws.surface_rms_wl ? surface_efficiency(*flaws.surface_rms_wl) : 1.0;
-    r.struts = strut_factor(r, dish_wl, flaws, r.phase_centre_wl);
+    r.struts = 1.0;
+    if (flaws.struts > 0) {
+        std::complex<double> open, plain;
+        phased_integrals(r.blocked_angle_deg, r.half_angle_deg, r.phase_centre_wl, open, plain);
+        r.struts = strut_factor(r, dish_wl, flaws, open, plain);
+    }
     r.aperture = r.spillover * r.polarisation * r.taper * r.phase * r.blockage * r.surface * r.struts;
 }
 
@@ -404,6 +400,8 @@ double aperture_analysis::at_position(const field_efficiencies& r, double dish_w
     for_each_node(
         0.0, r.half_angle_deg, [&](const node& n) { in_phase += n.co_amplitude; }, true);
     // The phase factor times the blockage factor: |J(z)|^2 / [int |CO| tan]^2.
-    const double phase_and_blockage = ratio(std::norm(open), in_phase * in_phase);
-    return r.spillover * r.polarisation * r.taper * phase_and_blockage * r.surface * strut_factor(r, dish_wl, flaws, z);
+    const double open_power = open.real() * open.real() + open.imag() * open.imag();
+    const double phase_and_blockage = ratio(open_power, in_phase * in_phase);
+    return r.spillover * r.polarisation * r.taper * phase_and_blockage * r.surface *
+           strut_factor(r, dish_wl, flaws, open, plain);
 }

@@ -115,8 +115,10 @@ private:
     // node.
     void phased_integrals(double from_deg, double to_deg, double z, std::complex<double>& with_tan,
                           std::complex<double>& plain) const;
-    // The strut efficiency at z of r's dish (add_flaws).
-    double strut_factor(const field_efficiencies& r, double dish_wl, const dish_flaws& flaws, double z) const;
+    // The strut efficiency of r's dish (add_flaws) from the two integrals of
+    // phased_integrals over its unblocked angles at one z.
+    double strut_factor(const field_efficiencies& r, double dish_wl, const dish_flaws& flaws,
+                        const std::complex<double>& open, const std::complex<double>& plain) const;
     // Every integral from 0 to one angle, and the series of
     // int CO exp(-j 2 pi z cos theta) tan(theta/2) in powers of (z - z_ref):
     // series[n] = sum of g exp(-j 2 pi z_ref cos) (cos - centre)^n / n!,
