@@ -341,7 +341,7 @@ bool strut_fits(const dish_flaws& flaws, double dish_wl) {
 void aperture_analysis::phased_integrals(double from_deg, double to_deg, double z, std::complex<double>& with_tan,
                                          std::complex<double>& plain) const {
     // Over nodes made with the program's own functions, and with its own
-    // sine and cosine for the turns: the C library's functions are a last
+    // cosine and sine for the turns (cos_sin): the C library's functions are a last
     // bit off at some angles, which the CSV file's 17 digits would show
     // against the builds that use the program's own (the browser's). The
     // products are written out, as every standard library forms them.
@@ -354,7 +354,8 @@ void aperture_analysis::phased_integrals(double from_deg, double to_deg, double 
             const double angle = -2.0 * pi * std::remainder(z * n.cos_theta, 1.0);
             // No turn at all where z is 0 (files without phases): no sine or
             // cosine to take.
-            const double c = angle == 0.0 ? 1.0 : portable::cos(angle), s = angle == 0.0 ? 0.0 : portable::sin(angle);
+            double c = 1.0, s = 0.0;
+            if (angle != 0.0) portable::cos_sin(angle, c, s);
             a_re += n.g.real() * c - n.g.imag() * s;
             a_im += n.g.real() * s + n.g.imag() * c;
             b_re += n.h.real() * c - n.h.imag() * s;
