@@ -139,6 +139,11 @@ std::vector<double> edge_values() {
         values.push_back(n / 8.0);
         values.push_back(n / 64.0 + 1000.0);
     }
+    // odd / 2^j: j decimals exactly, so a tie one decimal earlier, and ties
+    // of the significant digits, with the tie's bit anywhere in the
+    // product's 128 bits.
+    for (int j = 1; j <= 120; ++j)
+        for (double odd : {1.0, 3.0, 12345.0, 987654321.0, 9007199254740991.0}) values.push_back(std::ldexp(odd, -j));
     return values;
 }
 

@@ -114,6 +114,85 @@ bool round_off(std::uint64_t& n, int drop) {
     return round_off_by_count(n, drop, std::make_index_sequence<18>{});
 }
 
+// a * 10^k rounded half to even to a whole number, exactly: a is
+// significand * 2^-shift with a 53-bit significand, so the product is a
+// 117-bit whole number over a power of two, and the rounding needs only its
+// bits. False where a is not of that form with shift 1..127 (a whole
+// number from 2^52, a tiny number) or the result takes more than 64 bits;
+// the callers then ask the digits of {fmt}. a is finite and above zero;
+// k is 0..19.
+bool exact_scaled(double a, int k, std::uint64_t& n) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52);
+    if (biased == 0) return false;  // subnormal
+    const std::uint64_t significand = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int shift = 1075 - biased;
+    if (shift < 1 || shift > 127) return false;
+    std::uint64_t whole = 0;
+    bool half = false, beyond = false;  // the bit below the whole part; any bit below that
+#ifdef __SIZEOF_INT128__
+    __extension__ typedef unsigned __int128 wide;
+    const wide product = static_cast<wide>(significand) * powers_of_ten[k];
+    const wide whole_part = product >> shift;
+    if ((whole_part >> 64) != 0) return false;
+    whole = static_cast<std::uint64_t>(whole_part);
+    const wide rest = product - (whole_part << shift), one_half = static_cast<wide>(1) << (shift - 1);
+    half = rest >= one_half;
+    beyond = (rest & (one_half - 1)) != 0;
+#else
+    // The product in two halves, from four 32-bit products.
+    const std::uint64_t t = powers_of_ten[k];
+    const std::uint64_t m0 = significand & 0xffffffffu, m1 = significand >> 32;
+    const std::uint64_t t0 = t & 0xffffffffu, t1 = t >> 32;
+    const std::uint64_t p00 = m0 * t0, p01 = m0 * t1, p10 = m1 * t0, p11 = m1 * t1;
+    const std::uint64_t middle = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+    const std::uint64_t low = (middle << 32) | (p00 & 0xffffffffu);
+    const std::uint64_t high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+    if (shift < 64) {
+        if ((high >> shift) != 0) return false;
+        whole = (low >> shift) | (high << (64 - shift));
+        half = ((low >> (shift - 1)) & 1u) != 0;
+        beyond = (low & ((std::uint64_t(1) << (shift - 1)) - 1)) != 0;
+    } else {
+        whole = shift == 64 ? high : high >> (shift - 64);
+        const int below = shift - 1;  // the half bit's place
+        half = below < 64 ? ((low >> below) & 1u) != 0 : ((high >> (below - 64)) & 1u) != 0;
+        beyond = below < 64 ? (low & ((std::uint64_t(1) << below) - 1)) != 0
+                            : low != 0 || (high & ((std::uint64_t(1) << (below - 64)) - 1)) != 0;
+    }
+#endif
+    if (half && (beyond || (whole & 1u) != 0)) ++whole;
+    n = whole;
+    return true;
+}
+
+// floor(log10(2^e)) for |e| up to 1,650.
+int floor_log10_of_power_of_two(int e) { return static_cast<int>((static_cast<std::int64_t>(e) * 315653) >> 20); }
+
+// The p significant digits of a (finite, above zero) rounded half to even,
+// exactly, as a whole number n of p digits and the power of ten x of its
+// first; false where exact_scaled cannot give them.
+bool exact_general_digits(double a, int precision, std::uint64_t& n, int& x) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    // a in [2^e, 2^(e + 1)) for a normal a, so a >= 10^x and a < 10^(x + 2).
+    x = floor_log10_of_power_of_two(static_cast<int>(bits >> 52) - 1023);
+    int k = precision - 1 - x;
+    if (k < 0 || k > 19 || !exact_scaled(a, k, n)) return false;
+    if (n >= powers_of_ten[precision]) {
+        // The first digit is a place higher, or the rounding carried into
+        // it: a digit fewer after the point settles both.
+        ++x;
+        if (--k < 0 || !exact_scaled(a, k, n)) return false;
+        if (n >= powers_of_ten[precision]) {  // 9.99 up to 10.0
+            n /= 10;
+            ++x;
+        }
+    }
+    return true;
+}
+
 // Whether value is a float widened, as the plots' coordinates are: the
 // float's shortest digits are then found sooner, and settle as much where
 // its wider rounding interval is still narrow enough.
@@ -123,26 +202,29 @@ bool is_a_float(double value) {
            static_cast<double>(static_cast<float>(value)) == value;
 }
 
-// %.*g of |value| from its shortest digits; false where they do not settle
-// it. Up to 14 significant digits a normal double's rounding interval is
-// narrower than a unit of the 15th; up to 5, a normal float's than a unit
-// of the 6th.
+// %.*g of |value| from its digits found exactly (exact_general_digits),
+// or else from its shortest digits; false where those do not settle it. Up to 14 significant digits a normal double's
+// rounding interval is narrower than a unit of the 15th; up to 5, a normal float's than a unit of the 6th.
 bool put_general_from_shortest(char*& out, double value, int precision) {
     const double a = std::fabs(value);
     if (precision < 1 || precision > 14 || a < std::numeric_limits<double>::min()) return false;
-    const shortest_decimal d =
-        precision <= 5 && is_a_float(a) ? shortest_decimal_of(static_cast<float>(a)) : shortest_decimal_of(a);
-    std::uint64_t n = d.significand;
-    const int count = digit_count(n);
-    int x = d.exponent + count - 1;  // the power of ten of the first digit
-    if (count > precision) {
-        if (!round_off(n, count - precision)) return false;
-        if (n == powers_of_ten[precision]) {  // 9.99 up to 10.0
-            n = powers_of_ten[precision - 1];
-            ++x;
+    std::uint64_t n = 0;
+    int x = 0;  // the power of ten of the first digit
+    if (!exact_general_digits(a, precision, n, x)) {
+        const shortest_decimal d =
+            precision <= 5 && is_a_float(a) ? shortest_decimal_of(static_cast<float>(a)) : shortest_decimal_of(a);
+        n = d.significand;
+        const int count = digit_count(n);
+        x = d.exponent + count - 1;
+        if (count > precision) {
+            if (!round_off(n, count - precision)) return false;
+            if (n == powers_of_ten[precision]) {  // 9.99 up to 10.0
+                n = powers_of_ten[precision - 1];
+                ++x;
+            }
+        } else {
+            n *= powers_of_ten[precision - count];
         }
-    } else {
-        n *= powers_of_ten[precision - count];
     }
     while (n % 10 == 0) n /= 10;  // %g drops the trailing zeros
     const fmt::format_int text(n);
@@ -179,17 +261,16 @@ bool put_general_from_shortest(char*& out, double value, int precision) {
     return true;
 }
 
-// %.*f of |value| from its shortest digits; false where they do not settle
-// it. Below 10^9, with at most 5 decimals, a double's rounding interval is
-// narrower than a unit of the next decimal; a float's below 2^23 units of
-// it.
+// %.*f of |value| from its digits found exactly (exact_scaled), or else
+// from its shortest digits; false where those do not settle it. Below 10^9, with at most 5 decimals, a double's
+// rounding interval is narrower than a unit of the next decimal; a float's below 2^23 units of it.
 bool put_fixed_from_shortest(char*& out, double value, int decimals) {
     static constexpr double next_decimal[6] = {1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6};
     const double a = std::fabs(value);
     if (decimals < 0 || decimals > 5 || !(a < 1e9)) return false;
     // n: the value in units of 10^-decimals, rounded.
     std::uint64_t n = 0;
-    if (a != 0.0) {
+    if (a != 0.0 && !exact_scaled(a, decimals, n)) {
         const shortest_decimal d = a < 0x1p23 * next_decimal[decimals] && is_a_float(a)
                                        ? shortest_decimal_of(static_cast<float>(a))
                                        : shortest_decimal_of(a);
