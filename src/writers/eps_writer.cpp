@@ -1,7 +1,7 @@
 // The page as Encapsulated PostScript: the heading with the document's
 // opening, the polar plot, and the efficiency graph with the document's end.
 #include <ostream>
-#include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -269,12 +269,40 @@ void write_eps_graph(std::ostream& os, const page::section& graph, bool in_colou
     os << "%%EOF\n";
 }
 
+namespace {
+
+// A stream buffer that appends what is written to a string: the page's text
+// is built in the string it is returned in, room made for a usual page at
+// once, without a string stream's own buffer and the copy of it at the end.
+class string_sink : public std::streambuf {
+public:
+    explicit string_sink(std::string& text) : text_(text) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) text_.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        text_.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+
+private:
+    std::string& text_;
+};
+
+}  // namespace
+
 std::string eps_page(const page::drawing& drawing) {
-    std::ostringstream os;
+    std::string text;
+    text.reserve(64 * 1024);
+    string_sink sink(text);
+    std::ostream os(&sink);
     write_eps_heading(os, drawing.sections[page::heading_section]);
     write_eps_polar_plot(os, drawing.sections[page::polar_section]);
     write_eps_graph(os, drawing.sections[page::graph_section], drawing.in_colour);
-    return os.str();
+    return text;
 }
 
 namespace {
