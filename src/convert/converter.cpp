@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "base/messages.h"
 #include "base/stop.h"
 #include "convert/far_field.h"
@@ -39,6 +41,9 @@ const char nec_usage[] =
     "  --frequency MHZ  take the table at this frequency (within 0.1 %)\n"
     "  --floor DB       deepest level written, dB below the maximum (default 60)\n"
     "  --e-plane PHI    0 or 90: the plane that is the E-plane (default: from the fields)\n"
+    "  --circular       write a circular feed's fields A and C (the default where\n"
+    "                   the axial ratio on the axis is below 6 dB)\n"
+    "  --linear         write the principal planes of a linear feed\n"
     "  --help           show this text\n"
     "  --version        show the version\n"
     "See the manual page talvorin-nec(1).\n";
@@ -143,6 +148,34 @@ std::string heading(const char* plane, const pattern_cut& cut, const conversion&
     return head + name_within(file, room) + "\n";
 }
 
+// The hand of a circular feed by the IEEE definition: the field turns
+// clockwise seen from behind, looking along the direction it goes (right
+// hand), or anticlockwise (left hand). hand is +1 when, with the time
+// factor e^(+j omega t), the field on the axis turns from theta-hat to
+// phi-hat, which is right-hand; GRASP's fields are for e^(-j omega t), and
+// the same numbers are the other hand there.
+bool is_right_hand(const conversion& from) {
+    const bool minus_time = !from.from_nec && from.format == far_field_format::grasp;
+    return (from.cuts.hand > 0) != minus_time;
+}
+
+const char* hand_name(bool right) { return right ? "right-hand" : "left-hand"; }
+
+// The heading of a circular feed's file: what it holds, its hand and the
+// dish's, then where it comes from.
+std::string circular_heading(bool e_plane, const conversion& from, const std::string& file) {
+    const bool right = is_right_hand(from);
+    std::string head = std::string(e_plane ? "E-plane: circular A, " : "H-plane: circular C, ") + hand_name(right) +
+                       " feed; the dish sends and receives " + hand_name(!right) + "\n";
+    // A line that starts with a number would be a data line to talvorin.
+    std::string second = "Feed ";
+    if (from.has_frequency) second += "at " + general_text(from.frequency_mhz) + " MHz, ";
+    second += std::string("axis ") + (from.cuts.looks_along_minus_z ? "-z" : "+z");
+    second += from.from_nec ? ", phase ref. NEC model origin, from " : ", phase ref. origin, from ";
+    const std::size_t room = line_limit > second.size() ? line_limit - second.size() : 0;
+    return head + second + name_within(file, room) + "\n";
+}
+
 // What the summary line says of a cut: how many angles, and what was done
 // to make it one that talvorin reads.
 std::string cut_summary(const pattern_cut& cut) {
@@ -181,6 +214,13 @@ void warn_about_cuts(const conversion& from, const std::string& file) {
     }
     if (cuts.mixed_polarization)
         converter_warning(file, messages::fill(messages::mixed_polarization, {std::to_string(cuts.e_plane.phi_deg)}));
+    if (cuts.slant)
+        converter_warning(file, messages::fill(messages::slant_polarization, {general_text(cuts.e_plane_angle_deg),
+                                                                              std::to_string(cuts.e_plane.phi_deg)}));
+    // The part that the two fields leave out, where it matters.
+    if (cuts.circular && cuts.departure_db > -20.0)
+        converter_warning(file, messages::fill(messages::circular_departure, {fmt::format("{:.1f}", cuts.departure_db),
+                                                                              general_text(cuts.departure_at_deg)}));
 }
 
 // Parses argv into req; "" when good, else the usage error's text.
@@ -241,6 +281,8 @@ std::string problem_text(const cut_problem& problem, bool from_nec) {
         return from_nec ? messages::fill(messages::nec_cut_ends_short,
                                          {plane, general_text(problem.angle_deg), rp_card(problem.step_deg)})
                         : messages::fill(messages::far_field_cut_ends_short, {plane, general_text(problem.angle_deg)});
+    case cut_fault::circular_without_fields:
+        return messages::circular_without_fields.text;
     case cut_fault::too_many_angles:
         return from_nec ? messages::fill(messages::nec_cut_too_fine, {plane, rp_card(1.0)})
                         : messages::fill(messages::far_field_cut_too_fine, {plane});
@@ -292,6 +334,7 @@ conversion convert_nec_output(const request& req) {
     cut_choice choice;
     choice.floor_db = req.options.floor_db;
     choice.e_plane_phi = req.options.e_plane_phi;
+    choice.wanted = req.options.wanted;
     choice.over_ground = table.over_ground;
     const cut_problem problem = tables->builder().finish(choice, result.cuts);
     if (problem.fault != cut_fault::none) converter_fail(req.program, nec_name, problem_text(problem, true));
@@ -303,8 +346,12 @@ conversion convert_nec_output(const request& req) {
 int write_conversion(const request& req, const conversion& from) {
     const std::string& in_name = req.names[0];
     const principal_cuts& cuts = from.cuts;
-    const std::string e_text = pattern_text(heading("E-plane", cuts.e_plane, from, in_name), cuts.e_plane);
-    const std::string h_text = pattern_text(heading("H-plane", cuts.h_plane, from, in_name), cuts.h_plane);
+    const std::string e_text = pattern_text(
+        cuts.circular ? circular_heading(true, from, in_name) : heading("E-plane", cuts.e_plane, from, in_name),
+        cuts.e_plane);
+    const std::string h_text = pattern_text(
+        cuts.circular ? circular_heading(false, from, in_name) : heading("H-plane", cuts.h_plane, from, in_name),
+        cuts.h_plane);
     output_file e_out(req.names[1]), h_out(req.names[2]);
     write_pattern_files(req.program, e_out, e_text, h_out, h_text);
     warn_about_cuts(from, in_name);
@@ -312,10 +359,14 @@ int write_conversion(const request& req, const conversion& from) {
     std::cout << in_name << ": ";
     if (!from.from_nec) std::cout << format_name(from.format) << ", ";
     if (from.has_frequency) std::cout << general_text(from.frequency_mhz) << " MHz, ";
-    std::cout << "axis " << (cuts.looks_along_minus_z ? "-z" : "+z") << ", E-plane at phi " << cuts.e_plane.phi_deg
-              << " and " << cuts.e_plane.phi_deg + 180 << " (" << cut_summary(cuts.e_plane) << "), H-plane at phi "
-              << cuts.h_plane.phi_deg << " and " << cuts.h_plane.phi_deg + 180 << " (" << cut_summary(cuts.h_plane)
-              << ")\n";
+    std::cout << "axis " << (cuts.looks_along_minus_z ? "-z" : "+z");
+    if (cuts.circular)
+        std::cout << ", circular, " << hand_name(is_right_hand(from)) << ", E-plane A (" << cut_summary(cuts.e_plane)
+                  << "), H-plane C (" << cut_summary(cuts.h_plane) << ")\n";
+    else
+        std::cout << ", E-plane at phi " << cuts.e_plane.phi_deg << " and " << cuts.e_plane.phi_deg + 180 << " ("
+                  << cut_summary(cuts.e_plane) << "), H-plane at phi " << cuts.h_plane.phi_deg << " and "
+                  << cuts.h_plane.phi_deg + 180 << " (" << cut_summary(cuts.h_plane) << ")\n";
     // Both files replace their names together, or neither, once all else is
     // out, the input closed: nothing is left to do (and no signal can end
     // the run) once the new files are in.

@@ -73,7 +73,6 @@ bool read_row(std::string_view line, far_field_sample& row) {
         !next_decimal(line, pos, row.gain_db))
         return false;
     row.has_field = false;
-    if (!cut_builder::in_a_plane(row.theta_deg, row.phi_deg)) return true;
     // Axial ratio, tilt, the sense (LINEAR, RIGHT, LEFT; nec2c leaves it
     // out where there is no power), then the fields.
     std::string_view words[7];

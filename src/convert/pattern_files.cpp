@@ -57,6 +57,14 @@ std::string read_conversion_options(
             continue;
         }
         const std::string_view option = arg.text;
+        if (option == "--circular" || option == "--linear") {
+            if (arg.value) return messages::fill(messages::option_takes_no_value, {option});
+            const polarization wanted = option == "--circular" ? polarization::circular : polarization::linear;
+            if (options.wanted != polarization::from_fields && options.wanted != wanted)
+                return messages::circular_and_linear.text;
+            options.wanted = wanted;
+            continue;
+        }
         const bool is_extra = std::find(extra.begin(), extra.end(), option) != extra.end();
         if (option != "--frequency" && option != "--floor" && option != "--e-plane" && !is_extra)
             return messages::fill(messages::unknown_option, {option});

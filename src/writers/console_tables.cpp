@@ -73,14 +73,17 @@ void print_efficiency_table(const efficiency_results& r, std::ostream& out) {
     out.precision(precision);
 }
 
-void write_field_tables(std::ostream& out, const field_report& report) {
+void write_field_tables(std::ostream& out, const field_report& report, int circular_hand) {
+    const bool circular = circular_hand != 0;
     std::string text = "\n\n";
     // Columns end where the rows' numbers end; the dashes span the six
     // efficiencies.
-    text += "  Half   f/D  " + std::string(19, '-') + "FIELD EFFICIENCIES" + std::string(22, '-') +
+    text += "  Half   f/D  " +
+            (circular ? std::string(15, '-') + "CIRCULAR FIELD EFFICIENCIES" + std::string(17, '-')
+                      : std::string(19, '-') + "FIELD EFFICIENCIES" + std::string(22, '-')) +
             right("Phase", centre_column) + "\n";
     text += " Angle       ";
-    for (const char* label : {"Spillover", "X-pol", "Taper", "Phase", "Blockage", "APERTURE"})
+    for (const char* label : {"Spillover", circular ? "Cross-pol" : "X-pol", "Taper", "Phase", "Blockage", "APERTURE"})
         text += right(label, column);
     text += right("centre", centre_column) + "\n\n";
     for (int deg = first_row; deg <= last_row; deg += 5) {
@@ -89,6 +92,12 @@ void write_field_tables(std::ostream& out, const field_report& report) {
         for (double value : {f.spillover, f.polarisation, f.taper, f.phase, f.blockage, f.aperture})
             text += right(percent(value), column);
         text += right(phase_centre_text(f), centre_column) + "\n";
+    }
+    if (circular) {
+        const char* feed = circular_hand > 0 ? "right-hand" : "left-hand";
+        const char* dish = circular_hand > 0 ? "left-hand" : "right-hand";
+        text += std::string("\n The feed is ") + feed + " circular; Cross-pol is the loss to the other hand.\n" +
+                " The dish's beam has the opposite hand: it sends and receives " + dish + ".\n";
     }
     if (!report.has_phase)
         text +=
