@@ -41,8 +41,8 @@
 #include <vector>
 
 #include "base/stop.h"
-#include "fuzz_support.h"
 #include "convert/converter.h"
+#include "fuzz_support.h"
 #include "support/text.h"
 
 namespace {

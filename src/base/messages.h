@@ -62,6 +62,8 @@ TALVORIN_MESSAGE(option_needs_temperature, for_talvorin, "option '{}' needs a nu
 // The dialogue.
 TALVORIN_MESSAGE(files_specified, for_talvorin, "{} files specified \n");
 TALVORIN_MESSAGE(stdin_unreadable, for_talvorin, "Standard input: {}. \n");
+TALVORIN_MESSAGE(stdin_line_too_long, for_talvorin,
+                 "Standard input: line {} is longer than {} bytes: no answer is. \n");
 TALVORIN_MESSAGE(no_dish_diameter, for_talvorin, "No dish diameter given: the input ended. \n");
 TALVORIN_MESSAGE(unreadable_dish_diameter, for_talvorin,
                  "Cannot read the dish diameter from \"{}\": give a number of wavelengths, such as 10.5. \n");
@@ -151,6 +153,19 @@ TALVORIN_MESSAGE(csv_unopenable, for_talvorin, "Cannot open CSV file {}: {}. \n"
 // system's reason.
 TALVORIN_MESSAGE(cannot_write_csv, for_talvorin, "Cannot write CSV file {}: {}. \n");
 TALVORIN_MESSAGE(cannot_write_stdout, for_talvorin, "Cannot write standard output. \n");
+// After the files are in: the old version kept beside one as a second name
+// could not be removed (the file, the kept name, the system's reason).
+TALVORIN_MESSAGE(
+    old_version_left, for_talvorin,
+    "Warning: {}: its old version, kept as {}, could not be removed ({}); the next run in its folder removes "
+    "it. \n");
+
+// --recover FOLDER.
+TALVORIN_MESSAGE(recover_alone, for_talvorin, "option '{}' takes no other options or file names.");
+TALVORIN_MESSAGE(recovered_new, for_talvorin, "{}: the files of an interrupted run are put in whole: {}. \n");
+TALVORIN_MESSAGE(recovered_old, for_talvorin, "{}: the files of an interrupted run are back as they were: {}. \n");
+TALVORIN_MESSAGE(nothing_to_recover, for_talvorin, "{}: no interrupted run to recover. \n");
+TALVORIN_MESSAGE(cannot_recover, for_talvorin, "Cannot recover {}: {}. \n");
 
 // The converters, talvorin-nec and talvorin-import. A usage error, an error
 // and a warning are each one line: the program's name or "Warning", the
@@ -182,6 +197,7 @@ TALVORIN_MESSAGE(cannot_open_file, for_converters, "cannot open: {}");
 TALVORIN_MESSAGE(cannot_read_to_end, for_converters, "cannot read the file to its end");
 TALVORIN_MESSAGE(unknown_far_field_format, for_import,
                  "is not a far-field file of a format read here ({}); name its format with --format");
+TALVORIN_MESSAGE(far_field_line_too_long, for_import, "line {} is longer than {} bytes: not a far-field file");
 // A NEC-2 output file.
 TALVORIN_MESSAGE(nec_not_text, for_converters, "not a text file (a NUL byte in line {})");
 TALVORIN_MESSAGE(nec_line_too_long, for_converters, "line {} is longer than {} bytes: not a NEC output file");
@@ -241,6 +257,10 @@ TALVORIN_MESSAGE(circular_departure, for_converters,
 TALVORIN_MESSAGE(circular_without_fields, for_converters,
                  "a circular feed's fields come from E(theta) and E(phi) with their phases in every direction, and "
                  "some rows of the table have none");
+// After the files are in, as talvorin's old_version_left: the kept name
+// and the system's reason.
+TALVORIN_MESSAGE(converter_old_version_left, for_converters,
+                 "its old version, kept as {}, could not be removed ({}); the next run in its folder removes it");
 
 // The readers of the simulators' files: what is wrong, after the file's
 // name ("line 12" where a line is meant).
@@ -293,24 +313,43 @@ TALVORIN_MESSAGE(grasp_not_a_row, for_import,
                  "{} is not a row of {} numbers (the real and imaginary parts of the field components)");
 TALVORIN_MESSAGE(grasp_no_cut, for_import, "holds no cut");
 // openEMS's HDF5 file.
+TALVORIN_MESSAGE(openems_memory_limit, for_import,
+                 "could not be read by the HDF5 library (it went over its memory limit of 1 GiB)");
+TALVORIN_MESSAGE(openems_external_link, for_import, "{} is a link to another file, which is not read");
+TALVORIN_MESSAGE(openems_external_storage, for_import,
+                 "{} keeps its data in another file (external storage), which is not read");
+TALVORIN_MESSAGE(openems_virtual_dataset, for_import,
+                 "{} is a virtual dataset made of other datasets, which is not read");
+TALVORIN_MESSAGE(openems_too_many_samples, for_import, "{} declares {} samples, more than the {} of any far field");
+TALVORIN_MESSAGE(openems_unreadable, for_import, "{} cannot be read");
 TALVORIN_MESSAGE(openems_not_complex, for_import, "{} is not a dataset of complex numbers");
+TALVORIN_MESSAGE(openems_no_dataset, for_import, "no {} (nor {} and {})");
 TALVORIN_MESSAGE(openems_parts_unreadable, for_import, "{}_real and _imag cannot be read");
 TALVORIN_MESSAGE(openems_parts_differ, for_import, "{}_real and _imag differ in size");
-TALVORIN_MESSAGE(openems_no_dataset, for_import, "no {} (nor {}_real and {}_imag)");
-TALVORIN_MESSAGE(openems_unreadable, for_import, "{} cannot be read");
+TALVORIN_MESSAGE(openems_not_an_angle, for_import, "{} holds {}, not an angle");
+TALVORIN_MESSAGE(openems_mesh_unreadable, for_import, "cannot read /Mesh/theta and /Mesh/phi (cut short or damaged)");
+TALVORIN_MESSAGE(openems_no_frequency_attribute, for_import, "has no Frequency attribute on /nf2ff");
+TALVORIN_MESSAGE(openems_not_a_frequency, for_import,
+                 "the Frequency attribute of /nf2ff holds {}, not a frequency in Hz");
+TALVORIN_MESSAGE(openems_too_many_directions, for_import,
+                 "has more than 200 million directions in /Mesh/theta and /Mesh/phi");
 TALVORIN_MESSAGE(openems_no_far_field, for_import,
                  "is an HDF5 file without openEMS's far field (the NF2FF datasets /Mesh/theta, /Mesh/phi and "
                  "/nf2ff/E_theta/FD/f0 ...)");
-TALVORIN_MESSAGE(openems_not_hdf5, for_import, "is not a readable HDF5 file (cut short or damaged)");
-TALVORIN_MESSAGE(openems_mesh_unreadable, for_import, "cannot read /Mesh/theta and /Mesh/phi (cut short or damaged)");
-TALVORIN_MESSAGE(openems_no_frequency_attribute, for_import, "has no Frequency attribute on /nf2ff");
-TALVORIN_MESSAGE(openems_too_many_directions, for_import,
-                 "has more than 200 million directions in /Mesh/theta and /Mesh/phi");
-TALVORIN_MESSAGE(openems_fields_differ, for_import, "E_theta and E_phi of {} differ in size");
-TALVORIN_MESSAGE(openems_fields_shape, for_import, "the fields of {} are not {} by {} (phi by theta) nor {} by {}");
+TALVORIN_MESSAGE(openems_complex_order, for_import, "theta by phi, as a complex dataset is");
+TALVORIN_MESSAGE(openems_parts_order, for_import, "phi by theta, as a _real and _imag pair is");
+TALVORIN_MESSAGE(openems_fields_shape, for_import, "the fields of {} are not {} ({})");
 TALVORIN_MESSAGE(openems_fields_unreadable, for_import, "cannot read the fields of {} (cut short or damaged)");
 TALVORIN_MESSAGE(openems_fields_not_numbers, for_import, "the fields of {} hold a value that is not a number");
 TALVORIN_MESSAGE(openems_no_frequency, for_import, "has no frequency in the Frequency attribute of /nf2ff");
+TALVORIN_MESSAGE(openems_not_hdf5, for_import, "is not a readable HDF5 file (cut short or damaged)");
+TALVORIN_MESSAGE(openems_not_closed, for_import, "cannot be closed by the HDF5 library (cut short or damaged)");
+TALVORIN_MESSAGE(openems_library_failure, for_import, "could not be read by the HDF5 library ({})");
+TALVORIN_MESSAGE(openems_no_pipe, for_import, "no pipe to its reading process: {}");
+TALVORIN_MESSAGE(openems_no_process, for_import, "no reading process: {}");
+TALVORIN_MESSAGE(openems_cpu_limit, for_import, "it went over its limit of 60 s of CPU time");
+TALVORIN_MESSAGE(openems_ended_by_signal, for_import, "it ended by signal {}");
+TALVORIN_MESSAGE(openems_no_answer, for_import, "its reading process ended without a complete answer");
 TALVORIN_MESSAGE(openems_not_built, for_import,
                  "is an HDF5 file (openEMS), and this talvorin-import was built without HDF5");
 
@@ -332,6 +371,7 @@ inline constexpr const message* all[] = {
     &option_needs_temperature,
     &files_specified,
     &stdin_unreadable,
+    &stdin_line_too_long,
     &no_dish_diameter,
     &unreadable_dish_diameter,
     &no_feed_diameter,
@@ -381,6 +421,12 @@ inline constexpr const message* all[] = {
     &csv_unopenable,
     &cannot_write_csv,
     &cannot_write_stdout,
+    &old_version_left,
+    &recover_alone,
+    &recovered_new,
+    &recovered_old,
+    &nothing_to_recover,
+    &cannot_recover,
     &converter_usage_error,
     &converter_error,
     &converter_warning,
@@ -401,6 +447,7 @@ inline constexpr const message* all[] = {
     &cannot_open_file,
     &cannot_read_to_end,
     &unknown_far_field_format,
+    &far_field_line_too_long,
     &nec_not_text,
     &nec_line_too_long,
     &nec_no_table,
@@ -430,6 +477,7 @@ inline constexpr const message* all[] = {
     &slant_polarization,
     &circular_departure,
     &circular_without_fields,
+    &converter_old_version_left,
     &cst_no_angle_columns,
     &cst_no_field_columns,
     &reader_not_numbers,
@@ -463,21 +511,36 @@ inline constexpr const message* all[] = {
     &grasp_cut_short,
     &grasp_not_a_row,
     &grasp_no_cut,
+    &openems_memory_limit,
+    &openems_external_link,
+    &openems_external_storage,
+    &openems_virtual_dataset,
+    &openems_too_many_samples,
+    &openems_unreadable,
     &openems_not_complex,
+    &openems_no_dataset,
     &openems_parts_unreadable,
     &openems_parts_differ,
-    &openems_no_dataset,
-    &openems_unreadable,
-    &openems_no_far_field,
-    &openems_not_hdf5,
+    &openems_not_an_angle,
     &openems_mesh_unreadable,
     &openems_no_frequency_attribute,
+    &openems_not_a_frequency,
     &openems_too_many_directions,
-    &openems_fields_differ,
+    &openems_no_far_field,
+    &openems_complex_order,
+    &openems_parts_order,
     &openems_fields_shape,
     &openems_fields_unreadable,
     &openems_fields_not_numbers,
     &openems_no_frequency,
+    &openems_not_hdf5,
+    &openems_not_closed,
+    &openems_library_failure,
+    &openems_no_pipe,
+    &openems_no_process,
+    &openems_cpu_limit,
+    &openems_ended_by_signal,
+    &openems_no_answer,
     &openems_not_built,
 };
 

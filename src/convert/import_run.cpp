@@ -40,6 +40,12 @@ const char import_usage[] =
     "  --version        show the version\n"
     "See the manual page talvorin-import(1).\n";
 
+// What a line too long for any far-field file says.
+std::string long_line_text(const line_too_long& long_line) {
+    return messages::fill(messages::far_field_line_too_long,
+                          {std::to_string(long_line.line), std::to_string(max_whole_line)});
+}
+
 far_field_format detect(const request& req) {
     const std::string& name = req.names[0];
     {
@@ -47,7 +53,12 @@ far_field_format detect(const request& req) {
         if (has_hdf5_signature(raw)) return far_field_format::openems;
     }
     text_file in(name.c_str());
-    const far_field_format format = detect_text_format(in);
+    far_field_format format = far_field_format::unknown;
+    try {
+        format = detect_text_format(in);
+    } catch (const line_too_long& long_line) {
+        converter_fail(req.program, name, long_line_text(long_line));
+    }
     if (in.bad()) converter_fail(req.program, name, messages::cannot_read_to_end.text);
     return format;
 }
@@ -87,10 +98,14 @@ conversion convert_far_field(const request& req, far_field_format format) {
         text_file in(in_name.c_str());
         if (!in.is_open())
             converter_fail(req.program, in_name, messages::fill(messages::cannot_open_file, {std::strerror(errno)}));
-        if (format == far_field_format::cst) wrong = read_cst(in, collector);
-        if (format == far_field_format::feko) wrong = read_feko(in, collector);
-        if (format == far_field_format::hfss) wrong = read_hfss(in, collector);
-        if (format == far_field_format::grasp) wrong = read_grasp(in, collector);
+        try {
+            if (format == far_field_format::cst) wrong = read_cst(in, collector);
+            if (format == far_field_format::feko) wrong = read_feko(in, collector);
+            if (format == far_field_format::hfss) wrong = read_hfss(in, collector);
+            if (format == far_field_format::grasp) wrong = read_grasp(in, collector);
+        } catch (const line_too_long& long_line) {
+            wrong = long_line_text(long_line);
+        }
     }
     if (!wrong.empty()) converter_fail(req.program, in_name, wrong);
     if (collector.overflowed()) converter_fail(req.program, in_name, messages::far_field_overflow.text);
