@@ -399,6 +399,36 @@ TEST(circular, the_options_decide_by_hand) {
     EXPECT_NE(r.err.find("the field departs from a circularly polarized feed's by 3.0 dB"), std::string::npos) << r.err;
 }
 
+// NEC-2 output with a row of a circular feed's table without its fields:
+// no A and C can be taken, so the planes are written as a linear feed's,
+// and --circular is refused.
+TEST(circular, a_table_with_rows_without_fields_is_linear) {
+    analytic_feed feed;
+    feed.hand = 1;
+    std::string table = nec_file(feed);
+    const std::size_t row = table.find("\n   10.00     90.00 ");
+    ASSERT_NE(row, std::string::npos);
+    const std::size_t sense = table.find("LINEAR", row) + 6;
+    table.erase(sense, table.find('\n', sense) - sense);
+    temp_dir dir;
+    dir.write("feed.out", table);
+    run_result r = run_program(TALVORIN_NEC_EXE, {"feed.out", "E.txt", "H.txt"}, "", dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "feed.out: 1296 MHz, axis +z, E-plane at phi 0 and 180 (37 angles), H-plane at phi 90 and 270 (37 "
+              "angles)\n");
+    EXPECT_EQ(r.err,
+              "Warning: feed.out: the H-plane (phi 90 and 270) has rows without the magnitude and phase of E(theta) "
+              "and E(phi); its file has no phase column. \n"
+              "Warning: feed.out: on the axis |E(theta)| and |E(phi)| are within 3 dB of each other: the feed is "
+              "circularly or slant polarized, and the E-plane file is only the cut at phi 0. \n");
+    r = run_program(TALVORIN_NEC_EXE, {"--circular", "feed.out", "E.txt", "H.txt"}, "", dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "talvorin-nec: feed.out: a circular feed's fields come from E(theta) and E(phi) with their phases in "
+              "every direction, and some rows of the table have none\n");
+}
+
 struct usage_case {
     const char* name;
     std::vector<std::string> options;

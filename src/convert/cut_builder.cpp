@@ -445,8 +445,11 @@ cut_problem cut_builder::finish(const cut_choice& choice, principal_cuts& cuts) 
 
     measure_polarization(axis, cuts);
     cuts.circular = false;
-    const bool circular = choice.wanted == polarization::circular ||
-                          (choice.wanted == polarization::from_fields && cuts.axial_ratio_db < 6.0);
+    // Without the fields of every sample there are no A and C: such a
+    // table is made linear unless circular is asked for.
+    const bool circular =
+        choice.wanted == polarization::circular ||
+        (choice.wanted == polarization::from_fields && cuts.axial_ratio_db < 6.0 && !rings_.fields_missing);
     if (circular) return finish_circular(choice, axis, cuts);
 
     // The E-plane: the plane of the field on the axis.
