@@ -253,28 +253,46 @@ void cut_builder::add_to_rings(double theta, double phi, bool flipped, const far
         rings_.fields_missing = true;
         return;
     }
-    const std::string key = general_text(theta);
-    auto found = rings_.angles.find(key);
-    if (found == rings_.angles.end()) {
-        if (rings_.whole_degrees_only && !is_whole_text(key)) return;
-        if (rings_.angles.size() >= kept_angles_) {
-            rings_.whole_degrees_only = true;
-            for (auto it = rings_.angles.begin(); it != rings_.angles.end();)
-                it = is_whole_text(it->first) ? std::next(it) : rings_.angles.erase(it);
-            if (!is_whole_text(key)) return;
+    constexpr std::size_t remembered = 4096;
+    ring_sum* ring_found = nullptr;
+    const auto known = ring_of_theta_.find(theta);
+    if (known != ring_of_theta_.end()) {
+        ring_found = known->second;
+    } else {
+        const std::string key = general_text(theta);
+        auto found = rings_.angles.find(key);
+        if (found == rings_.angles.end()) {
+            if (rings_.whole_degrees_only && !is_whole_text(key)) return;
+            if (rings_.angles.size() >= kept_angles_) {
+                rings_.whole_degrees_only = true;
+                ring_of_theta_.clear();
+                for (auto it = rings_.angles.begin(); it != rings_.angles.end();)
+                    it = is_whole_text(it->first) ? std::next(it) : rings_.angles.erase(it);
+                if (!is_whole_text(key)) return;
+            }
+            found = rings_.angles.emplace(key, ring_sum()).first;
+            found->second.theta_deg = theta;
         }
-        found = rings_.angles.emplace(key, ring_sum()).first;
-        found->second.theta_deg = theta;
+        ring_found = &found->second;
+        if (ring_of_theta_.size() >= remembered) ring_of_theta_.clear();
+        ring_of_theta_.emplace(theta, ring_found);
     }
-    ring_sum& ring = found->second;
-    const std::string phi_text = general_text(phi);
-    if (ring.count > 0 && (phi_text == ring.first_phi || phi_text == ring.last_phi)) return;
-    if (ring.count == 0) ring.first_phi = phi_text;
-    ring.last_phi = phi_text;
+    ring_sum& ring = *ring_found;
+    if (ring.count > 0 && (phi == ring.first_phi || phi == ring.last_phi)) return;
+    if (ring.count == 0) ring.first_phi = phi;
+    ring.last_phi = phi;
+    field_value turn;
+    const auto turned = turn_of_phi_.find(phi);
+    if (turned != turn_of_phi_.end()) {
+        turn = turned->second;
+    } else {
+        const double radians = phi * (pi / 180.0);
+        turn = field_value(elementary::cos(radians), elementary::sin(radians));
+        if (turn_of_phi_.size() >= remembered) turn_of_phi_.clear();
+        turn_of_phi_.emplace(phi, turn);
+    }
     const double sign = flipped ? -1.0 : 1.0;
     const field_value e_theta = sign * sample.e_theta.value, e_phi = sign * sample.e_phi.value;
-    const double radians = phi * (pi / 180.0);
-    const field_value turn(elementary::cos(radians), elementary::sin(radians));
     ring.theta_turn[0] += e_theta * turn;
     ring.theta_turn[1] += e_theta * std::conj(turn);
     ring.phi_turn[0] += e_phi * turn;

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using field_value = std::complex<double>;
@@ -186,10 +187,10 @@ private:
         double power_sum = 0.0;
         double circular_sum = 0.0;
         field_value theta_turn[2], phi_turn[2];
-        // The first and the last phi taken, as written: a phi that comes
+        // The first and the last phi taken, reduced: a phi that comes
         // again next to one of them (0 and 360, -180 and 180) is not taken
         // twice.
-        std::string first_phi, last_phi;
+        double first_phi = 0.0, last_phi = 0.0;
     };
     struct ring_sums {
         std::map<std::string, ring_sum> angles;  // keyed by theta as written
@@ -220,6 +221,11 @@ private:
     plane_sums planes_[2][2];                   // [axis: +z, -z][plane: phi 0/180, phi 90/270]
     nearest_sample nearest_[2];
     ring_sums rings_;
+    // Every sample goes to a ring: the ring of each theta as a number, and
+    // e^(j phi) of each phi, are remembered (a few thousand at most) so
+    // that a sample needs no text and no sine.
+    std::unordered_map<double, ring_sum*> ring_of_theta_;
+    std::unordered_map<double, field_value> turn_of_phi_;
     // How many different angles of a plane are kept before only the whole
     // degrees are (the memory's bound).
     std::size_t kept_angles_ = max_cut_angles;
