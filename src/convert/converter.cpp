@@ -56,7 +56,11 @@ constexpr std::size_t listed_tables = 100;
 // request names into the cut builder.
 class table_chooser : public nec_table_taker {
 public:
-    explicit table_chooser(const conversion_options& options) : options_(options) {}
+    // every: the fields of every row, not only of the planes' rows.
+    table_chooser(const conversion_options& options, bool every) : options_(options), every_(every) {
+        builder_.take_every_direction(every);
+    }
+    bool every_direction() const override { return every_; }
 
     bool begin_table(const nec_table_head& head) override {
         ++count_;
@@ -83,6 +87,7 @@ public:
 
 private:
     const conversion_options& options_;
+    bool every_;
     long count_ = 0;
     bool chosen_ = false;
     nec_table_head head_;
@@ -283,6 +288,8 @@ std::string problem_text(const cut_problem& problem, bool from_nec) {
                         : messages::fill(messages::far_field_cut_ends_short, {plane, general_text(problem.angle_deg)});
     case cut_fault::circular_without_fields:
         return messages::circular_without_fields.text;
+    case cut_fault::read_every_direction:
+        break;
     case cut_fault::too_many_angles:
         return from_nec ? messages::fill(messages::nec_cut_too_fine, {plane, rp_card(1.0)})
                         : messages::fill(messages::far_field_cut_too_fine, {plane});
@@ -306,26 +313,34 @@ conversion convert_nec_output(const request& req) {
     std::error_code ec;
     if (std::filesystem::is_directory(nec_name, ec))
         converter_fail(req.program, nec_name, messages::nec_output_is_folder.text);
-    std::FILE* in = std::fopen(nec_name.c_str(), "rb");
-    if (in == nullptr)
-        converter_fail(req.program, nec_name, messages::fill(messages::cannot_open_file, {std::strerror(errno)}));
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in, std::fclose);
-    file_source source(in);
-    const std::unique_ptr<table_chooser> tables(new table_chooser(req.options));
-    const nec_read_status status = read_nec_output(source, *tables);
-    switch (status.result) {
-    case nec_read_result::complete:
-        break;
-    case nec_read_result::read_error:
-        converter_fail(req.program, nec_name, messages::cannot_read_to_end.text);
-    case nec_read_result::not_text:
-        converter_fail(req.program, nec_name, messages::fill(messages::nec_not_text, {std::to_string(status.line)}));
-    case nec_read_result::long_line:
-        converter_fail(
-            req.program, nec_name,
-            messages::fill(messages::nec_line_too_long, {std::to_string(status.line), std::to_string(max_nec_line)}));
-    }
-    const nec_table_head& table = choose_table(req, *tables);
+    // A linear feed's planes need only the rows of the planes; a circular
+    // feed's fields need every row, read again where the first reading
+    // finds it circular.
+    const auto read_tables = [&req, &nec_name](bool every) {
+        std::FILE* in = std::fopen(nec_name.c_str(), "rb");
+        if (in == nullptr)
+            converter_fail(req.program, nec_name, messages::fill(messages::cannot_open_file, {std::strerror(errno)}));
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in, std::fclose);
+        file_source source(in);
+        std::unique_ptr<table_chooser> tables(new table_chooser(req.options, every));
+        const nec_read_status status = read_nec_output(source, *tables);
+        switch (status.result) {
+        case nec_read_result::complete:
+            break;
+        case nec_read_result::read_error:
+            converter_fail(req.program, nec_name, messages::cannot_read_to_end.text);
+        case nec_read_result::not_text:
+            converter_fail(req.program, nec_name,
+                           messages::fill(messages::nec_not_text, {std::to_string(status.line)}));
+        case nec_read_result::long_line:
+            converter_fail(req.program, nec_name,
+                           messages::fill(messages::nec_line_too_long,
+                                          {std::to_string(status.line), std::to_string(max_nec_line)}));
+        }
+        return tables;
+    };
+    std::unique_ptr<table_chooser> tables = read_tables(false);
+    const nec_table_head table = choose_table(req, *tables);
 
     conversion result;
     result.from_nec = true;
@@ -336,7 +351,11 @@ conversion convert_nec_output(const request& req) {
     choice.e_plane_phi = req.options.e_plane_phi;
     choice.wanted = req.options.wanted;
     choice.over_ground = table.over_ground;
-    const cut_problem problem = tables->builder().finish(choice, result.cuts);
+    cut_problem problem = tables->builder().finish(choice, result.cuts);
+    if (problem.fault == cut_fault::read_every_direction) {
+        tables = read_tables(true);
+        problem = tables->builder().finish(choice, result.cuts);
+    }
     if (problem.fault != cut_fault::none) converter_fail(req.program, nec_name, problem_text(problem, true));
     return result;
 }

@@ -152,6 +152,14 @@ int plane_of_phi(double phi_deg, int& side) {
     return -1;
 }
 
+bool cut_builder::in_a_plane(double theta_deg, double phi_deg) {
+    double theta = 0.0, phi = 0.0;
+    bool flipped = false;
+    reduce_direction(theta_deg, phi_deg, theta, phi, flipped);
+    int side = 0;
+    return plane_of_phi(phi, side) >= 0;
+}
+
 void reduce_direction(double theta_deg, double phi_deg, double& theta_out, double& phi_out, bool& flipped) {
     // Most directions are reduced already.
     if (is_reduced_direction(theta_deg, phi_deg)) {
@@ -199,7 +207,7 @@ void cut_builder::add(const far_field_sample& sample) {
     int side = 0;
     const int plane = plane_of_phi(phi, side);
     theta = snap(theta);
-    add_to_rings(theta, phi, flipped, sample);
+    if (every_direction_) add_to_rings(theta, phi, flipped, sample);
     if (plane < 0) return;
     for (int axis = 0; axis < 2; ++axis) {
         const double angle = axis == 1 ? snap(180.0 - theta) : theta;
@@ -246,6 +254,9 @@ void cut_builder::add_to_plane(plane_sums& plane, double angle, int side, bool f
     sum.theta_sum[side] += sign * sample.e_theta.value;
     sum.phi_sum[side] += sign * sample.e_phi.value;
     ++sum.side_count[side];
+    sum.field_power += std::norm(sample.e_theta.value) + std::norm(sample.e_phi.value);
+    sum.circular += 2.0 * (sample.e_theta.value * std::conj(sample.e_phi.value)).imag();
+    ++sum.field_count;
 }
 
 void cut_builder::add_to_rings(double theta, double phi, bool flipped, const far_field_sample& sample) {
@@ -318,38 +329,48 @@ double axial_ratio_db(double circular, double power) {
 }  // namespace
 
 void cut_builder::measure_polarization(int axis, principal_cuts& cuts) const {
-    // The rings from the axis of the cuts, nearest first.
-    const ring_sum* nearest = nullptr;
-    double nearest_angle = 0.0, strongest = 0.0;
-    for (const auto& entry : rings_.angles) {
-        const ring_sum& ring = entry.second;
-        if (ring.count == 0) continue;
-        const double angle = axis == 1 ? 180.0 - ring.theta_deg : ring.theta_deg;
-        if (nearest == nullptr || angle < nearest_angle) {
-            nearest = &ring;
-            nearest_angle = angle;
+    // The angles of both planes off the axis of the cuts: the nearest, and
+    // the strongest mean power of the fields.
+    const angle_sum* nearest[2] = {nullptr, nullptr};
+    double strongest = 0.0;
+    for (int plane = 0; plane < 2; ++plane)
+        for (const auto& entry : planes_[axis][plane].angles) {
+            const angle_sum& sum = entry.second;
+            if (sum.field_count == 0) continue;
+            if (nearest[plane] == nullptr || sum.angle_deg < nearest[plane]->angle_deg) nearest[plane] = &sum;
+            strongest = std::max(strongest, sum.field_power / static_cast<double>(sum.field_count));
         }
-        strongest = std::max(strongest, ring.power_sum / static_cast<double>(ring.count));
-    }
     cuts.hand = 0;
     cuts.axial_ratio_db = std::numeric_limits<double>::infinity();
     cuts.ratio_over_beam = false;
-    if (nearest == nullptr || !(strongest > 0.0)) return;
+    if (!(strongest > 0.0)) return;
+    // The axis: the samples of the two planes at the angle nearest it.
     double circular = 0.0, power = 0.0;
-    if (nearest->power_sum / static_cast<double>(nearest->count) >= strongest / 10.0) {
-        // The axis is in the main beam: its own polarisation.
-        circular = nearest->circular_sum;
-        power = nearest->power_sum;
-    } else {
+    long count = 0;
+    double nearest_angle = std::numeric_limits<double>::infinity();
+    for (const angle_sum* sum : nearest)
+        if (sum != nullptr) nearest_angle = std::min(nearest_angle, sum->angle_deg);
+    for (const angle_sum* sum : nearest)
+        if (sum != nullptr && sum->angle_deg == nearest_angle) {
+            circular += sum->circular;
+            power += sum->field_power;
+            count += sum->field_count;
+        }
+    if (!(count > 0 && power / static_cast<double>(count) >= strongest / 10.0)) {
         // No power to speak of on the axis: the main beam's, every angle
         // within 10 dB of the strongest, by its power.
         cuts.ratio_over_beam = true;
-        for (const auto& entry : rings_.angles) {
-            const ring_sum& ring = entry.second;
-            if (ring.count == 0 || ring.power_sum / static_cast<double>(ring.count) < strongest / 10.0) continue;
-            circular += ring.circular_sum / static_cast<double>(ring.count);
-            power += ring.power_sum / static_cast<double>(ring.count);
-        }
+        circular = 0.0;
+        power = 0.0;
+        for (int plane = 0; plane < 2; ++plane)
+            for (const auto& entry : planes_[axis][plane].angles) {
+                const angle_sum& sum = entry.second;
+                if (sum.field_count == 0) continue;
+                const double n = static_cast<double>(sum.field_count);
+                if (sum.field_power / n < strongest / 10.0) continue;
+                circular += sum.circular / n;
+                power += sum.field_power / n;
+            }
     }
     cuts.axial_ratio_db = axial_ratio_db(circular, power);
     cuts.hand = circular < 0.0 ? -1 : 1;
@@ -468,6 +489,10 @@ cut_problem cut_builder::finish(const cut_choice& choice, principal_cuts& cuts) 
     const bool circular =
         choice.wanted == polarization::circular ||
         (choice.wanted == polarization::from_fields && cuts.axial_ratio_db < 6.0 && !rings_.fields_missing);
+    if (circular && !every_direction_) {
+        problem.fault = cut_fault::read_every_direction;
+        return problem;
+    }
     if (circular) return finish_circular(choice, axis, cuts);
 
     // The E-plane: the plane of the field on the axis.

@@ -120,6 +120,10 @@ enum class cut_fault {
     ends_short,               // the cut of plane ends at angle_deg, in free space; step_deg its last step
     too_many_angles,          // the cut of plane has more than 181 angles, and no 0 to 180 of whole degrees
     circular_without_fields,  // circular asked for, and samples without their fields
+    // A circular feed, whose two fields need the samples of every
+    // direction, from a builder that took only the planes': give it the
+    // samples again with take_every_direction(true).
+    read_every_direction,
 };
 
 struct cut_problem {
@@ -146,6 +150,15 @@ constexpr std::size_t max_cut_angles = 181;
 // Takes the samples of one pattern and makes its two cuts.
 class cut_builder {
 public:
+    // Whether add() would use the fields of a sample in this direction
+    // while the builder takes only the planes: the directions of the two
+    // planes. A reader may leave the fields of any other sample unread.
+    static bool in_a_plane(double theta_deg, double phi_deg);
+    // Whether the builder takes the fields of every direction (the
+    // default), which a circular feed needs, or only the planes'.
+    void take_every_direction(bool every) { every_direction_ = every; }
+    bool takes_every_direction() const { return every_direction_; }
+
     void add(const far_field_sample& sample);
     long samples() const { return samples_; }
 
@@ -167,6 +180,10 @@ private:
         // written, and how many samples.
         field_value theta_sum[2], phi_sum[2];
         long side_count[2] = {0, 0};
+        // Of the samples with fields: their power and its circular part,
+        // 2 Im(E(theta) E(phi)*), for the axial ratio.
+        double field_power = 0.0, circular = 0.0;
+        long field_count = 0;
     };
     // The angles of one plane, read with one of the two axes: keyed by the
     // angle as it is written, so that angles that print alike are one.
@@ -214,6 +231,7 @@ private:
     cut_problem finish_circular(const cut_choice& choice, int axis, principal_cuts& cuts) const;
 
     long samples_ = 0;
+    bool every_direction_ = true;
     bool has_beam_ = false;
     bool beam_powered_ = false;
     double beam_db_ = 0.0;
