@@ -394,14 +394,29 @@ cut_problem cut_builder::finish_circular(const cut_choice& choice, int axis, pri
         field_value a, c;
         double rest = 0.0;
     };
-    std::vector<ring_fields> fields;
-    double largest = 0.0, largest_rest = 0.0, rest_at = 0.0;
+    // The rings by the angle off the axis as it is written: two that print
+    // alike (theta 1e-7 and 0 seen from -z) are one angle.
+    std::map<std::string, ring_sum> by_angle;
     for (const auto& entry : rings_.angles) {
         const ring_sum& ring = entry.second;
         if (ring.count == 0) continue;
+        const double angle = axis == 1 ? snap(180.0 - ring.theta_deg) : ring.theta_deg;
+        ring_sum& sum = by_angle[general_text(angle)];
+        if (sum.count == 0) sum.theta_deg = angle;
+        sum.count += ring.count;
+        sum.power_sum += ring.power_sum;
+        for (int k = 0; k < 2; ++k) {
+            sum.theta_turn[k] += ring.theta_turn[k];
+            sum.phi_turn[k] += ring.phi_turn[k];
+        }
+    }
+    std::vector<ring_fields> fields;
+    double largest = 0.0, largest_rest = 0.0, rest_at = 0.0;
+    for (const auto& entry : by_angle) {
+        const ring_sum& ring = entry.second;
         const double n = static_cast<double>(ring.count);
         ring_fields f;
-        f.angle = axis == 1 ? snap(180.0 - ring.theta_deg) : ring.theta_deg;
+        f.angle = ring.theta_deg;
         f.a = ring.theta_turn[turn] / n;
         f.c = field_value(0.0, static_cast<double>(s)) * ring.phi_turn[turn] / n;
         f.rest = std::max(0.0, ring.power_sum / n - std::norm(f.a) - std::norm(f.c));
