@@ -178,7 +178,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_pattern(read_file(e_name), floor_db);
         check_pattern(read_file(h_name), floor_db);
         const std::vector<std::string> lines = lines_of(out.str());
-        if (lines.size() != 1 || !ends_with(out.str(), " angles)\n")) violation("not one summary line");
+        // A cut over a ground plane ends with the floor it was given.
+        if (lines.size() != 1 ||
+            !(ends_with(out.str(), " angles)\n") || ends_with(out.str(), " below the ground plane)\n")))
+            violation("not one summary line");
         before["E.txt"] = "";
         before["H.txt"] = "";
     } else if (status != 1 && status != 2) {
