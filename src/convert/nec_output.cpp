@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "convert/nec_number.h"
+#include "text/decimal.h"
 
 namespace {
 
@@ -20,6 +20,12 @@ struct space_table {
 constexpr space_table spaces;
 
 bool is_space(char c) { return spaces.space[static_cast<unsigned char>(c)]; }
+
+// True when word, as a whole, is a number (the sense of polarization is not).
+bool is_number_word(std::string_view word) {
+    double value = 0.0;
+    return parse_decimal_word(word, value);
+}
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -57,7 +63,7 @@ std::string_view next_word(std::string_view line, std::size_t& pos) {
 // The number is read where the word starts, without finding its end first.
 bool next_decimal(std::string_view line, std::size_t& pos, double& value) {
     pos = skip_space(line, pos);
-    const std::size_t length = read_decimal_front(std::string_view(line.data() + pos, line.size() - pos), value);
+    const std::size_t length = read_number_front(std::string_view(line.data() + pos, line.size() - pos), value);
     pos += length;
     return length > 0 && (pos == line.size() || is_space(line[pos]));
 }
@@ -82,11 +88,12 @@ bool read_row(std::string_view line, bool every_direction, far_field_sample& row
         words[count] = next_word(line, pos);
         if (words[count].empty()) break;
     }
-    const std::size_t first = count > 2 && is_decimal_word(words[2]) ? 2 : 3;
+    const std::size_t first = count > 2 && is_number_word(words[2]) ? 2 : 3;
     if (first + 4 > count) return true;
     double theta_magnitude = 0.0, theta_phase = 0.0, phi_magnitude = 0.0, phi_phase = 0.0;
-    row.has_field = read_decimal(words[first], theta_magnitude) && read_decimal(words[first + 1], theta_phase) &&
-                    read_decimal(words[first + 2], phi_magnitude) && read_decimal(words[first + 3], phi_phase);
+    row.has_field =
+        parse_decimal_word(words[first], theta_magnitude) && parse_decimal_word(words[first + 1], theta_phase) &&
+        parse_decimal_word(words[first + 2], phi_magnitude) && parse_decimal_word(words[first + 3], phi_phase);
     if (row.has_field) {
         row.e_theta = field_component::polar(theta_magnitude, theta_phase);
         row.e_phi = field_component::polar(phi_magnitude, phi_phase);
@@ -203,7 +210,7 @@ bool read_frequency_line(std::string_view line, double& mhz) {
     std::size_t end = pos;
     while (end < line.size() && !is_space(line[end])) ++end;
     double number = 0.0;
-    if (!read_decimal(line.substr(pos, end - pos), number)) return false;
+    if (!parse_decimal_word(line.substr(pos, end - pos), number)) return false;
     pos = skip_space(line, end);
     if (!starts_with_nocase(line, pos, "MHZ")) return false;
     if (skip_space(line, pos + 3) != line.size()) return false;

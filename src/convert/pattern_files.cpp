@@ -4,16 +4,14 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
-#include <iterator>
 #include <optional>
-
-#include <fmt/format.h>
 
 #include "base/arguments.h"
 #include "base/messages.h"
 #include "base/stop.h"
-#include "convert/nec_number.h"
 #include "output/output_file.h"
+#include "text/decimal.h"
+#include "text/number_text.h"
 
 namespace {
 
@@ -28,7 +26,7 @@ constexpr double max_floor_db = 340.0;
 // Takes one of the options both converters know; "" or the usage error's text.
 std::string take_common_option(std::string_view option, std::string_view value, conversion_options& options) {
     double number = 0.0;
-    if (!read_decimal(value, number)) return messages::fill(messages::option_needs_number_not, {option, value});
+    if (!parse_decimal_word(value, number)) return messages::fill(messages::option_needs_number_not, {option, value});
     if (option == "--frequency") {
         if (!(number > 0.0)) return messages::fill(messages::frequency_not_positive, {value});
         options.frequency_mhz = number;
@@ -114,15 +112,21 @@ std::string name_within(const std::string& file, std::size_t room) {
 
 std::string pattern_text(const std::string& heading, const pattern_cut& cut) {
     std::string text = heading;
-    auto out = std::back_inserter(text);
+    // A line: the angle (%g), the level (%.2f) and the phase, with the
+    // room the writers ask for.
+    char line[24 + 1 + 330 + 1 + 330 + 1];
     for (const cut_point& point : cut.points) {
-        if (!cut.has_phase) {
-            fmt::format_to(out, "{:g} {:.2f}\n", point.angle_deg, point.level_db);
-        } else {
+        char* end = write_general(line, point.angle_deg, 6);
+        *end++ = ' ';
+        end = write_fixed(end, point.level_db, 2);
+        if (cut.has_phase) {
             // No "-0.00": a phase that rounds to zero is 0.
             const double phase = std::fabs(point.phase_deg) < 0.005 ? 0.0 : point.phase_deg;
-            fmt::format_to(out, "{:g} {:.2f} {:.2f}\n", point.angle_deg, point.level_db, phase);
+            *end++ = ' ';
+            end = write_fixed(end, phase, 2);
         }
+        *end++ = '\n';
+        text.append(line, end);
     }
     return text;
 }

@@ -8,14 +8,13 @@
 #include "fields/field_report.h"
 
 // Writes the table of every fifth half-angle, 20 to 90, on out: no field
-// widths, each number takes the characters it needs. The stream's format
-// is set here and given back as it was.
+// widths, each number takes the characters it needs.
 void print_efficiency_table(const efficiency_results& results, std::ostream& out);
 
 // The second table (and the third with the noise model), each with the lines
-// under it, starting with two empty lines as the first table does. The
-// stream's formats are left as they were. circular_hand is the hand of a
-// circular feed whose pattern files carry its fields A and C (+1 right,
-// -1 left; see pattern_points): the columns are then named for circular
-// polarisation, and a line under the table names the dish's hand.
+// under it, starting with two empty lines as the first table does.
+// circular_hand is the hand of a circular feed whose pattern files carry
+// its fields A and C (+1 right, -1 left; see pattern_points): the columns
+// are then named for circular polarisation, and a line under the table
+// names the dish's hand.
 void write_field_tables(std::ostream& out, const field_report& report, int circular_hand = 0);
