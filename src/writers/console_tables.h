@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 #include "analysis/efficiency.h"
 #include "fields/field_report.h"
@@ -18,3 +19,8 @@ void print_efficiency_table(const efficiency_results& results, std::ostream& out
 // are then named for circular polarisation, and a line under the table
 // names the dish's hand.
 void write_field_tables(std::ostream& out, const field_report& report, int circular_hand = 0);
+
+// The words that follow a best line whose half-angle is the first or the
+// last that the table looks at (20 or 90 degrees): the optimum may lie
+// beyond the table. Empty for any other half-angle.
+std::string table_edge_note(int half_angle_deg);
