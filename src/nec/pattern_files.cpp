@@ -8,6 +8,7 @@
 #include "nec/nec_number.h"
 #include "output/output_file.h"
 #include "text/number_text.h"
+#include "text/typed_name.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ std::string read_conversion_options(
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (options_done || arg.size() < 2 || arg[0] != '-') {
-            names.push_back(arg);
+            names.push_back(typed_name(arg));
             continue;
         }
         if (arg == "--") {

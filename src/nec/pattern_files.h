@@ -22,7 +22,8 @@ struct conversion_options {
     std::vector<std::string> given;
 };
 
-// Reads a converter's command line: the file names, and the options
+// Reads a converter's command line: the file names (each read as a
+// terminal writes a name, by typed_name of text/typed_name.h), and the options
 // --frequency MHZ, --floor DB and --e-plane PHI, each as "--option VALUE"
 // or "--option=VALUE", "--" ending the options. An option named in extra
 // is the caller's: take_extra(option, value) takes it, returning "" or the
