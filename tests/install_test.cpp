@@ -66,6 +66,11 @@ TEST_F(installed, places_program_manual_readme_and_examples) {
         }
     EXPECT_EQ(read_file(path("share/doc/talvorin/examples/answers.txt")),
               read_file(source_path("examples/answers.txt")));
+    // The bash completions, one file a program, named as the program.
+    for (const char* program : {"talvorin", "talvorin-nec", "talvorin-import"})
+        EXPECT_EQ(read_file(path(std::string("share/bash-completion/completions/") + program)),
+                  read_file(source_path(std::string("completions/") + program)))
+            << program;
 }
 
 // Every installed example, run by the installed program with the answers of
