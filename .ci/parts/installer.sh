@@ -19,7 +19,7 @@ wine=$(sed -n 's/^TALVORIN_WINE:FILEPATH=//p' "$build/CMakeCache.txt")
 [ -n "$wine" ] || { echo "no Wine found"; exit 1; }
 wineserver=$(dirname "$wine")/wineserver
 [ -x "$wineserver" ] || wineserver=wineserver
-(cd "$build" && rm -f ./*.exe.setup && cpack -G NSIS >cpack-nsis.log 2>&1 && cpack -G ZIP >cpack-zip.log 2>&1) ||
+(cd "$build" && cpack -G NSIS >cpack-nsis.log 2>&1 && cpack -G ZIP >cpack-zip.log 2>&1) ||
   { cat "$build"/cpack-*.log; exit 1; }
 setup=$build/talvorin-$version-setup.exe
 zip=$build/talvorin-$version-windows-x86_64.zip
