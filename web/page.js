@@ -18,6 +18,7 @@
   const decoder = new TextDecoder('utf-8');
 
   let core = null;            // the Emscripten module, once loaded
+  let session = 0;            // the program's session (web_session_new), made at the first run
   let fieldsSupported = false; // the program has the field analysis options
   let pending = 0;            // the debounce timer
   let busy = 0;               // files being read and recalculations waiting
@@ -68,30 +69,37 @@
       makeDirs(workDir + '/' + name);
       FS.writeFile(workDir + '/' + name, bytes);
     }
-    core._web_clear_arguments();
-    for (const arg of args) core.ccall('web_add_argument', null, ['string'], [arg]);
+    if (session === 0) session = core._web_session_new();
+    core._web_clear_arguments(session);
+    for (const arg of args) core.ccall('web_add_argument', null, ['number', 'string'], [session, arg]);
     const inputBytes = encoder.encode(input);
     const pointer = core._malloc(inputBytes.length + 1);
     core.HEAPU8.set(inputBytes, pointer);
-    core._web_set_input(pointer, inputBytes.length);
+    core._web_set_input(session, pointer, inputBytes.length);
     core._free(pointer);
     const runStarted = performance.now();
     let status;
     try {
-      status = core.ccall('web_run', 'number', ['string'], [program]);
+      status = core.ccall('web_run', 'number', ['number', 'string'], [session, program]);
     } catch (error) {
       // The module itself failed (it aborted): nothing more can run.
       programMs += performance.now() - runStarted;
-      return { status: -1, stdout: '', stderr: 'TALVORIN stopped working in this page: ' + error + '\n', written: {} };
+      return { status: -1, stdout: '', stderr: 'TALVORIN stopped working in this page: ' + error + '\n',
+               messages: [{ name: '', values: [] }], written: {} };
     }
     programMs += performance.now() - runStarted;
-    const stdout = core.HEAPU8.slice(core._web_output_data(), core._web_output_data() + core._web_output_size());
-    const stderr = core.HEAPU8.slice(core._web_errors_data(), core._web_errors_data() + core._web_errors_size());
+    const outputAt = core._web_output_data(session);
+    const errorsAt = core._web_errors_data(session);
+    const stdout = core.HEAPU8.slice(outputAt, outputAt + core._web_output_size(session));
+    const stderr = core.HEAPU8.slice(errorsAt, errorsAt + core._web_errors_size(session));
     const written = {};
     for (const name of wanted) {
       try { written[name] = FS.readFile(workDir + '/' + name); } catch (e) { /* not written */ }
     }
-    return { status, stdout: decoder.decode(stdout), stderr: decoder.decode(stderr), written };
+    const messagesAt = core._web_messages_data(session);
+    const described = core.HEAPU8.slice(messagesAt, messagesAt + core._web_messages_size(session));
+    return { status, stdout: decoder.decode(stdout), stderr: decoder.decode(stderr),
+             messages: JSON.parse(decoder.decode(described)), written };
   }
 
   // ---- The feeds --------------------------------------------------------
@@ -144,12 +152,32 @@
     }
   }
 
+  // The largest file the page reads: far above any pattern or simulator
+  // file. A larger one is refused by its size alone, before a byte of it is
+  // read, as the native programs refuse such files at their first lines.
+  const maxFileBytes = 16 * 1024 * 1024;
+
+  // A chosen file as the feed keeps it: its bytes, or, over the limit,
+  // none and the mark that it was refused.
+  async function takenFile(file) {
+    if (file.size > maxFileBytes) return { name: file.name, bytes: null, file, tooLarge: true };
+    return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()), file };
+  }
+
+  // The console's lines for a file refused by its size: the open failure,
+  // with the system's reason.
+  function tooLargeMessages(role, name) {
+    const reason = 'File too large (over 16 MB)';
+    if (role === 'sim-file') return [{ text: name + ': cannot open: ' + reason, target: role }];
+    return [{ text: 'Cannot open input file. ', target: role }, { text: 'Input file ' + name + ': ' + reason + '. ', target: role }];
+  }
+
   async function readFile(feed, role, file) {
     const key = role === 'e-file' ? 'e' : role === 'h-file' ? 'h' : 'sim';
     if (!file) {
       feed[key] = null;
     } else {
-      feed[key] = { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()), file };
+      feed[key] = await takenFile(file);
     }
     if (key === 'sim') {
       feed.converted = null;
@@ -190,7 +218,7 @@
       return m ? m[1].toLowerCase() : null;
     };
     if (files.length === 1) {
-      const text = decoder.decode(new Uint8Array(await files[0].arrayBuffer()).slice(0, 1 << 20));
+      const text = decoder.decode(new Uint8Array(await files[0].slice(0, 1 << 20).arrayBuffer()));
       if (/RADIATION PATTERNS/.test(text)) {
         putFile(feed.element('sim-file'), files[0]);
         return readFile(feed, 'sim-file', files[0]);
@@ -206,8 +234,8 @@
     feed.sim = null;
     feed.converted = null;
     feed.element('sim-file').value = '';
-    feed.e = { name: first.name, bytes: new Uint8Array(await first.arrayBuffer()), file: first };
-    feed.h = { name: second.name, bytes: new Uint8Array(await second.arrayBuffer()), file: second };
+    feed.e = await takenFile(first);
+    feed.h = await takenFile(second);
     recalculate();
   }
 
@@ -306,49 +334,74 @@
 
   // ---- Messages ---------------------------------------------------------
 
-  // The control a message line belongs to, by what it says: the diameters
-  // and other answers by name, a pattern file by its name.
-  function targetOf(line, feed, names, fromSim) {
-    if (/dish diameter|'--dish'/.test(line)) return 'dish';
-    if (/feed diameter|'--feed'|the feed \(/.test(line)) {
-      return feed.number !== 1 && feed.element('feed').value.trim() !== '' ? 'own-feed' : 'feed';
-    }
+  // The control a message belongs to, by its name in the catalogue and the
+  // values in its places: the diameters and the other answers by the
+  // option or the question, a pattern file by its name.
+  const controlOfOption = {
+    '--dish': 'dish', '--feed': 'feed', '--title': 'title', '--f-over-d': 'f-over-d', '--elevation': 'elevation',
+    '--sky-k': 'sky-k', '--ground-k': 'ground-k', '--receiver-k': 'receiver-k', '--fields': 'fields',
+    '--noise': 'noise',
+  };
+  const controlOfMessage = {
+    no_dish_diameter: 'dish', unreadable_dish_diameter: 'dish', dish_not_positive: 'dish',
+    no_feed_diameter: 'feed', unreadable_feed_diameter: 'feed', feed_negative: 'feed', feed_as_wide_as_dish: 'feed',
+  };
+  const optionMessages = ['unknown_option', 'option_takes_no_value', 'option_needs_number', 'option_needs_number_not',
+                          'option_needs_title', 'option_needs_file_name', 'option_needs_fields', 'option_needs_noise',
+                          'option_needs_positive', 'option_needs_elevation', 'option_needs_temperature'];
+
+  function targetOf(message, feed, names, fromSim) {
+    let target = controlOfMessage[message.name] || null;
+    if (optionMessages.includes(message.name)) target = controlOfOption[message.values[0]] || null;
+    if (target === 'feed') return feed.number !== 1 && feed.element('feed').value.trim() !== '' ? 'own-feed' : 'feed';
+    if (target !== null) return target;
     if (names) {
-      const candidates = [['e-file', names.e], ['h-file', names.h]].sort((a, b) => b[1].length - a[1].length);
-      for (const [role, name] of candidates) {
-        if (line.toLowerCase().includes('input file ' + name.toLowerCase())) return fromSim ? 'sim-file' : role;
+      for (const [role, name] of [['e-file', names.e], ['h-file', names.h]]) {
+        if (message.values.includes(name)) return fromSim ? 'sim-file' : role;
       }
     }
-    if (/'--title'/.test(line)) return 'title';
-    const options = [['f-over-d', /f-over-d|f\/D/], ['elevation', /elevation/i], ['sky-k', /sky/i],
-                     ['ground-k', /ground/i], ['receiver-k', /receiver/i], ['fields', /'--fields'/],
-                     ['noise', /'--noise'/]];
-    for (const [id, pattern] of options) if (pattern.test(line)) return id;
     return null;
   }
 
-  // Splits a program's standard error into its lines, each with the
-  // control it belongs to. "Cannot open input file." belongs with the line
-  // after it, which names the file.
-  function messagesOf(text, feed, names, fromSim, fallback) {
-    const lines = text.split('\n');
+  // A program's standard error as its lines, each with its name in the
+  // catalogue, the values in its places and the control it belongs to.
+  // "Cannot open input file." belongs with the line after it, which names
+  // the file.
+  function messagesOf(run, feed, names, fromSim, fallback) {
+    const lines = run.stderr.split('\n');
     if (lines[lines.length - 1] === '') lines.pop();
     const out = [];
-    for (const line of lines) {
-      if (/^\d+ files specified $/.test(line)) continue;
-      out.push({ text: line, target: targetOf(line, feed, names, fromSim) });
-    }
+    lines.forEach((line, k) => {
+      const message = run.messages[k] || { name: '', values: [] };
+      if (message.name === 'files_specified') return;
+      out.push({ text: line, name: message.name, values: message.values, target: targetOf(message, feed, names, fromSim) });
+    });
     for (let k = out.length - 2; k >= 0; --k) {
-      if (out[k].target === null && /^Cannot open input file/.test(out[k].text)) out[k].target = out[k + 1].target;
+      if (out[k].target === null && out[k].name === 'cannot_open_input') out[k].target = out[k + 1].target;
     }
     for (const m of out) if (m.target === null) m.target = fallback;
     return out;
   }
 
+  // Line number of the file, as it is quoted: at most its first 80
+  // characters, each control character (and each byte that is no UTF-8) as
+  // '?', with '...' where it was cut; null when the file has no such line.
+  // Only that line is decoded, however long the file.
   function lineOfFile(bytes, number) {
-    const text = decoder.decode(bytes);
-    const line = text.split('\n')[number - 1];
-    return line === undefined ? null : line.replace(/\r/g, '');
+    let start = 0;
+    for (let k = 1; k < number; ++k) {
+      const end = bytes.indexOf(10, start);
+      if (end < 0) return null;
+      start = end + 1;
+    }
+    if (start > bytes.length || (start === bytes.length && number > 1)) return null;
+    const newline = bytes.indexOf(10, start);
+    const end = newline < 0 ? bytes.length : newline;
+    const shown = 80;
+    const text = decoder.decode(bytes.subarray(start, Math.min(end, start + 4 * shown + 4))).replace(/\r/g, '');
+    const characters = Array.from(text);
+    const printable = characters.slice(0, shown).map((c) => (/[\u0000-\u001f\u007f-\u009f\ufffd]/.test(c) ? '?' : c));
+    return printable.join('') + (characters.length > shown || end - start > 4 * shown + 4 ? '...' : '');
   }
 
   function clearMessages() {
@@ -388,14 +441,14 @@
         line.className = /^Warning:/.test(m.text) ? 'warning' : 'error';
         line.textContent = m.text;
         place.append(line);
-        const refused = /at line (\d+) of input file /.exec(m.text);
-        if (refused && patterns && names) {
-          const bytes = m.text.endsWith('input file ' + names.e + '. ') ? patterns.e.bytes : patterns.h.bytes;
-          const content = lineOfFile(bytes, Number(refused[1]));
+        if (m.name === 'refused_line' && patterns && names) {
+          const number = m.values[1];
+          const bytes = m.values[2] === names.e ? patterns.e.bytes : patterns.h.bytes;
+          const content = lineOfFile(bytes, Number(number));
           if (content !== null) {
             const shown = document.createElement('code');
             shown.className = 'refused-line';
-            shown.textContent = 'line ' + refused[1] + ': ' + content;
+            shown.textContent = 'line ' + number + ': ' + content;
             place.append(shown);
           }
         }
@@ -607,12 +660,19 @@
     const series = [];
     let first = null;
     for (const feed of feeds) {
+      const refused = [['e', 'e-file'], ['h', 'h-file'], ['sim', 'sim-file']].filter(([key]) => feed[key] && feed[key].tooLarge);
+      if (refused.length > 0) {
+        for (const [key, role] of refused) showMessages(feed, tooLargeMessages(role, feed[key].name), null, null);
+        feed.result = null;
+        if (feed.number === 1) first = { status: 1 };
+        continue;
+      }
       const patterns = patternsOf(feed);
       const fromSim = Boolean(feed.sim);
       offer(feed.element('download-e'), fromSim && patterns.e ? fixed(patterns.e.bytes, patterns.e.name, types.txt) : null);
       offer(feed.element('download-h'), fromSim && patterns.h ? fixed(patterns.h.bytes, patterns.h.name, types.txt) : null);
       if (patterns.run) {
-        const simMessages = messagesOf(patterns.run.stderr, feed, null, true, 'sim-file')
+        const simMessages = messagesOf(patterns.run, feed, null, true, 'sim-file')
           .map((m) => ({ text: m.text, target: 'sim-file' }));
         showMessages(feed, simMessages, null, null);
         if (patterns.run.status === 0) {
@@ -631,7 +691,7 @@
       const run = runTalvorin(feed, patterns, 'svg', true);
       feed.result = run;
       feed.patterns = patterns;
-      showMessages(feed, messagesOf(run.stderr, feed, run.names, fromSim, feed.number === 1 ? null : 'other'),
+      showMessages(feed, messagesOf(run, feed, run.names, fromSim, feed.number === 1 ? null : 'other'),
                    patterns, run.names);
       if (run.status === 0 && run.written[outCsv]) series.push(seriesOf(feed, run.written[outCsv]));
       if (feed.number === 1) first = run;

@@ -16,10 +16,11 @@ mkdir -p "$build"
 web_option=()
 if command -v emcc >/dev/null; then
   export NODE_PATH=/usr/share/nodejs
+  mkdir -p build-deb-wasm
   cmake -S . -B build-deb-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake >build-deb-wasm.log 2>&1 ||
-    { cat build-deb-wasm.log; exit 1; }
-  cmake --build build-deb-wasm >>build-deb-wasm.log 2>&1 || { cat build-deb-wasm.log; exit 1; }
+    -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake >build-deb-wasm/build.log 2>&1 ||
+    { cat build-deb-wasm/build.log; exit 1; }
+  cmake --build build-deb-wasm >>build-deb-wasm/build.log 2>&1 || { cat build-deb-wasm/build.log; exit 1; }
   web_option=(-DTALVORIN_WEB_DIR="$src/build-deb-wasm/web")
 else
   echo "emcc not found: the package is made without the web page"
