@@ -11,6 +11,7 @@
   const debounceMs = 150;
   const workDir = '/run';
   const outPage = 'out/page';
+  const outBeam = 'out/beam';
   const outCsv = 'out/results.csv';
 
   const byId = (id) => document.getElementById(id);
@@ -20,6 +21,9 @@
   let core = null;            // the Emscripten module, once loaded
   let session = 0;            // the program's session (web_session_new), made at the first run
   let fieldsSupported = false; // the program has the field analysis options
+  // The controls of the units, the dish's flaws and the feed's position,
+  // shared by every feed.
+  const unitIds = ['frequency', 'dish-m', 'feed-m', 'surface-rms', 'struts', 'strut-width', 'feed-position'];
   let pending = 0;            // the debounce timer
   let busy = 0;               // files being read and recalculations waiting
   // Scripts (and the tests) can wait for body[data-busy="0"].
@@ -279,7 +283,16 @@
     let open = true;
     const feedText = feed.number === 1 || feed.element('feed').value.trim() === ''
       ? byId('feed').value : feed.element('feed').value;
+    // A diameter in metres is given as its option in place of the one in
+    // wavelengths, whose question it answers.
+    const metres = fieldsSupported ? { '--dish': byId('dish-m').value.trim(), '--feed': byId('feed-m').value.trim() }
+                                   : { '--dish': '', '--feed': '' };
     for (const [option, text] of [['--dish', byId('dish').value], ['--feed', feedText]]) {
+      if (metres[option] !== '' && (option === '--dish' || feed.number === 1 ||
+                                    feed.element('feed').value.trim() === '')) {
+        args.push(option + '-m=' + metres[option]);
+        continue;
+      }
       const w = words(text);
       if (w.length > 1) {
         args.push(option + '=' + text.trim());
@@ -297,7 +310,8 @@
       // user's dish with either.
       if (byId('fields').checked) args.push('--fields');
       if (byId('noise').checked) args.push('--noise');
-      if ((byId('fields').checked || byId('noise').checked) && byId('f-over-d').value.trim() !== '') {
+      if (byId('beam').checked) args.push('--beam');
+      if ((byId('fields').checked || byId('beam').checked || byId('noise').checked) && byId('f-over-d').value.trim() !== '') {
         args.push('--f-over-d=' + byId('f-over-d').value.trim());
       }
       if (byId('noise').checked) {
@@ -305,6 +319,17 @@
                                     ['ground-k', '--ground-k'], ['receiver-k', '--receiver-k']]) {
           if (byId(id).value.trim() !== '') args.push(option + '=' + byId(id).value.trim());
         }
+      }
+      // The frequency, and the dish's flaws and the feed's position (which
+      // bring the field analysis with them): in millimetres where the
+      // frequency is given, else in wavelengths.
+      const frequency = byId('frequency').value.trim();
+      if (frequency !== '') args.push('--frequency=' + frequency);
+      const unit = frequency !== '' ? '-mm' : '';
+      for (const [id, option] of [['surface-rms', '--surface-rms' + unit], ['struts', '--struts'],
+                                  ['strut-width', '--strut-width' + unit],
+                                  ['feed-position', '--feed-position' + unit]]) {
+        if (byId(id).value.trim() !== '') args.push(option + '=' + byId(id).value.trim());
       }
     }
     return { args, input: typed.map((w) => w + '\n').join('') };
@@ -318,19 +343,25 @@
   }
 
   // Runs talvorin on a feed's answers, writing its page in format (svg,
-  // eps or pdf) and, with csv, the CSV file.
-  function runTalvorin(feed, patterns, format, csv) {
+  // eps or pdf), with csv the CSV file, and with beamFormat (and the beam
+  // asked for) the beam page in that format.
+  function runTalvorin(feed, patterns, format, csv, beamFormat) {
     const answers = answersOf(feed);
     const names = runNames(patterns);
     const args = answers.args.slice();
     if (csv) args.push('--csv', outCsv);
+    const beamName = beamFormat && wantsBeam() ? outBeam + '.' + beamFormat : null;
+    if (beamName) args.push('--beam-page', beamName);
     args.push('--', names.e, names.h, outPage + '.' + format);
     const run = runProgram('talvorin', args, answers.input,
                            { [names.e]: patterns.e.bytes, [names.h]: patterns.h.bytes },
-                           [outPage + '.' + format, outCsv]);
+                           [outPage + '.' + format, outCsv, ...(beamName ? [beamName] : [])]);
     run.names = names;
     return run;
   }
+
+  // The beam is asked for where this build has the field analysis.
+  function wantsBeam() { return fieldsSupported && byId('beam').checked; }
 
   // ---- Messages ---------------------------------------------------------
 
@@ -340,15 +371,21 @@
   const controlOfOption = {
     '--dish': 'dish', '--feed': 'feed', '--title': 'title', '--f-over-d': 'f-over-d', '--elevation': 'elevation',
     '--sky-k': 'sky-k', '--ground-k': 'ground-k', '--receiver-k': 'receiver-k', '--fields': 'fields',
-    '--noise': 'noise',
+    '--noise': 'noise', '--frequency': 'frequency', '--dish-m': 'dish-m', '--feed-m': 'feed-m',
+    '--surface-rms': 'surface-rms', '--surface-rms-mm': 'surface-rms', '--struts': 'struts',
+    '--strut-width': 'strut-width', '--strut-width-mm': 'strut-width', '--feed-position': 'feed-position',
+    '--feed-position-mm': 'feed-position', '--beam': 'beam', '--beam-page': 'beam',
   };
   const controlOfMessage = {
     no_dish_diameter: 'dish', unreadable_dish_diameter: 'dish', dish_not_positive: 'dish',
     no_feed_diameter: 'feed', unreadable_feed_diameter: 'feed', feed_negative: 'feed', feed_as_wide_as_dish: 'feed',
+    beam_page_is_input: 'beam', beam_page_is_output: 'beam', beam_page_unopenable: 'beam',
+    cannot_write_beam_page: 'beam',
   };
   const optionMessages = ['unknown_option', 'option_takes_no_value', 'option_needs_number', 'option_needs_number_not',
                           'option_needs_title', 'option_needs_file_name', 'option_needs_fields', 'option_needs_noise',
-                          'option_needs_positive', 'option_needs_elevation', 'option_needs_temperature'];
+                          'option_needs_positive', 'option_needs_elevation', 'option_needs_not_negative',
+                          'option_needs_option', 'option_needs_strut_count', 'option_needs_strut_width'];
 
   function targetOf(message, feed, names, fromSim) {
     let target = controlOfMessage[message.name] || null;
@@ -430,8 +467,8 @@
 
       // The dish's answers are shared by every feed; the files, the title
       // and a feed's own diameter are its own.
-      const shared = ['dish', 'feed', 'colour', 'fields', 'f-over-d', 'noise', 'elevation', 'sky-k', 'ground-k',
-                      'receiver-k'];
+      const shared = ['dish', 'feed', 'colour', 'fields', 'f-over-d', 'noise', 'beam', 'elevation', 'sky-k',
+                      'ground-k', 'receiver-k', ...unitIds];
       const role = m.target === 'own-feed' ? 'feed' : m.target;
       const own = role !== null && (m.target === 'own-feed' || !shared.includes(role));
       const control = role === null ? null : own ? feed.element(role) : byId(role);
@@ -637,6 +674,11 @@
 
   // ---- The recalculation -------------------------------------------------
 
+  function clearBeam() {
+    clearSvg('beam-page', 'The beam page: no beam asked for');
+    for (const id of ['download-beam-svg', 'download-beam-eps', 'download-beam-pdf']) offer(byId(id), null);
+  }
+
   function schedule() {
     if (pending === 0) setBusy(1);
     clearTimeout(pending);
@@ -688,7 +730,7 @@
         if (feed.number === 1) first = null;
         continue;
       }
-      const run = runTalvorin(feed, patterns, 'svg', true);
+      const run = runTalvorin(feed, patterns, 'svg', true, feed.number === 1 ? 'svg' : null);
       feed.result = run;
       feed.patterns = patterns;
       showMessages(feed, messagesOf(run, feed, run.names, fromSim, feed.number === 1 ? null : 'other'),
@@ -714,10 +756,27 @@
           return run.status === 0 && bytes ? { bytes, name: stem + '.' + format, type: types[format] } : null;
         });
       }
+      const beamBytes = first.written[outBeam + '.svg'];
+      if (beamBytes) {
+        showSvg('beam-page', decoder.decode(beamBytes), 'The beam page: ' + (byId('title').value || stem));
+        offer(byId('download-beam-svg'), fixed(beamBytes, stem + '-beam.svg', types.svg));
+        for (const format of ['eps', 'pdf']) {
+          offer(byId('download-beam-' + format), () => {
+            const patterns = patternsOf(feed1);
+            if (!patterns.e || !patterns.h) return null;
+            const run = runTalvorin(feed1, patterns, 'svg', false, format);
+            const bytes = run.written[outBeam + '.' + format];
+            return run.status === 0 && bytes ? { bytes, name: stem + '-beam.' + format, type: types[format] } : null;
+          });
+        }
+      } else {
+        clearBeam();
+      }
       setState('Recalculated in ' + (performance.now() - started).toFixed(1) + ' ms.');
     } else {
       byId('table').textContent = '';
       clearSvg('page', 'The page: no page yet');
+      clearBeam();
       for (const id of ['download-svg', 'download-csv', 'download-eps', 'download-pdf']) offer(byId(id), null);
       setState(first ? 'No table: see the messages.' :
         'Choose the E-plane and H-plane pattern files, or a simulator output file.');
@@ -774,10 +833,10 @@
   function start() {
     setBusy(1); // until the program is ready
     feeds.push(makeFeed(byId('feed-set-1'), 1));
-    for (const id of ['dish', 'feed', 'f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k']) {
+    for (const id of ['dish', 'feed', 'f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k', ...unitIds]) {
       byId(id).addEventListener('input', schedule);
     }
-    for (const id of ['colour', 'fields', 'noise']) byId(id).addEventListener('change', recalculate);
+    for (const id of ['colour', 'fields', 'noise', 'beam']) byId(id).addEventListener('change', recalculate);
     byId('add-feed').addEventListener('click', addFeed);
     byId('answers').addEventListener('submit', (event) => event.preventDefault());
 
@@ -790,7 +849,8 @@
       const help = runProgram('talvorin', ['--help'], '', {}, []);
       fieldsSupported = /--fields/.test(help.stdout);
       byId('analysis-note').hidden = fieldsSupported;
-      for (const id of ['fields', 'f-over-d', 'noise', 'elevation', 'sky-k', 'ground-k', 'receiver-k']) {
+      for (const id of ['fields', 'f-over-d', 'noise', 'beam', 'elevation', 'sky-k', 'ground-k', 'receiver-k',
+                        ...unitIds]) {
         byId(id).disabled = !fieldsSupported;
       }
       const version = runProgram('talvorin', ['--version'], '', {}, []);
