@@ -2,9 +2,13 @@
 # The bash completions of the three programs (completions/), loaded into a
 # bare bash as bash-completion loads them: each case gives the words typed
 # so far, the last one being completed, and the words the completion must
-# offer. Usage: check_completions.sh COMPLETIONS-FOLDER
+# offer. With the programs given too, the options each one's --help names
+# must be the options its completion offers for "--".
+# Usage: check_completions.sh COMPLETIONS-FOLDER [TALVORIN TALVORIN-NEC TALVORIN-IMPORT]
 set -uo pipefail
 folder=$(cd "$1" && pwd) || exit 1
+shift
+programs=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/feeds" && touch "$work/feeds/horn_E.txt" "$work/feeds/horn_H.txt" "$work/feed.out"
@@ -62,9 +66,24 @@ check talvorin-nec "feed.out" feed.
 check talvorin-import "feed.out feeds" --format nec feed
 # A value that is a number is not completed.
 check talvorin "" --dish ""
+check talvorin "" --surface-rms-mm ""
 check talvorin-nec "" --floor ""
+# The beam's page is a file, --recover's value a folder.
+check talvorin "feeds/horn_E.txt" --beam-page = feeds/horn_E
+check talvorin "feeds" --recover f
 }
 run_cases
+# Every option of a program's --help, and no other, offered for "--" (with
+# "--" itself, which ends the options).
+for ((k = 0; k < ${#programs[@]}; k++)); do
+    program=$(basename "${programs[k]}" .exe)
+    options=$("${programs[k]}" --help | grep -o -- '--[a-z][a-z-]*' | LC_ALL=C sort -u | paste -sd " ")
+    [ -n "$options" ] || {
+        echo "FAIL: $program --help names no option"
+        failures=$((failures + 1))
+    }
+    check "$program" "$(printf '%s\n' $options -- | LC_ALL=C sort | paste -sd " ")" --
+done
 for script in /usr/share/bash-completion/bash_completion; do
     if [ -r "$script" ]; then
         echo "with $script:"
