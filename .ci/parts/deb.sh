@@ -141,12 +141,14 @@ run_both() {
 }
 run_both talvorin-horn "$src/examples/answers.txt" talvorin horn_E.txt horn_H.txt horn.eps
 run_both talvorin-horn-pdf "$src/examples/answers.txt" talvorin --csv horn.csv horn_E.txt horn_H.txt horn.pdf
+run_both talvorin-horn-beam "$src/examples/answers.txt" talvorin --beam --beam-page beam.eps horn_E.txt horn_H.txt horn.eps
 run_both talvorin-nec-dipole /dev/null talvorin-nec nec/dipole_reflector.out E.txt H.txt
 run_both talvorin-import-dipole /dev/null talvorin-import nec/dipole_reflector.out E.txt H.txt
 for p in talvorin talvorin-nec talvorin-import; do
   run_both "$p-version" /dev/null "$p" --version
 done
 test -s "$work/talvorin-horn-package/horn.eps"
+test -s "$work/talvorin-horn-beam-package/beam.eps"
 grep -q "TOTAL" "$work/talvorin-horn-package/stdout"
 
 # bash-completion finds each program's completion in the unpacked root's
