@@ -12,6 +12,7 @@
 #include "output/output_file.h"
 #include "text/decimal.h"
 #include "text/number_text.h"
+#include "text/typed_name.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ std::string read_conversion_options(
     argument_reader::argument arg;
     while (reader.next(arg)) {
         if (!arg.is_option) {
-            names.emplace_back(arg.text);
+            names.push_back(typed_name(arg.text));
             continue;
         }
         const std::string_view option = arg.text;

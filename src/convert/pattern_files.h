@@ -25,12 +25,13 @@ struct conversion_options {
 };
 
 // Reads a converter's command line (the grammar of base/arguments.h): the
-// names, the options --frequency MHZ, --floor DB and --e-plane PHI, and
-// --circular or --linear (not both), which take no value. An
-// option named in extra is the caller's: take_extra(option, value) takes
-// it, returning "" or the usage error's text. Returns "" when the line is
-// good, otherwise the text of the usage error for the first option at
-// fault.
+// names, each read as a terminal writes a name (typed_name of
+// text/typed_name.h), the options --frequency MHZ, --floor DB and
+// --e-plane PHI, and --circular or --linear (not both), which take no
+// value. An option named in extra is the caller's: take_extra(option,
+// value) takes it, returning "" or the usage error's text. Returns "" when
+// the line is good, otherwise the text of the usage error for the first
+// option at fault.
 std::string read_conversion_options(
     int argc, char* argv[], const std::vector<std::string>& extra,
     const std::function<std::string(std::string_view option, std::string_view value)>& take_extra,
