@@ -22,6 +22,7 @@
 
 #include "app/driver.h"
 #include "base/stop.h"
+#include "import/import_driver.h"
 #include "nec/nec_driver.h"
 #include "support/capture.h"
 #include "text/number_text.h"
@@ -30,9 +31,10 @@ namespace {
 
 using entry_point = int (*)(int, char*[]);
 
-// The programs the page can run, by the name it gives in argv[0].
-// A converter of other simulators' outputs is added here with its entry
-// point, and the page lists its name beside talvorin-nec.
+// The programs the page can run, by the name it gives in argv[0]: the
+// console program and the two converters of simulators' outputs. This
+// build's talvorin-import has no HDF5 library; the page tells an HDF5 file
+// by its signature and does not hand it on.
 struct program {
     const char* name;
     entry_point main;
@@ -40,6 +42,7 @@ struct program {
 const program programs[] = {
     {"talvorin", talvorin_main},
     {"talvorin-nec", talvorin_nec_main},
+    {"talvorin-import", talvorin_import_main},
 };
 
 std::vector<std::string> arguments;
