@@ -29,7 +29,6 @@
   let recalculations = 0;
   let programMs = 0;          // time spent in the programs during one recalculation
   const feeds = [];
-  let nextFeedNumber = 2;
 
   // ---- Running the programs ---------------------------------------------
 
@@ -943,7 +942,9 @@
   }
 
   function addFeed() {
-    const number = nextFeedNumber++;
+    // The lowest number no feed has: Feed 2 again once Feed 2 is removed.
+    let number = 2;
+    while (feeds.some((f) => f.number === number)) ++number;
     const root = byId('feed-template').content.firstElementChild.cloneNode(true);
     root.id = 'feed-set-' + number;
     root.dataset.feed = String(number);

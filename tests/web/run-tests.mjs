@@ -619,8 +619,7 @@ try {
       for (const f of three.slice(1)) {
         await page.click('#add-feed');
         await settle(page);
-        // Feeds are numbered as they are added, never again the number of
-        // one removed.
+        // An added feed takes the lowest number no other feed has.
         f.number = await page.locator('#more-feeds fieldset.feed').last().getAttribute('data-feed');
         assert.equal(await page.inputValue('#shown-feed'), f.number, 'the feed added is the one shown');
         if (f.sim) {
@@ -701,6 +700,11 @@ try {
         assert.equal(await page.isDisabled('#remove-feed'), true);
         await choose(third);
         await expectSameBytes(page, nativeOf(three[2]), 'the third feed after the removal');
+        // A feed added now takes the number of the one removed.
+        await page.click('#add-feed');
+        await settle(page);
+        assert.equal(await page.locator('#more-feeds fieldset.feed').last().getAttribute('data-feed'), second);
+        assert.equal(await page.inputValue('#shown-feed'), second);
       } finally {
         await removeAdded();
       }
@@ -873,11 +877,26 @@ try {
   });
 
   if (opt.screenshot) {
-    await test('a screenshot of the page with the horn example', async () => {
+    await test('a screenshot of the page with three feeds, the horn shown', async () => {
       await backToHorn('screenshot');
+      const added = [];
+      for (const [title, files] of [['Ideal cos^4 feed', { e: 'cos4_E.txt', h: 'cos4_H.txt' }],
+                                    ['NEC-2 dipole and reflector', { sim: 'nec/dipole_reflector.out' }]]) {
+        await page.click('#add-feed');
+        const number = await page.locator('#more-feeds fieldset.feed').last().getAttribute('data-feed');
+        added.push(number);
+        for (const [role, name] of Object.entries(files)) {
+          await page.setInputFiles('#' + role + '-file-' + number, path.join(examples, name));
+        }
+        await page.fill('#title-' + number, title);
+      }
+      await page.selectOption('#shown-feed', '1');
+      await settle(page);
       await page.setViewportSize({ width: 1280, height: 1000 });
       await page.evaluate(() => document.activeElement.blur());
       await page.screenshot({ path: path.resolve(opt.screenshot), fullPage: true });
+      for (const number of added) await page.click('#feed-set-' + number + ' [data-role="remove"]');
+      await settle(page);
     });
   }
   await page.close();
