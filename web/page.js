@@ -533,7 +533,7 @@
     const header = lines[0].split(',');
     return lines.slice(1).map((line) => {
       const row = {};
-      line.split(',').forEach((v, k) => { row[header[k]] = Number(v); });
+      line.split(',').forEach((v, k) => { row[header[k]] = v === '' ? NaN : Number(v); });
       return row;
     });
   }
@@ -545,20 +545,27 @@
   const quantities = [
     { key: 'total', dash: '', width: 2, text: 'solid: total efficiency' },
     { key: 'aperture', dash: '7 4', width: 2, text: 'dashed: aperture efficiency (field analysis)' },
+    { key: 'gain', dash: '1.5 3', width: 2, text: 'dotted: gain in dBi, on the right-hand axis (beam)' },
   ];
   const dashOf = (quantity) => (quantity.dash ? ' stroke-dasharray="' + quantity.dash + '"' : '');
 
   // The comparison graph: each feed's total efficiency (and aperture
-  // efficiency, when its CSV file has it) against f/D from 0.25 to 1.0,
-  // with a legend of each feed's colour, title and best f/D, and of the
-  // line style of each quantity.
+  // efficiency and gain, when its CSV file has them) against f/D from 0.25
+  // to 1.0, with a legend of each feed's colour, title and best f/D, and of
+  // the line style of each quantity. The gain has an axis of its own, on
+  // the right.
   function comparisonSvg(series) {
-    const left = 64, right = 620, top = 40, bottom = 330, width = 640;
+    const withGain = series.some((s) => s.keys.gain);
+    const left = 64, right = withGain ? 580 : 620, top = 40, bottom = 330, width = 640;
     const legendTop = bottom + 66;
     const shownQuantities = quantities.filter((q) => series.some((s) => s.keys[q.key]));
     const height = legendTop + 22 * (Math.max(1, series.length) + shownQuantities.length) + 10;
     const x = (fd) => left + (fd - 0.25) / 0.75 * (right - left);
     const y = (pct) => bottom - pct / 100 * (bottom - top);
+    const gains = series.flatMap((s) => (s.keys.gain ? s.rows.map((r) => r[s.keys.gain]) : []))
+      .filter((g) => Number.isFinite(g));
+    const gainAxis = gains.length ? axisRange(Math.min(...gains), Math.max(...gains), 1) : null;
+    const yGain = (db) => bottom - (db - gainAxis.from) / (gainAxis.to - gainAxis.from) * (bottom - top);
     const n = (v) => String(Math.round(v * 100) / 100);
     const dishes = new Set(series.map((s) => s.dish));
     const parts = [];
@@ -585,6 +592,14 @@
       parts.push('<text x="' + (left - 8) + '" y="' + n(y(pct) + 4) + '" text-anchor="end">' + pct + '%</text>\n');
     }
     parts.push('<text x="' + ((left + right) / 2) + '" y="' + (bottom + 40) + '" text-anchor="middle">f/D</text>\n');
+    if (gainAxis) {
+      for (let db = gainAxis.from; db <= gainAxis.to + 1e-9; db += gainAxis.step) {
+        parts.push('<line class="tick gain" data-value="' + db + '" x1="' + right + '" y1="' + n(yGain(db)) + '" x2="' +
+                   (right + 5) + '" y2="' + n(yGain(db)) + '" stroke="black"/>\n');
+        parts.push('<text x="' + (right + 8) + '" y="' + n(yGain(db) + 4) + '">' + db + '</text>\n');
+      }
+      parts.push('<text x="' + (right + 8) + '" y="' + (top - 8) + '">dBi</text>\n');
+    }
     const dish = dishes.size === 1 ? [...dishes][0] : '';
     parts.push('<text x="' + left + '" y="24">Efficiency against f/D' +
                escapeXml(dish !== '' ? ', dish ' + dish + ' wavelengths' : '') + '</text>\n</g>\n');
@@ -592,12 +607,13 @@
                '" fill="none" stroke="black"/>\n');
     series.forEach((s, k) => {
       const colour = palette[s.colour % palette.length];
-      const points = (key) => s.rows.map((r) => n(x(r.f_over_D)) + ',' + n(y(r[key]))).join(' ');
+      const points = (key, scale) => s.rows.filter((r) => Number.isFinite(r[key]))
+        .map((r) => n(x(r.f_over_D)) + ',' + n(scale(r[key]))).join(' ');
       for (const q of quantities) {
         if (!s.keys[q.key]) continue;
         parts.push('<polyline class="curve ' + q.key + '" data-feed="' + s.number + '" clip-path="url(#plot-area)" ' +
                    'fill="none" stroke="' + colour + '" stroke-width="' + q.width + '"' + dashOf(q) + ' points="' +
-                   points(s.keys[q.key]) + '"/>\n');
+                   points(s.keys[q.key], q.key === 'gain' ? yGain : y) + '"/>\n');
       }
       const ly = legendTop + 22 * k;
       parts.push('<rect class="swatch" data-feed="' + s.number + '" x="' + left + '" y="' + (ly - 9) +
@@ -628,7 +644,8 @@
     let best = rows[0];
     for (const r of rows) if (r.total_pct > best.total_pct) best = r;
     const header = decoder.decode(csvBytes).split('\n')[0].split(',');
-    const keys = { total: 'total_pct', aperture: header.includes('aperture_pct') ? 'aperture_pct' : null };
+    const keys = { total: 'total_pct', aperture: header.includes('aperture_pct') ? 'aperture_pct' : null,
+                   gain: header.includes('gain_dBi') ? 'gain_dBi' : null };
     let legend = feedLabel(feed) + ': best f/D ' + best.f_over_D.toFixed(3) + ' (total ' + best.total_pct.toFixed(2) + '%)';
     if (keys.aperture) {
       let bestAperture = rows[0];
