@@ -883,12 +883,21 @@
     offer(byId('download-comparison'), series.length ? fixed(encoder.encode(comparison), 'comparison.svg', types.svg) : null);
   }
 
+  // What the results area shows now: the feed and its run. The page's
+  // drawing is parsed again only when either changes.
+  let drawn = { feed: null, result: undefined };
+
   // The table, page, downloads and pattern of the feed shown.
   function showShownFeed(started) {
     const feed = shown;
     const result = feed.result;
     const stem = feed.sim ? stemOf(feed.sim.name) : feed.e ? stemOf(feed.e.name) : 'talvorin';
     const run = result ? result.run : null;
+    if (drawn.feed === feed && drawn.result === result && result) {
+      setState(feedLabel(feed) + (run.status === 0 ? ': up to date.' : ': no table: see the messages.'));
+      return;
+    }
+    drawn = { feed, result };
     if (run && run.status === 0) {
       showTable(run.stdout);
       const svgBytes = run.written[outPage + '.svg'];
