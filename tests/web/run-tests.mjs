@@ -248,20 +248,22 @@ try {
     await backToHorn('after');
   });
 
+  // Drops files on the first feed's box, as a file manager would.
+  const drop = async (names) => {
+    const files = names.map((name) => ({ name: path.basename(name), text: fs.readFileSync(name, 'latin1') }));
+    await page.evaluate((given) => {
+      const transfer = new DataTransfer();
+      for (const f of given) {
+        transfer.items.add(new File([Uint8Array.from(f.text, (c) => c.charCodeAt(0))], f.name));
+      }
+      const box = document.getElementById('feed-set-1');
+      box.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+      box.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+    }, files);
+    await settle(page);
+  };
+
   await test('files dropped on the feed: two pattern files, or one simulator output', async () => {
-    const drop = async (names) => {
-      const files = names.map((name) => ({ name: path.basename(name), text: fs.readFileSync(name, 'latin1') }));
-      await page.evaluate((given) => {
-        const transfer = new DataTransfer();
-        for (const f of given) {
-          transfer.items.add(new File([Uint8Array.from(f.text, (c) => c.charCodeAt(0))], f.name));
-        }
-        const box = document.getElementById('feed-set-1');
-        box.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: transfer }));
-        box.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
-      }, files);
-      await settle(page);
-    };
     // The H-plane file first: told apart by the ends of their names.
     await drop([path.join(examples, 'cos2_H.txt'), path.join(examples, 'cos2_E.txt')]);
     const cos2 = nativeRun(path.join(examples, 'cos2_E.txt'), path.join(examples, 'cos2_H.txt'), horn);
@@ -312,6 +314,13 @@ try {
       }
       const csv = await download(page, '#download-csv');
       assert.ok(csv.bytes.equals(expected.files.csv), name + ': CSV file');
+      // Dropped on the feed's box, it is taken as a simulator's file too.
+      await backToHorn('before the drop');
+      await drop([path.join(feedFiles, name)]);
+      assert.equal(await page.evaluate(() => document.getElementById('sim-file').files[0].name), name);
+      assert.equal(await page.inputValue('#e-file'), '');
+      assert.equal(await page.textContent('#table'), expected.table, name + ': table of the dropped file');
+      await backToHorn('after');
     });
   }
 
