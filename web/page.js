@@ -169,12 +169,32 @@
     }
   }
 
+  // The largest file the page reads: far above any pattern or simulator
+  // file. A larger one is refused by its size alone, before a byte of it is
+  // read, as the native programs refuse such files at their first lines.
+  const maxFileBytes = 16 * 1024 * 1024;
+
+  // A chosen file as the feed keeps it: its bytes, or, over the limit,
+  // none and the mark that it was refused.
+  async function takenFile(file) {
+    if (file.size > maxFileBytes) return { name: file.name, bytes: null, file, tooLarge: true };
+    return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()), file };
+  }
+
+  // The console's lines for a file refused by its size: the open failure,
+  // with the system's reason.
+  function tooLargeMessages(role, name) {
+    const reason = 'File too large (over 16 MB)';
+    if (role === 'sim-file') return [{ text: name + ': cannot open: ' + reason, target: role }];
+    return [{ text: 'Cannot open input file. ', target: role }, { text: 'Input file ' + name + ': ' + reason + '. ', target: role }];
+  }
+
   async function readFile(feed, role, file) {
     const key = role === 'e-file' ? 'e' : role === 'h-file' ? 'h' : 'sim';
     if (!file) {
       feed[key] = null;
     } else {
-      feed[key] = { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()), file };
+      feed[key] = await takenFile(file);
     }
     if (key === 'sim') {
       feed.converted = null;
@@ -215,8 +235,9 @@
       return m ? m[1].toLowerCase() : null;
     };
     if (files.length === 1) {
-      const bytes = new Uint8Array(await files[0].arrayBuffer());
-      if (looksLikeSimulatorFile(files[0].name, bytes)) {
+      // Its first megabyte tells: the file is read whole only once taken.
+      const head = new Uint8Array(await files[0].slice(0, 1 << 20).arrayBuffer());
+      if (looksLikeSimulatorFile(files[0].name, head)) {
         putFile(feed.element('sim-file'), files[0]);
         return readFile(feed, 'sim-file', files[0]);
       }
@@ -231,8 +252,8 @@
     feed.sim = null;
     feed.converted = null;
     feed.element('sim-file').value = '';
-    feed.e = { name: first.name, bytes: new Uint8Array(await first.arrayBuffer()), file: first };
-    feed.h = { name: second.name, bytes: new Uint8Array(await second.arrayBuffer()), file: second };
+    feed.e = await takenFile(first);
+    feed.h = await takenFile(second);
     recalculate();
   }
 
@@ -396,10 +417,25 @@
     return out;
   }
 
+  // Line number of the file, as it is quoted: at most its first 80
+  // characters, each control character (and each byte that is no UTF-8) as
+  // '?', with '...' where it was cut; null when the file has no such line.
+  // Only that line is decoded, however long the file.
   function lineOfFile(bytes, number) {
-    const text = decoder.decode(bytes);
-    const line = text.split('\n')[number - 1];
-    return line === undefined ? null : line.replace(/\r/g, '');
+    let start = 0;
+    for (let k = 1; k < number; ++k) {
+      const end = bytes.indexOf(10, start);
+      if (end < 0) return null;
+      start = end + 1;
+    }
+    if (start > bytes.length || (start === bytes.length && number > 1)) return null;
+    const newline = bytes.indexOf(10, start);
+    const end = newline < 0 ? bytes.length : newline;
+    const shown = 80;
+    const text = decoder.decode(bytes.subarray(start, Math.min(end, start + 4 * shown + 4))).replace(/\r/g, '');
+    const characters = Array.from(text);
+    const printable = characters.slice(0, shown).map((c) => (/[\u0000-\u001f\u007f-\u009f\ufffd]/.test(c) ? '?' : c));
+    return printable.join('') + (characters.length > shown || end - start > 4 * shown + 4 ? '...' : '');
   }
 
   function clearMessages() {
@@ -802,6 +838,10 @@
 
   function setState(text) { byId('state').textContent = text; }
 
+  // A feed's files refused by their size: [key, role] of each.
+  const refusedFiles = (feed) => [['e', 'e-file'], ['h', 'h-file'], ['sim', 'sim-file']]
+    .filter(([key]) => feed[key] && feed[key].tooLarge);
+
   // What a run of talvorin on a feed depends on: its arguments, its typed
   // answers and its two files. A feed whose key has not changed keeps its
   // last run.
@@ -825,6 +865,10 @@
     programMs = 0;
     const computed = [];
     for (const feed of feeds) {
+      if (refusedFiles(feed).length > 0) {
+        feed.result = null;
+        continue;
+      }
       const patterns = patternsOf(feed);
       if (!patterns.e || !patterns.h) {
         feed.result = null;
@@ -851,6 +895,11 @@
     clearMessages();
     const series = [];
     for (const feed of feeds) {
+      const refused = refusedFiles(feed);
+      if (refused.length > 0) {
+        for (const [key, role] of refused) showMessages(feed, tooLargeMessages(role, feed[key].name), null, null);
+        continue;
+      }
       const patterns = patternsOf(feed);
       const fromSim = Boolean(feed.sim);
       offer(feed.element('download-e'), fromSim && patterns.e ? fixed(patterns.e.bytes, patterns.e.name, types.txt) : null);
@@ -924,7 +973,7 @@
       for (const id of ['download-svg', 'download-csv', 'download-eps', 'download-pdf', 'download-pattern-svg']) {
         offer(byId(id), null);
       }
-      setState(feedLabel(feed) + ': ' + (run ? 'no table: see the messages.' :
+      setState(feedLabel(feed) + ': ' + (run || refusedFiles(feed).length > 0 ? 'no table: see the messages.' :
         'choose the E-plane and H-plane pattern files, or a simulator output file.'));
     }
   }

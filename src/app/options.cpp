@@ -24,6 +24,7 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
     for (int index = 1; index < argc; ++index) {
         const std::string_view arg = argv[index];
         if (options_ended || arg.empty() || arg[0] != '-') {
+            cl.other_than_recover = true;
             cl.files.emplace_back(arg);
             continue;
         }
@@ -44,12 +45,13 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
             kind = takes::number;
         else if (name == "--title")
             kind = takes::text;
-        else if (name == "--csv")
+        else if (name == "--csv" || name == "--recover")
             kind = takes::file_name;
         else if (!(name == "-h" || name == "--help" || name == "--version" || name == "--quiet" || name == "--colour" ||
                    name == "--color" || name == "--mono" || name == "--fields" || name == "--noise"))
             return usage_error(messages::unknown_option, arg);
 
+        if (name != "--recover") cl.other_than_recover = true;
         if (kind == takes::nothing) {
             if (value) return usage_error(messages::option_takes_no_value, name);
             if (name == "-h" || name == "--help")
@@ -99,9 +101,10 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
             cl.answers.title = std::string(*value);  // an empty title is a title
         } else {
             if (!value || value->empty()) return usage_error(messages::option_needs_file_name, name);
-            cl.csv_name = std::string(*value);
+            (name == "--recover" ? cl.recover : cl.csv_name) = std::string(*value);
         }
     }
+    if (cl.recover && cl.other_than_recover) return usage_error(messages::recover_alone, "--recover");
     // Options that would change nothing without the analysis they belong to.
     if (f_over_d_given && !cl.fields) return usage_error(messages::option_needs_fields, "--f-over-d");
     if (!first_scene_option.empty() && !cl.field_options.noise)

@@ -17,6 +17,8 @@ struct command_line {
     field_request field_options;          // --f-over-d, --noise and its scene
     bool help = false;                    // -h, --help
     bool version = false;                 // --version
+    std::optional<std::string> recover;   // --recover FOLDER: finish interrupted runs' files there
+    bool other_than_recover = false;      // an option or file name besides --recover
 };
 
 // Reads argv[1..argc-1] into cl. Every argument that begins with '-' is an
