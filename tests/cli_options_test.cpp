@@ -403,11 +403,13 @@ struct run_record {
 
 run_record compute_record(const std::string& e_path, const std::string& h_path, double dish, double feed) {
     std::ostringstream echo;
-    const degree_values e_plane = resample_to_degrees(read_pattern(e_path.c_str(), echo, 6, echo));
-    const degree_values h_plane = resample_to_degrees(read_pattern(h_path.c_str(), echo, 4, echo));
+    const degree_values e_plane =
+        resample_to_degrees(read_pattern(e_path.c_str(), echo, 6, echo, std::cerr), std::cerr);
+    const degree_values h_plane =
+        resample_to_degrees(read_pattern(h_path.c_str(), echo, 4, echo, std::cerr), std::cerr);
     run_record record;
     record.vfeed = feed_voltage(e_plane, h_plane);
-    record.results = efficiency_table(record.vfeed, {dish, feed});
+    record.results = efficiency_table(record.vfeed, {dish, feed}, std::cerr);
     return record;
 }
 

@@ -18,6 +18,7 @@
   const decoder = new TextDecoder('utf-8');
 
   let core = null;            // the Emscripten module, once loaded
+  let session = 0;            // the program's session (web_session_new), made at the first run
   let fieldsSupported = false; // the program has the field analysis options
   let pending = 0;            // the debounce timer
   let busy = 0;               // files being read and recalculations waiting
@@ -67,25 +68,28 @@
       makeDirs(workDir + '/' + name);
       FS.writeFile(workDir + '/' + name, bytes);
     }
-    core._web_clear_arguments();
-    for (const arg of args) core.ccall('web_add_argument', null, ['string'], [arg]);
+    if (session === 0) session = core._web_session_new();
+    core._web_clear_arguments(session);
+    for (const arg of args) core.ccall('web_add_argument', null, ['number', 'string'], [session, arg]);
     const inputBytes = encoder.encode(input);
     const pointer = core._malloc(inputBytes.length + 1);
     core.HEAPU8.set(inputBytes, pointer);
-    core._web_set_input(pointer, inputBytes.length);
+    core._web_set_input(session, pointer, inputBytes.length);
     core._free(pointer);
     const runStarted = performance.now();
     let status;
     try {
-      status = core.ccall('web_run', 'number', ['string'], [program]);
+      status = core.ccall('web_run', 'number', ['number', 'string'], [session, program]);
     } catch (error) {
       // The module itself failed (it aborted): nothing more can run.
       programMs += performance.now() - runStarted;
       return { status: -1, stdout: '', stderr: 'TALVORIN stopped working in this page: ' + error + '\n', written: {} };
     }
     programMs += performance.now() - runStarted;
-    const stdout = core.HEAPU8.slice(core._web_output_data(), core._web_output_data() + core._web_output_size());
-    const stderr = core.HEAPU8.slice(core._web_errors_data(), core._web_errors_data() + core._web_errors_size());
+    const outputAt = core._web_output_data(session);
+    const errorsAt = core._web_errors_data(session);
+    const stdout = core.HEAPU8.slice(outputAt, outputAt + core._web_output_size(session));
+    const stderr = core.HEAPU8.slice(errorsAt, errorsAt + core._web_errors_size(session));
     const written = {};
     for (const name of wanted) {
       try { written[name] = FS.readFile(workDir + '/' + name); } catch (e) { /* not written */ }
