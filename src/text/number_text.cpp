@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <ostream>
+#include <utility>
 
 #include <fmt/compile.h>
 #include <fmt/format.h>
@@ -95,23 +96,22 @@ bool round_off_by(std::uint64_t& n) {
     return true;
 }
 
+// The rounding by each count of digits from 1 to 18, each with its own
+// constant divisor.
+template <std::size_t... k>
+bool round_off_by_count(std::uint64_t& n, int drop, std::index_sequence<k...>) {
+    using rounding = bool (*)(std::uint64_t&);
+    constexpr rounding by_count[] = {&round_off_by<powers_of_ten[k + 1]>...};
+    return by_count[drop - 1](n);
+}
+
 bool round_off(std::uint64_t& n, int drop) {
-    switch (drop) {
-    case 0:
-        return true;
-#define TALVORIN_ROUND_OFF(k) \
-    case k:                   \
-        return round_off_by<powers_of_ten[k]>(n);
-        TALVORIN_ROUND_OFF(1)
-        TALVORIN_ROUND_OFF(2) TALVORIN_ROUND_OFF(3) TALVORIN_ROUND_OFF(4) TALVORIN_ROUND_OFF(5) TALVORIN_ROUND_OFF(6)
-            TALVORIN_ROUND_OFF(7) TALVORIN_ROUND_OFF(8) TALVORIN_ROUND_OFF(9) TALVORIN_ROUND_OFF(10)
-                TALVORIN_ROUND_OFF(11) TALVORIN_ROUND_OFF(12) TALVORIN_ROUND_OFF(13) TALVORIN_ROUND_OFF(14)
-                    TALVORIN_ROUND_OFF(15) TALVORIN_ROUND_OFF(16) TALVORIN_ROUND_OFF(17) TALVORIN_ROUND_OFF(18)
-#undef TALVORIN_ROUND_OFF
-                        default :  // n < 10^17 is below half of 10^19
-                                   n = 0;
+    if (drop == 0) return true;
+    if (drop < 0 || drop > 18) {  // n < 10^17 is below half of 10^19
+        n = 0;
         return true;
     }
+    return round_off_by_count(n, drop, std::make_index_sequence<18>{});
 }
 
 // Whether value is a float widened, as the plots' coordinates are: the
