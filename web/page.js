@@ -83,7 +83,8 @@
     } catch (error) {
       // The module itself failed (it aborted): nothing more can run.
       programMs += performance.now() - runStarted;
-      return { status: -1, stdout: '', stderr: 'TALVORIN stopped working in this page: ' + error + '\n', written: {} };
+      return { status: -1, stdout: '', stderr: 'TALVORIN stopped working in this page: ' + error + '\n',
+               messages: [{ name: '', values: [] }], written: {} };
     }
     programMs += performance.now() - runStarted;
     const outputAt = core._web_output_data(session);
@@ -94,7 +95,10 @@
     for (const name of wanted) {
       try { written[name] = FS.readFile(workDir + '/' + name); } catch (e) { /* not written */ }
     }
-    return { status, stdout: decoder.decode(stdout), stderr: decoder.decode(stderr), written };
+    const messagesAt = core._web_messages_data(session);
+    const described = core.HEAPU8.slice(messagesAt, messagesAt + core._web_messages_size(session));
+    return { status, stdout: decoder.decode(stdout), stderr: decoder.decode(stderr),
+             messages: JSON.parse(decoder.decode(described)), written };
   }
 
   // ---- The feeds --------------------------------------------------------
@@ -384,38 +388,49 @@
 
   // ---- Messages ---------------------------------------------------------
 
-  // The control a message line belongs to, by what it says: the diameters
-  // and other answers by name, a pattern file by its name.
-  function targetOf(line, names, fromSim) {
-    if (/dish diameter|'--dish'/.test(line)) return 'dish';
-    if (/feed diameter|'--feed'|the feed \(/.test(line)) return 'feed';
+  // The control a message belongs to, by its name in the catalogue and the
+  // values in its places: the diameters and the other answers by the
+  // option or the question, a pattern file by its name.
+  const controlOfOption = {
+    '--dish': 'dish', '--feed': 'feed', '--title': 'title', '--f-over-d': 'f-over-d', '--elevation': 'elevation',
+    '--sky-k': 'sky-k', '--ground-k': 'ground-k', '--receiver-k': 'receiver-k', '--fields': 'fields',
+    '--noise': 'noise',
+  };
+  const controlOfMessage = {
+    no_dish_diameter: 'dish', unreadable_dish_diameter: 'dish', dish_not_positive: 'dish',
+    no_feed_diameter: 'feed', unreadable_feed_diameter: 'feed', feed_negative: 'feed', feed_as_wide_as_dish: 'feed',
+  };
+  const optionMessages = ['unknown_option', 'option_takes_no_value', 'option_needs_number', 'option_needs_number_not',
+                          'option_needs_title', 'option_needs_file_name', 'option_needs_fields', 'option_needs_noise',
+                          'option_needs_positive', 'option_needs_elevation', 'option_needs_temperature'];
+
+  function targetOf(message, names, fromSim) {
+    let target = controlOfMessage[message.name] || null;
+    if (optionMessages.includes(message.name)) target = controlOfOption[message.values[0]] || null;
+    if (target !== null) return target;
     if (names) {
-      const candidates = [['e-file', names.e], ['h-file', names.h]].sort((a, b) => b[1].length - a[1].length);
-      for (const [role, name] of candidates) {
-        if (line.toLowerCase().includes('input file ' + name.toLowerCase())) return fromSim ? 'sim-file' : role;
+      for (const [role, name] of [['e-file', names.e], ['h-file', names.h]]) {
+        if (message.values.includes(name)) return fromSim ? 'sim-file' : role;
       }
     }
-    if (/'--title'/.test(line)) return 'title';
-    const options = [['f-over-d', /f-over-d|f\/D/], ['elevation', /elevation/i], ['sky-k', /sky/i],
-                     ['ground-k', /ground/i], ['receiver-k', /receiver/i], ['fields', /'--fields'/],
-                     ['noise', /'--noise'/]];
-    for (const [id, pattern] of options) if (pattern.test(line)) return id;
     return null;
   }
 
-  // Splits a program's standard error into its lines, each with the
-  // control it belongs to. "Cannot open input file." belongs with the line
-  // after it, which names the file.
-  function messagesOf(text, names, fromSim, fallback) {
-    const lines = text.split('\n');
+  // A program's standard error as its lines, each with its name in the
+  // catalogue, the values in its places and the control it belongs to.
+  // "Cannot open input file." belongs with the line after it, which names
+  // the file.
+  function messagesOf(run, names, fromSim, fallback) {
+    const lines = run.stderr.split('\n');
     if (lines[lines.length - 1] === '') lines.pop();
     const out = [];
-    for (const line of lines) {
-      if (/^\d+ files specified $/.test(line)) continue;
-      out.push({ text: line, target: targetOf(line, names, fromSim) });
-    }
+    lines.forEach((line, k) => {
+      const message = run.messages[k] || { name: '', values: [] };
+      if (message.name === 'files_specified') return;
+      out.push({ text: line, name: message.name, values: message.values, target: targetOf(message, names, fromSim) });
+    });
     for (let k = out.length - 2; k >= 0; --k) {
-      if (out[k].target === null && /^Cannot open input file/.test(out[k].text)) out[k].target = out[k + 1].target;
+      if (out[k].target === null && out[k].name === 'cannot_open_input') out[k].target = out[k + 1].target;
     }
     for (const m of out) if (m.target === null) m.target = fallback;
     return out;
@@ -475,14 +490,14 @@
         line.className = /^Warning:/.test(m.text) ? 'warning' : 'error';
         line.textContent = m.text;
         place.append(line);
-        const refused = /at line (\d+) of input file /.exec(m.text);
-        if (refused && patterns && names) {
-          const bytes = m.text.endsWith('input file ' + names.e + '. ') ? patterns.e.bytes : patterns.h.bytes;
-          const content = lineOfFile(bytes, Number(refused[1]));
+        if (m.name === 'refused_line' && patterns && names) {
+          const number = m.values[1];
+          const bytes = m.values[2] === names.e ? patterns.e.bytes : patterns.h.bytes;
+          const content = lineOfFile(bytes, Number(number));
           if (content !== null) {
             const shownLine = document.createElement('code');
             shownLine.className = 'refused-line';
-            shownLine.textContent = 'line ' + refused[1] + ': ' + content;
+            shownLine.textContent = 'line ' + number + ': ' + content;
             place.append(shownLine);
           }
         }
@@ -911,7 +926,7 @@
       if (patterns.hdf5) {
         showMessages(feed, [{ text: hdf5Message, target: 'sim-file' }], null, null);
       } else if (patterns.run) {
-        const simMessages = messagesOf(patterns.run.stderr, null, true, 'sim-file')
+        const simMessages = messagesOf(patterns.run, null, true, 'sim-file')
           .map((m) => ({ text: m.text, target: 'sim-file' }));
         showMessages(feed, simMessages, null, null);
         if (patterns.run.status === 0) {
@@ -923,7 +938,7 @@
       }
       if (!feed.result) continue;
       const run = feed.result.run;
-      showMessages(feed, messagesOf(run.stderr, run.names, fromSim, feed.number === 1 ? null : 'other'),
+      showMessages(feed, messagesOf(run, run.names, fromSim, feed.number === 1 ? null : 'other'),
                    feed.result.patterns, run.names);
       if (run.status === 0 && run.written[outCsv]) series.push(seriesOf(feed, run.written[outCsv]));
     }

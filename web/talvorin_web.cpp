@@ -9,9 +9,13 @@
 // The page makes its session once (web_session_new), then calls, for one
 // run: web_clear_arguments, web_add_argument for argv[1] onwards,
 // web_set_input, then web_run with the program's name; afterwards
-// web_output_data/size and web_errors_data/size hold what it wrote. Each
-// takes the session. The programs' files are read and written by the page through the
-// file system.
+// web_output_data/size and web_errors_data/size hold what it wrote, and
+// web_messages_data/size the catalogue's name of each line of its standard
+// error, with the values in the message's places (JSON: one {"name",
+// "values"} a line; name "" for a line the catalogue does not hold), by
+// which the page finds the control a message belongs to. Each takes the
+// session. The programs' files are read and written by the page through
+// the file system.
 #include <emscripten/emscripten.h>
 
 #include <cstring>
@@ -19,13 +23,14 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/driver.h"
 #include "base/console_streams.h"
+#include "base/messages.h"
 #include "base/stop.h"
-#include "import/import_driver.h"
-#include "nec/nec_driver.h"
+#include "convert/converter.h"
 #include "numeric/elementary.h"
 
 namespace {
@@ -39,6 +44,7 @@ struct session {
     std::string input;
     std::string output;
     std::string errors;
+    std::string error_messages;  // the errors' lines described (describe_lines)
     elementary::memo memo;
 };
 
@@ -92,15 +98,67 @@ int nec_on(int argc, char* argv[], const console_streams& console, session&) {
     return status;
 }
 
-// talvorin-import's run, as talvorin-nec's. It hands NEC-2 output on to
-// talvorin-nec's driver through a renaming buffer that it makes once, in
-// front of the standard error of its first run; the page gives NEC-2
-// output to talvorin-nec itself.
+// talvorin-import's run, as talvorin-nec's.
 int import_on(int argc, char* argv[], const console_streams& console, session&) {
     const process_streams_pointed_at pointed(console);
     const int status = talvorin_import_main(argc, argv);
     std::cout.flush();
     return status;
+}
+
+// text as a JSON string.
+std::string json_string(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[(c >> 4) & 0xf];
+            out += hex[c & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// The catalogue's entry of one line and the values in its places. A line
+// that frames another message (a usage error, a converter's error or
+// warning) is named by the message it frames.
+std::string describe_line(const std::string& line) {
+    std::vector<std::string> values;
+    const messages::message* message = messages::message_of_line(line, &values);
+    for (;;) {
+        std::size_t inner = values.size();
+        if (message == &messages::usage_error) inner = 0;
+        if (message == &messages::converter_usage_error || message == &messages::converter_warning) inner = 1;
+        if (message == &messages::converter_error) inner = 2;
+        if (inner >= values.size()) break;
+        std::vector<std::string> inner_values;
+        const messages::message* framed = messages::message_of_line(values[inner], &inner_values);
+        if (framed == nullptr) break;
+        message = framed;
+        values = inner_values;
+    }
+    std::string out = "{\"name\":" + json_string(message == nullptr ? "" : message->name) + ",\"values\":[";
+    for (std::size_t i = 0; i < values.size(); ++i) out += (i > 0 ? "," : "") + json_string(values[i]);
+    return out + "]}";
+}
+
+// Every line of text, described.
+std::string describe_lines(const std::string& text) {
+    std::string out = "[";
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        out += (start > 0 ? "," : "") + describe_line(text.substr(start, end - start));
+        start = end;
+    }
+    return out + "]";
 }
 
 // The programs the page can run, by the name it gives in argv[0]: the
@@ -146,6 +204,7 @@ int run_program(session& s, const char* name, entry_point main) {
     }
     s.output = out.str();
     s.errors = err.str();
+    s.error_messages = describe_lines(s.errors);
     return status;
 }
 
@@ -178,6 +237,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_output_data(const session* s) { return s->o
 EMSCRIPTEN_KEEPALIVE int web_output_size(const session* s) { return static_cast<int>(s->output.size()); }
 EMSCRIPTEN_KEEPALIVE const char* web_errors_data(const session* s) { return s->errors.data(); }
 EMSCRIPTEN_KEEPALIVE int web_errors_size(const session* s) { return static_cast<int>(s->errors.size()); }
+EMSCRIPTEN_KEEPALIVE const char* web_messages_data(const session* s) { return s->error_messages.data(); }
+EMSCRIPTEN_KEEPALIVE int web_messages_size(const session* s) { return static_cast<int>(s->error_messages.size()); }
 
 }  // extern "C"
 
