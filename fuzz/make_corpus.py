@@ -119,11 +119,12 @@ write(out / "run", "null_in_both_planes",
 # CSV named as the E-plane file, 32 page named as the H-plane file, 64 "--",
 # 128 the field analysis and the noise model.
 # Third byte: 1 --help, 2 --version, 4 page in a missing folder, 8 page
-# named as a folder, 16 an unknown option.
+# named as a folder, 16 an unknown option, 32 --frequency, 64 the dish's
+# flaws and the feed's position, 128 --beam-page.
 EPS, PDF, SVG, UPPER_PDF = 0, 1, 2, 3
 CSV, COLOUR_GIVEN, COLOUR, QUIET, OLD_PAGE, OLD_CSV = 4, 8, 16, 32, 64, 128
 TITLE, DISH, FEED, CSV_AS_PAGE, CSV_AS_E, PAGE_AS_H, END, FIELDS = 1, 2, 4, 8, 16, 32, 64, 128
-HELP, VERSION, MISSING_FOLDER, FOLDER, UNKNOWN = 1, 2, 4, 8, 16
+HELP, VERSION, MISSING_FOLDER, FOLDER, UNKNOWN, FREQUENCY, FLAWS, BEAM = 1, 2, 4, 8, 16, 32, 64, 128
 ask_all = b"10\n1\nMy (dish)\ny\n"
 ask_page = b"My dish\nn\n"
 setups = [
@@ -152,6 +153,17 @@ setups = [
     ("page_is_folder", ask_all, QUIET, 0, [], FOLDER),
     ("fields_quiet_pdf_csv", ask_all, PDF | CSV | QUIET, FIELDS, []),
     ("fields_svg_colour", ask_all, SVG | COLOUR_GIVEN | COLOUR, FIELDS, []),
+    ("metres_csv", ask_page, EPS | CSV, DISH | FEED, [b"", b"3", b"0.3"], FREQUENCY),
+    ("metres_flaws_quiet_csv", ask_page, SVG | CSV | QUIET, DISH | FEED | FIELDS, [b"", b"3", b"0.3"],
+     FREQUENCY | FLAWS),
+    ("flaws_pdf", ask_all, PDF | CSV, 0, [], FLAWS),
+    ("metres_without_dish", ask_all, EPS, 0, [], FREQUENCY | FLAWS),
+    ("dish_m_not_positive", ask_page, EPS, DISH, [b"", b"-3"], FREQUENCY),
+    ("beam_svg_csv", ask_all, SVG | CSV, 0, [], BEAM),
+    ("beam_pdf_fields_quiet_csv", ask_all, PDF | CSV | QUIET | COLOUR_GIVEN | COLOUR, FIELDS, [], BEAM),
+    ("beam_metres_flaws_csv", ask_page, EPS | CSV, DISH | FEED, [b"", b"3", b"0.3"], FREQUENCY | FLAWS | BEAM),
+    ("beam_all_blocked", ask_page, PDF, DISH | FEED, [b"", b"10", b"12"], BEAM),
+    ("beam_with_page_in_missing_folder", ask_all, SVG | CSV | OLD_CSV, 0, [], MISSING_FOLDER | BEAM),
 ]
 for name, dialogue, first, second, words, *third in setups:
     write(out / "run", "setup_" + name,
@@ -163,6 +175,13 @@ horn_h = (root / "examples" / "horn_H.txt").read_bytes()
 for name, first in (("horn_pdf", PDF | CSV | COLOUR_GIVEN | COLOUR), ("horn_svg", SVG | COLOUR_GIVEN | COLOUR),
                     ("horn_eps_colour", EPS | COLOUR_GIVEN | COLOUR)):
     write(out / "run", "setup_" + name, horn_e + b"\x1e" + horn_h + b"\x1e" + answers + b"\x1e" + bytes([first, 0, 0]))
+# The horn's beam, and the NEC-2 feed's with its phases, in each format.
+nec_e = (root / "examples" / "nec" / "dipole_reflector_E.txt").read_bytes()
+nec_h = (root / "examples" / "nec" / "dipole_reflector_H.txt").read_bytes()
+for name, e, h, first in (("horn_beam_eps", horn_e, horn_h, EPS | COLOUR_GIVEN | COLOUR),
+                          ("nec_beam_pdf", nec_e, nec_h, PDF | CSV),
+                          ("nec_beam_svg", nec_e, nec_h, SVG | COLOUR_GIVEN | COLOUR)):
+    write(out / "run", "setup_" + name, e + b"\x1e" + h + b"\x1e" + answers + b"\x1e" + bytes([first, 0, BEAM]))
 
 # talvorin-nec runs with a set-up: (name, NEC file, flags, words, second
 # flags). Flags: 1 --e-plane=0, 2 --e-plane=90; 4 --floor; 8 --frequency;

@@ -11,6 +11,7 @@
   const debounceMs = 150;
   const workDir = '/run';
   const outPage = 'out/page';
+  const outBeam = 'out/beam';
   const outCsv = 'out/results.csv';
 
   const byId = (id) => document.getElementById(id);
@@ -20,6 +21,9 @@
   let core = null;            // the Emscripten module, once loaded
   let session = 0;            // the program's session (web_session_new), made at the first run
   let fieldsSupported = false; // the program has the field analysis options
+  // The controls of the units, the dish's flaws and the feed's position,
+  // shared by every feed.
+  const unitIds = ['frequency', 'dish-m', 'feed-m', 'surface-rms', 'struts', 'strut-width', 'feed-position'];
   let pending = 0;            // the debounce timer
   let busy = 0;               // files being read and recalculations waiting
   // Scripts (and the tests) can wait for body[data-busy="0"].
@@ -106,8 +110,8 @@
   // The answers each feed keeps of its own, edited in the dish and analysis
   // boxes while that feed is the one shown: a text field's value, a check
   // box's state.
-  const answerIds = ['dish', 'feed', 'colour', 'fields', 'f-over-d', 'noise', 'elevation', 'sky-k', 'ground-k',
-                     'receiver-k'];
+  const answerIds = ['dish', 'feed', 'colour', 'fields', 'f-over-d', 'noise', 'beam', 'elevation', 'sky-k', 'ground-k',
+                     'receiver-k', ...unitIds];
 
   function answersInControls() {
     const answers = {};
@@ -335,7 +339,14 @@
     const args = ['--quiet'];
     const typed = [];
     let open = true;
+    // A diameter in metres is given as its option in place of the one in
+    // wavelengths, whose question it answers.
+    const metres = fieldsSupported ? { '--dish': text('dish-m'), '--feed': text('feed-m') } : { '--dish': '', '--feed': '' };
     for (const [option, value] of [['--dish', given.dish || ''], ['--feed', given.feed || '']]) {
+      if (metres[option] !== '') {
+        args.push(option + '-m=' + metres[option]);
+        continue;
+      }
       const w = words(value);
       if (w.length > 1) {
         args.push(option + '=' + value.trim());
@@ -353,12 +364,26 @@
       // user's dish with either.
       if (given.fields) args.push('--fields');
       if (given.noise) args.push('--noise');
-      if ((given.fields || given.noise) && text('f-over-d') !== '') args.push('--f-over-d=' + text('f-over-d'));
+      if (given.beam) args.push('--beam');
+      if ((given.fields || given.beam || given.noise) && text('f-over-d') !== '') {
+        args.push('--f-over-d=' + text('f-over-d'));
+      }
       if (given.noise) {
         for (const [id, option] of [['elevation', '--elevation'], ['sky-k', '--sky-k'],
                                     ['ground-k', '--ground-k'], ['receiver-k', '--receiver-k']]) {
           if (text(id) !== '') args.push(option + '=' + text(id));
         }
+      }
+      // The frequency, and the dish's flaws and the feed's position (which
+      // bring the field analysis with them): in millimetres where the
+      // frequency is given, else in wavelengths.
+      const frequency = text('frequency');
+      if (frequency !== '') args.push('--frequency=' + frequency);
+      const unit = frequency !== '' ? '-mm' : '';
+      for (const [id, option] of [['surface-rms', '--surface-rms' + unit], ['struts', '--struts'],
+                                  ['strut-width', '--strut-width' + unit],
+                                  ['feed-position', '--feed-position' + unit]]) {
+        if (text(id) !== '') args.push(option + '=' + text(id));
       }
     }
     return { args, input: typed.map((w) => w + '\n').join('') };
@@ -372,19 +397,25 @@
   }
 
   // Runs talvorin on a feed's answers, writing its page in format (svg,
-  // eps or pdf) and, with csv, the CSV file.
-  function runTalvorin(feed, patterns, format, csv) {
+  // eps or pdf), with csv the CSV file, and with beamFormat (and the beam
+  // asked for) the beam page in that format.
+  function runTalvorin(feed, patterns, format, csv, beamFormat) {
     const answers = answersOf(feed);
     const names = runNames(patterns);
     const args = answers.args.slice();
     if (csv) args.push('--csv', outCsv);
+    const beamName = beamFormat && wantsBeam(feed) ? outBeam + '.' + beamFormat : null;
+    if (beamName) args.push('--beam-page', beamName);
     args.push('--', names.e, names.h, outPage + '.' + format);
     const run = runProgram('talvorin', args, answers.input,
                            { [names.e]: patterns.e.bytes, [names.h]: patterns.h.bytes },
-                           [outPage + '.' + format, outCsv]);
+                           [outPage + '.' + format, outCsv, ...(beamName ? [beamName] : [])]);
     run.names = names;
     return run;
   }
+
+  // The beam is asked for where this build has the field analysis.
+  function wantsBeam(feed) { return fieldsSupported && Boolean(feed.answers.beam); }
 
   // ---- Messages ---------------------------------------------------------
 
@@ -394,15 +425,21 @@
   const controlOfOption = {
     '--dish': 'dish', '--feed': 'feed', '--title': 'title', '--f-over-d': 'f-over-d', '--elevation': 'elevation',
     '--sky-k': 'sky-k', '--ground-k': 'ground-k', '--receiver-k': 'receiver-k', '--fields': 'fields',
-    '--noise': 'noise',
+    '--noise': 'noise', '--frequency': 'frequency', '--dish-m': 'dish-m', '--feed-m': 'feed-m',
+    '--surface-rms': 'surface-rms', '--surface-rms-mm': 'surface-rms', '--struts': 'struts',
+    '--strut-width': 'strut-width', '--strut-width-mm': 'strut-width', '--feed-position': 'feed-position',
+    '--feed-position-mm': 'feed-position', '--beam': 'beam', '--beam-page': 'beam',
   };
   const controlOfMessage = {
     no_dish_diameter: 'dish', unreadable_dish_diameter: 'dish', dish_not_positive: 'dish',
     no_feed_diameter: 'feed', unreadable_feed_diameter: 'feed', feed_negative: 'feed', feed_as_wide_as_dish: 'feed',
+    beam_page_is_input: 'beam', beam_page_is_output: 'beam', beam_page_unopenable: 'beam',
+    cannot_write_beam_page: 'beam',
   };
   const optionMessages = ['unknown_option', 'option_takes_no_value', 'option_needs_number', 'option_needs_number_not',
                           'option_needs_title', 'option_needs_file_name', 'option_needs_fields', 'option_needs_noise',
-                          'option_needs_positive', 'option_needs_elevation', 'option_needs_temperature'];
+                          'option_needs_positive', 'option_needs_elevation', 'option_needs_not_negative',
+                          'option_needs_option', 'option_needs_strut_count', 'option_needs_strut_width'];
 
   function targetOf(message, names, fromSim) {
     let target = controlOfMessage[message.name] || null;
@@ -849,6 +886,11 @@
 
   // ---- The recalculation -------------------------------------------------
 
+  function clearBeam() {
+    clearSvg('beam-page', 'The beam page: no beam asked for');
+    for (const id of ['download-beam-svg', 'download-beam-eps', 'download-beam-pdf']) offer(byId(id), null);
+  }
+
   function schedule() {
     if (pending === 0) setBusy(1);
     clearTimeout(pending);
@@ -895,7 +937,7 @@
       }
       const key = runKey(feed, patterns);
       if (feed.result && sameKey(feed.result.key, key)) continue;
-      feed.result = { run: runTalvorin(feed, patterns, 'svg', true), patterns, key };
+      feed.result = { run: runTalvorin(feed, patterns, 'svg', true, 'svg'), patterns, key };
       computed.push(feed.number);
     }
     show(started);
@@ -951,6 +993,27 @@
     offer(byId('download-comparison'), series.length ? fixed(encoder.encode(comparison), 'comparison.svg', types.svg) : null);
   }
 
+  // The shown feed's beam page, when it asks for the beam: its SVG from
+  // the run, its EPS and PDF one more run each when their link is followed.
+  function showBeam(feed, run, stem) {
+    const beamBytes = run.written[outBeam + '.svg'];
+    if (!beamBytes) {
+      clearBeam();
+      return;
+    }
+    showSvg('beam-page', decoder.decode(beamBytes), 'The beam page: ' + (feed.element('title').value || stem));
+    offer(byId('download-beam-svg'), fixed(beamBytes, stem + '-beam.svg', types.svg));
+    for (const format of ['eps', 'pdf']) {
+      offer(byId('download-beam-' + format), () => {
+        const patterns = patternsOf(feed);
+        if (!patterns.e || !patterns.h) return null;
+        const again = runTalvorin(feed, patterns, 'svg', false, format);
+        const bytes = again.written[outBeam + '.' + format];
+        return again.status === 0 && bytes ? { bytes, name: stem + '-beam.' + format, type: types[format] } : null;
+      });
+    }
+  }
+
   // What the results area shows now: the feed and its run. The page's
   // drawing is parsed again only when either changes.
   let drawn = { feed: null, result: undefined };
@@ -981,6 +1044,7 @@
           return again.status === 0 && bytes ? { bytes, name: stem + '.' + format, type: types[format] } : null;
         });
       }
+      showBeam(feed, run, stem);
       const pattern = patternSvg(result.patterns, feedLabel(feed));
       showSvg('pattern-plot', pattern, 'The feed\'s pattern in dB: ' + feedLabel(feed));
       offer(byId('download-pattern-svg'), fixed(encoder.encode(pattern), stem + '_pattern.svg', types.svg));
@@ -988,6 +1052,7 @@
     } else {
       byId('table').textContent = '';
       clearSvg('page', 'The page: no page yet');
+      clearBeam();
       clearSvg('pattern-plot', 'The feed\'s pattern: none yet');
       for (const id of ['download-svg', 'download-csv', 'download-eps', 'download-pdf', 'download-pattern-svg']) {
         offer(byId(id), null);
@@ -1115,7 +1180,8 @@
       const help = runProgram('talvorin', ['--help'], '', {}, []);
       fieldsSupported = /--fields/.test(help.stdout);
       byId('analysis-note').hidden = fieldsSupported;
-      for (const id of ['fields', 'f-over-d', 'noise', 'elevation', 'sky-k', 'ground-k', 'receiver-k']) {
+      for (const id of ['fields', 'f-over-d', 'noise', 'beam', 'elevation', 'sky-k', 'ground-k', 'receiver-k',
+                        ...unitIds]) {
         byId(id).disabled = !fieldsSupported;
       }
       const version = runProgram('talvorin', ['--version'], '', {}, []);

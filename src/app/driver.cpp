@@ -17,12 +17,14 @@
 #include "app/options.h"
 #include "base/messages.h"
 #include "base/stop.h"
+#include "fields/aperture.h"
 #include "fields/field_report.h"
 #include "input/pattern_reader.h"
 #include "numeric/resample.h"
 #include "numeric/voltage.h"
 #include "output/output_file.h"
 #include "output/page_file.h"
+#include "page/beam_page.h"
 #include "page/page.h"
 #include "writers/console_tables.h"
 #include "writers/page_writers.h"
@@ -72,7 +74,24 @@ const char usage_text[] =
     "  --noise        also the antenna temperature and G/T (implies --fields)\n"
     "  --elevation DEG, --sky-k K, --ground-k K, --receiver-k K\n"
     "                 with --noise: the dish's elevation (default 90) and the\n"
-    "                 sky, ground and receiver temperatures (10, 290, 0 K)\n"
+    "                 sky, ground and receiver temperatures (10, 290, 40 K)\n"
+    "  --frequency MHZ  the frequency: lengths in metres and millimetres, and\n"
+    "                 the phase centre and focal length in millimetres\n"
+    "  --dish-m M, --feed-m M\n"
+    "                 with --frequency, the two diameters in metres\n"
+    "  --surface-rms E, --surface-rms-mm E\n"
+    "                 the rms error of the dish's surface (implies --fields)\n"
+    "  --struts N --strut-width W (or --strut-width-mm W)\n"
+    "                 N struts (1 to 16) of width W from the rim to the feed\n"
+    "  --feed-position P, --feed-position-mm P\n"
+    "                 the feed's phase reference P from the focus, toward the\n"
+    "                 dish: the aperture efficiency with the feed mounted there\n"
+    "                 (lengths in wavelengths; -mm in millimetres, which needs\n"
+    "                 --frequency)\n"
+    "  --beam         also the dish's gain in dBi, beamwidths, first sidelobes and\n"
+    "                 cross-polar peak (implies --fields)\n"
+    "  --beam-page FILE\n"
+    "                 also the dish's beam as a page of its own (implies --beam)\n"
     "  --quiet        only the table on standard output\n"
     "  --recover FOLDER\n"
     "                 alone: finish the files of runs that ended part way in\n"
@@ -170,7 +189,10 @@ private:
 // replaces the named file only when the run has succeeded.
 class csv_output {
 public:
-    csv_output(const std::optional<std::string>& name, std::ostream& err) : err_(err) {
+    // dish_mm: the dish's diameter in millimetres, when the frequency is
+    // known, for the columns in millimetres.
+    csv_output(const std::optional<std::string>& name, std::ostream& err, std::optional<double> dish_mm)
+        : err_(err), dish_mm_(dish_mm) {
         if (name) file_.emplace(*name);
     }
 
@@ -188,7 +210,7 @@ public:
         written_ = true;
         if (!file_->begin()) stop_run(err_, messages::fill(messages::csv_unopenable, {name, file_->reason()}));
         std::ostringstream text;
-        write_results_csv(results, text, fields);
+        write_results_csv(results, text, fields, dish_mm_);
         if (!file_->write(text.str(), false)) refuse_write(file_->reason());
     }
 
@@ -202,8 +224,25 @@ public:
 private:
     std::ostream& err_;
     std::optional<output_file> file_;
+    std::optional<double> dish_mm_;
     bool written_ = false;
 };
+
+// What the beam page shows: the beam at the user's f/D when given, else at
+// the half-angle of the largest gain.
+page::beam_page_input beam_page_of(const field_report& report, const page::page_answers& answers) {
+    page::beam_page_input input;
+    input.title = answers.title;
+    input.in_colour = answers.colour;
+    input.dish_wl = report.dish_wl;
+    if (report.own_dish_beam)
+        input.figures = *report.own_dish_beam;
+    else
+        input.figures = report.beam_row(report.best_gain_deg == 0 ? report.best_half_angle_deg : report.best_gain_deg);
+    input.angle_deg = report.page_beam.angle_deg;
+    input.powers = report.page_beam.powers;
+    return input;
+}
 
 }  // namespace
 
@@ -283,6 +322,13 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
     // Every answer read from here on has a line of bounded length.
     const answer_lines answer_limit(in);
     const diameters sizes = ask_diameters(given, standard_input_is_typed(), in, out, err);
+    // Struts as wide as the radius of a dish whose diameter was asked: the
+    // same usage error as when it is given, once the diameter is known.
+    if (!strut_fits(cl.field_options.flaws, sizes.dish)) {
+        out.flush();
+        err << cl.strut_width_error;
+        return 2;
+    }
 
     // The first, second and third file names of the command line name the
     // E-plane file, the H-plane file and the output file; what is missing is
@@ -345,7 +391,9 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
     // once complete. The file is opened before the page's questions, so a
     // name that cannot be written is refused (or, for a person typing,
     // asked again) before the title is asked.
-    csv_output csv(cl.csv_name, err);
+    std::optional<double> dish_mm;
+    if (cl.field_options.wavelength_m) dish_mm = sizes.dish * *cl.field_options.wavelength_m * 1000.0;
+    csv_output csv(cl.csv_name, err, dish_mm);
     std::string ofname;
     std::optional<output_file> page;
     for (bool asked_before = false;; asked_before = true) {
@@ -373,12 +421,32 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
         message_stream << messages::cannot_open_output << std::flush;
         refuse(messages::fill(messages::output_unopenable, {ofname, page->reason()}));
     }
+    // The beam page, when asked for: refused when it names another file of
+    // the run, begun now so that a name that cannot be written is refused
+    // before the questions.
+    std::optional<output_file> beam_page;
+    if (cl.beam_page_name) {
+        const std::string& name = *cl.beam_page_name;
+        if (is_same_file(name, e_name) || is_same_file(name, h_name))
+            stop_run(err, messages::fill(messages::beam_page_is_input, {name}));
+        if (is_same_file(name, ofname) || (cl.csv_name && is_same_file(name, *cl.csv_name)))
+            stop_run(err, messages::fill(messages::beam_page_is_output, {name}));
+        beam_page.emplace(name);
+        if (!beam_page->begin())
+            stop_run(err, messages::fill(messages::beam_page_unopenable, {name, beam_page->reason()}));
+    }
     const page_format format = page_format_of(ofname);
     if (names_an_image(ofname)) err << messages::fill(messages::image_ending_as_eps, {ofname});
     const page::page_answers answers = ask_page_answers(given, in, out, err);
     const page::drawing drawing =
         page::describe_page(e_plane, h_plane, results, sizes, answers, aperture ? &*aperture : nullptr, memo);
     write_page_file(*page, page_in(format, drawing), format == page_format::pdf, message_stream, err);
+    if (beam_page) {
+        const page_format beam_format = page_format_of(beam_page->name());
+        const std::string text = drawing_in(beam_format, page::describe_beam_page(beam_page_of(*fields, answers)));
+        if (!beam_page->write(text, beam_format == page_format::pdf))
+            stop_run(err, messages::fill(messages::cannot_write_beam_page, {beam_page->name(), beam_page->reason()}));
+    }
 
     // The closing line before the files are in: a run whose standard output
     // is lost fails and leaves the old files as they were.
@@ -390,11 +458,14 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
         err << messages::cannot_write_stdout;
         return 1;
     }
-    // The page and the results file replace their names together, or neither.
-    if (output_file* failed = commit_together({&*page, csv.file()})) {
+    // The page, the beam page and the results file replace their names
+    // together, or none does.
+    if (output_file* failed = commit_together({&*page, beam_page ? &*beam_page : nullptr, csv.file()})) {
         if (failed == &*page) refuse_page_write(ofname, page->reason(), message_stream, err);
+        if (beam_page && failed == &*beam_page)
+            stop_run(err, messages::fill(messages::cannot_write_beam_page, {beam_page->name(), beam_page->reason()}));
         csv.refuse_write(failed->reason());
     }
-    warn_of_leftovers({&*page, csv.file()}, err);
+    warn_of_leftovers({&*page, beam_page ? &*beam_page : nullptr, csv.file()}, err);
     return 0;
 }

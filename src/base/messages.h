@@ -57,7 +57,12 @@ TALVORIN_MESSAGE(option_needs_fields, for_talvorin, "option '{}' needs --fields.
 TALVORIN_MESSAGE(option_needs_noise, for_talvorin, "option '{}' needs --noise.");
 TALVORIN_MESSAGE(option_needs_positive, for_talvorin, "option '{}' needs a number above 0, not '{}'.");
 TALVORIN_MESSAGE(option_needs_elevation, for_talvorin, "option '{}' needs a number from 0 to 90, not '{}'.");
-TALVORIN_MESSAGE(option_needs_temperature, for_talvorin, "option '{}' needs a number not below 0, not '{}'.");
+TALVORIN_MESSAGE(option_needs_not_negative, for_talvorin, "option '{}' needs a number not below 0, not '{}'.");
+// An option that needs another: its name, and the other's.
+TALVORIN_MESSAGE(option_needs_option, for_talvorin, "option '{}' needs {}.");
+TALVORIN_MESSAGE(option_needs_strut_count, for_talvorin, "option '{}' needs a whole number from 1 to 16, not '{}'.");
+TALVORIN_MESSAGE(option_needs_strut_width, for_talvorin,
+                 "option '{}' needs a number above 0 and below the dish's radius, not '{}'.");
 
 // The dialogue.
 TALVORIN_MESSAGE(files_specified, for_talvorin, "{} files specified \n");
@@ -153,6 +158,13 @@ TALVORIN_MESSAGE(csv_unopenable, for_talvorin, "Cannot open CSV file {}: {}. \n"
 // system's reason.
 TALVORIN_MESSAGE(cannot_write_csv, for_talvorin, "Cannot write CSV file {}: {}. \n");
 TALVORIN_MESSAGE(cannot_write_stdout, for_talvorin, "Cannot write standard output. \n");
+TALVORIN_MESSAGE(beam_page_is_input, for_talvorin, "Beam page {} is one of the input files; give another name. \n");
+TALVORIN_MESSAGE(beam_page_is_output, for_talvorin,
+                 "Beam page {} is the output file or the CSV file; give another name. \n");
+TALVORIN_MESSAGE(beam_page_unopenable, for_talvorin, "Cannot open beam page {}: {}. \n");
+// Writing the beam page, or putting it in place, failed: its name and the
+// system's reason.
+TALVORIN_MESSAGE(cannot_write_beam_page, for_talvorin, "Cannot write beam page {}: {}. \n");
 // After the files are in: the old version kept beside one as a second name
 // could not be removed (the file, the kept name, the system's reason).
 TALVORIN_MESSAGE(
@@ -358,7 +370,10 @@ inline constexpr const message* all[] = {
     &option_needs_noise,
     &option_needs_positive,
     &option_needs_elevation,
-    &option_needs_temperature,
+    &option_needs_not_negative,
+    &option_needs_option,
+    &option_needs_strut_count,
+    &option_needs_strut_width,
     &files_specified,
     &stdin_unreadable,
     &stdin_line_too_long,
@@ -411,6 +426,10 @@ inline constexpr const message* all[] = {
     &csv_unopenable,
     &cannot_write_csv,
     &cannot_write_stdout,
+    &beam_page_is_input,
+    &beam_page_is_output,
+    &beam_page_unopenable,
+    &cannot_write_beam_page,
     &old_version_left,
     &recover_alone,
     &recovered_new,

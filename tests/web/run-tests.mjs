@@ -513,10 +513,12 @@ try {
       });
       fs.writeFileSync(path.join(phased, 'phased_' + plane + '.txt'), withPhase.join('\n'), 'latin1');
     }
-    const analysisIds = ['fields', 'noise', 'f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k'];
+    const unitIds = ['frequency', 'dish-m', 'feed-m', 'surface-rms', 'struts', 'strut-width', 'feed-position'];
+    const analysisIds = ['fields', 'noise', 'beam', 'f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k',
+                         ...unitIds];
     const setAnalysis = async (given) => {
       for (const id of analysisIds) {
-        if (id === 'fields' || id === 'noise') await page.setChecked('#' + id, Boolean(given[id]));
+        if (id === 'fields' || id === 'noise' || id === 'beam') await page.setChecked('#' + id, Boolean(given[id]));
         else await page.fill('#' + id, given[id] || '');
       }
       await settle(page);
@@ -525,8 +527,14 @@ try {
       const out = [];
       if (given.fields) out.push('--fields');
       if (given.noise) out.push('--noise');
-      for (const id of ['f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k']) {
+      if (given.beam) out.push('--beam');
+      for (const id of ['f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k', 'frequency', 'dish-m', 'feed-m',
+                        'struts']) {
         if (given[id]) out.push('--' + id, given[id]);
+      }
+      // The page's lengths are millimetres where a frequency is given.
+      for (const id of ['surface-rms', 'strut-width', 'feed-position']) {
+        if (given[id]) out.push('--' + id + (given.frequency ? '-mm' : ''), given[id]);
       }
       return out;
     };
@@ -536,6 +544,12 @@ try {
       ['phased horn, the receive figures', 'phased', phased,
        { noise: true, 'f-over-d': '0.45', elevation: '30', 'sky-k': '15', 'ground-k': '280', 'receiver-k': '40' }],
       ['phased horn, both tables at the default temperatures', 'phased', phased, { fields: true, noise: true }],
+      ['phased horn in metres and millimetres', 'phased', phased,
+       { fields: true, 'f-over-d': '0.4', frequency: '1296', 'dish-m': '2.5', 'feed-m': '0.2', 'feed-position': '-20',
+         'surface-rms': '1.5', struts: '3', 'strut-width': '25' }],
+      ['phased horn with the dish\'s flaws in wavelengths', 'phased', phased,
+       { noise: true, 'f-over-d': '0.5', 'surface-rms': '0.03', struts: '4', 'strut-width': '0.2',
+         'feed-position': '0.1' }],
     ];
     for (const [label, name, folder, given] of analysisCases) {
       await test('the field analysis as the console prints and writes it: ' + label, async () => {
@@ -557,6 +571,47 @@ try {
       });
     }
 
+    await test('the beam table and the beam page as the console prints and writes them', async () => {
+      const given = { beam: true, 'f-over-d': '0.4', frequency: '1296', 'dish-m': '3', 'feed-m': '0.3' };
+      const eFile = path.join(phased, 'phased_E.txt');
+      const hFile = path.join(phased, 'phased_H.txt');
+      const answers = { ...horn, options: asOptions(given) };
+      const expected = nativeRun(eFile, hFile, answers);
+      assert.ok(expected.table.includes('Best gain: half-angle'), 'the console printed the beam table');
+      // The beam page in each format, from the same answers.
+      const folder = tempDir('talvorin-web-beam-');
+      fs.copyFileSync(eFile, path.join(folder, 'phased_E.txt'));
+      fs.copyFileSync(hFile, path.join(folder, 'phased_H.txt'));
+      const beam = {};
+      for (const format of ['svg', 'eps', 'pdf']) {
+        const run = runNative(opt.talvorin, ['--quiet', '--dish', horn.dish, '--feed', horn.feed, '--title', horn.title,
+                                             horn.colour ? '--colour' : '--mono', ...answers.options, '--beam-page',
+                                             'beam.' + format, 'phased_E.txt', 'phased_H.txt', 'page.svg'], folder);
+        assert.equal(run.status, 0, run.stderr.toString());
+        assert.equal(run.stdout.toString('utf8'), expected.table, 'the beam page leaves the table as it is');
+        beam[format] = fs.readFileSync(path.join(folder, 'beam.' + format));
+      }
+      await page.setInputFiles('#e-file', eFile);
+      await page.setInputFiles('#h-file', hFile);
+      await fillAnswers(page, horn);
+      try {
+        await setAnalysis(given);
+        await expectSameBytes(page, expected, 'beam');
+        for (const format of ['svg', 'eps', 'pdf']) {
+          const got = await download(page, '#download-beam-' + format);
+          assert.ok(got.bytes.equals(beam[format]), 'beam page: ' + format + ' differs from the console program\'s');
+          assert.ok(got.name.endsWith('-beam.' + format), 'beam page download name ' + got.name);
+        }
+        assert.equal(await page.locator('#beam-page-frame svg#beam-page polyline').count(),
+                     (beam.svg.toString('utf8').match(/<polyline /g) || []).length, 'the beam page shown is that SVG');
+      } finally {
+        await setAnalysis({});
+      }
+      // Without the beam: no beam page and nothing to download.
+      assert.equal(await page.locator('svg#beam-page polyline').count(), 0);
+      assert.equal(await page.getAttribute('#download-beam-svg', 'href'), null);
+    });
+
     await test('a bad field-analysis answer shows the console\'s message beside it', async () => {
       await backToHorn('before');
       const bad = [
@@ -566,6 +621,14 @@ try {
         ['sky-k', { noise: true, 'sky-k': '-3' }],
         ['ground-k', { noise: true, 'ground-k': 'x' }],
         ['receiver-k', { noise: true, 'receiver-k': '1 2' }],
+        ['frequency', { fields: true, frequency: '0' }],
+        ['dish-m', { fields: true, 'dish-m': '3' }],
+        ['feed-m', { frequency: '1296', 'feed-m': '-0.1' }],
+        ['surface-rms', { 'surface-rms': '-1' }],
+        ['struts', { struts: '17', 'strut-width': '0.1' }],
+        ['struts', { struts: '3' }],
+        ['strut-width', { struts: '3', 'strut-width': '6' }],
+        ['feed-position', { 'feed-position': 'near' }],
       ];
       for (const [field, given] of bad) {
         const console = runNative(opt.talvorin, ['--quiet', '--dish', horn.dish, '--feed', horn.feed, ...asOptions(given),
@@ -879,7 +942,9 @@ try {
       .map((c) => c.id || c.outerHTML));
     assert.deepEqual(unlabelled, []);
     for (const id of ['e-file', 'h-file', 'sim-file', 'dish', 'feed', 'title', 'colour', 'fields', 'f-over-d', 'noise',
-                      'elevation', 'sky-k', 'ground-k', 'receiver-k', 'table', 'page', 'messages', 'add-feed',
+                      'elevation', 'sky-k', 'ground-k', 'receiver-k', 'frequency', 'dish-m', 'feed-m', 'surface-rms',
+                      'struts', 'strut-width', 'feed-position', 'beam', 'beam-page', 'download-beam-svg',
+                      'download-beam-eps', 'download-beam-pdf', 'table', 'page', 'messages', 'add-feed',
                       'comparison', 'download-eps', 'download-pdf', 'download-svg', 'download-csv', 'download-e',
                       'download-h', 'shown-feed', 'remove-feed', 'pattern-plot', 'download-pattern-svg']) {
       assert.equal(await page.locator('#' + id).count(), 1, 'one element of id ' + id);
