@@ -868,6 +868,46 @@ try {
       }
     });
 
+    await test('each feed\'s beam page, chosen with shown-feed, and its gain dotted on the comparison', async () => {
+      await backToHorn('before');
+      await setAnalysis({ beam: true });
+      await page.click('#add-feed');
+      const second = await page.locator('#more-feeds fieldset.feed').last().getAttribute('data-feed');
+      try {
+        await page.setInputFiles('#e-file-' + second, path.join(examples, 'cos4_E.txt'));
+        await page.setInputFiles('#h-file-' + second, path.join(examples, 'cos4_H.txt'));
+        await page.fill('#title-' + second, 'Ideal cos^4 feed');
+        await settle(page);
+        for (const [number, name, title] of [['1', 'horn', horn.title], [second, 'cos4', 'Ideal cos^4 feed']]) {
+          await choose(number);
+          const folder = tempDir('talvorin-web-beam-feed-');
+          for (const plane of ['E', 'H']) {
+            fs.copyFileSync(path.join(examples, name + '_' + plane + '.txt'), path.join(folder, name + '_' + plane + '.txt'));
+          }
+          const native = runNative(opt.talvorin, ['--quiet', '--dish', horn.dish, '--feed', horn.feed, '--title', title,
+                                                  '--colour', '--beam', '--beam-page', 'beam.svg', name + '_E.txt',
+                                                  name + '_H.txt', 'page.svg'], folder);
+          assert.equal(native.status, 0, native.stderr.toString());
+          assert.equal(await page.textContent('#table'), native.stdout.toString(), name + ': table');
+          const got = await download(page, '#download-beam-svg');
+          assert.ok(got.bytes.equals(fs.readFileSync(path.join(folder, 'beam.svg'))), name + ': beam page');
+        }
+        const svg = (await download(page, '#download-comparison')).bytes.toString();
+        const attribute = (tag, name) => (new RegExp(' ' + name + '="([^"]*)"').exec(tag) || [null, ''])[1];
+        for (const number of ['1', second]) {
+          const tags = [...svg.matchAll(new RegExp('<polyline class="curve (\\w+)" data-feed="' + number + '"[^>]*>', 'g'))];
+          const byQuantity = Object.fromEntries(tags.map((m) => [m[1], m[0]]));
+          assert.ok(byQuantity.gain, 'feed ' + number + ': a gain curve');
+          assert.equal(attribute(byQuantity.gain, 'stroke'), attribute(byQuantity.total, 'stroke'));
+          assert.equal(attribute(byQuantity.gain, 'stroke-dasharray'), '1.5 3', 'the gain is dotted');
+        }
+        assert.match(svg, /<text class="key"[^>]*>line: dotted: gain in dBi, on the right-hand axis/);
+        assert.ok(/<line class="tick gain"/.test(svg), 'the gain has an axis of its own');
+      } finally {
+        await removeAdded();
+      }
+    });
+
     // No element of the results is wider than its box, but the table rows
     // in their own scrolling box; the lines under the tables wrap.
     const checkWidths = async (label) => {
