@@ -377,7 +377,7 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
     if (cl.fields) {
         fields = analyse_fields(plane_cut_of(e_pattern.points), plane_cut_of(h_pattern.points), sizes.dish, sizes.feed,
                                 cl.field_options);
-        write_field_tables(out, *fields);
+        write_field_tables(out, *fields, e_pattern.points.circular_hand);
     }
     const field_report* const field_figures = fields ? &*fields : nullptr;
     const std::optional<degree_values> aperture =

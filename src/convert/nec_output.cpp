@@ -80,14 +80,14 @@ bool next_is_decimal(std::string_view line, std::size_t& pos) {
 // Reads line as a table row; false when its first five words are not all
 // whole decimal numbers. Only the numbers that the cuts use are kept: the
 // fields only in the directions of the planes.
-bool read_row(std::string_view line, far_field_sample& row) {
+bool read_row(std::string_view line, bool every_direction, far_field_sample& row) {
     std::size_t pos = 0;
     // The two partial gains are checked, not kept.
     if (!next_decimal(line, pos, row.theta_deg) || !next_decimal(line, pos, row.phi_deg) ||
         !next_is_decimal(line, pos) || !next_is_decimal(line, pos) || !next_decimal(line, pos, row.gain_db))
         return false;
     row.has_field = false;
-    if (!cut_builder::in_a_plane(row.theta_deg, row.phi_deg)) return true;
+    if (!every_direction && !cut_builder::in_a_plane(row.theta_deg, row.phi_deg)) return true;
     // Axial ratio, tilt, the sense (LINEAR, RIGHT, LEFT; nec2c leaves it
     // out where there is no power), then the fields.
     std::string_view words[7];
@@ -227,6 +227,7 @@ bool read_frequency_line(std::string_view line, double& mhz) {
 }
 
 nec_read_status read_nec_output(byte_source& source, nec_table_taker& taker) {
+    const bool every_direction = taker.every_direction();
     line_splitter lines(source);
     nec_table_head next_head;  // the head of the table whose title was read last
     bool has_frequency = false, over_ground = false;
@@ -242,7 +243,7 @@ nec_read_status read_nec_output(byte_source& source, nec_table_taker& taker) {
     std::string_view text;
     while (lines.next(text)) {
         ++line_number;
-        if (state != outside && read_row(text, row)) {
+        if (state != outside && read_row(text, every_direction, row)) {
             if (state == titled) {
                 taken = taker.begin_table(next_head);
                 state = in_rows;

@@ -14,7 +14,11 @@ void print_efficiency_table(const efficiency_results& results, std::ostream& out
 
 // The second table (and the third with the noise model), each with the lines
 // under it, starting with two empty lines as the first table does.
-void write_field_tables(std::ostream& out, const field_report& report);
+// circular_hand is the hand of a circular feed whose pattern files carry
+// its fields A and C (+1 right, -1 left; see pattern_points): the columns
+// are then named for circular polarisation, and a line under the table
+// names the dish's hand.
+void write_field_tables(std::ostream& out, const field_report& report, int circular_hand = 0);
 
 // The words that follow a best line whose half-angle is the first or the
 // last that the table looks at (20 or 90 degrees): the optimum may lie
