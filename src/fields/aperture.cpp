@@ -6,6 +6,7 @@
 
 #include "fields/quadrature.h"
 #include "numeric/elementary.h"
+#include "numeric/golden_section.h"
 
 namespace {
 
@@ -261,29 +262,9 @@ double aperture_analysis::best_z(double blocked_deg, double half_angle_deg, cons
         open_series = all_blocked ? whole_series : open;
     }
     // Golden-section search on [best - step, best + step].
-    const double golden = 0.5 * (std::sqrt(5.0) - 1.0);
-    double lo = best - step;
-    double hi = best + step;
-    double x1 = hi - golden * (hi - lo);
-    double x2 = lo + golden * (hi - lo);
-    double f1 = objective(x1);
-    double f2 = objective(x2);
-    while (hi - lo > search_tolerance_wl) {
-        if (f1 < f2) {
-            lo = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = lo + golden * (hi - lo);
-            f2 = objective(x2);
-        } else {
-            hi = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = hi - golden * (hi - lo);
-            f1 = objective(x1);
-        }
-    }
-    const double delta = 0.5 * (lo + hi);
+    const numeric::golden_bracket bracket =
+        numeric::golden_section_max(objective, best - step, best + step, search_tolerance_wl);
+    const double delta = 0.5 * (bracket.lo + bracket.hi);
     whole_power = std::norm(series_value(whole_series.series, delta));
     unblocked_power = all_blocked ? 0.0 : std::norm(series_value(open_series.series, delta));
     return centre + delta;

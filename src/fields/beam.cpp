@@ -6,6 +6,7 @@
 #include "fields/quadrature.h"
 #include "numeric/bessel.h"
 #include "numeric/elementary.h"
+#include "numeric/golden_section.h"
 #include "numeric/phasor.h"
 
 namespace {
@@ -49,30 +50,10 @@ std::vector<double> piece_ends(const std::vector<double>& knots, double from, do
     return ends;
 }
 
-// Golden-section search for the largest f on [lo, hi].
+// The largest value of f on [lo, hi], to the peaks' tolerance.
 template <typename F>
 double golden_max(F f, double lo, double hi) {
-    const double golden = 0.5 * (std::sqrt(5.0) - 1.0);
-    double x1 = hi - golden * (hi - lo);
-    double x2 = lo + golden * (hi - lo);
-    double f1 = f(x1);
-    double f2 = f(x2);
-    while (hi - lo > peak_tolerance) {
-        if (f1 < f2) {
-            lo = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = lo + golden * (hi - lo);
-            f2 = f(x2);
-        } else {
-            hi = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = hi - golden * (hi - lo);
-            f1 = f(x1);
-        }
-    }
-    return std::max(f1, f2);
+    return numeric::golden_section_max(f, lo, hi, peak_tolerance).best_value;
 }
 
 // The u in [lo, hi] where g (above 0 at lo, at most 0 at hi) crosses zero:
