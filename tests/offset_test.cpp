@@ -1,0 +1,256 @@
+// The offset dish: its geometry and the parent paraboloid from the rim
+// distances against the closed forms, and the aperture figures against the
+// symmetric field analysis, the energy of an isotropic feed, the known
+// depolarisation of a balanced linear feed and the squint of a circular
+// one. The pattern cuts are sampled from closed forms, as a file would
+// give them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fields/aperture.h"
+#include "fields/feed_model.h"
+#include "fields/offset.h"
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double rad = pi / 180.0;
+
+// The printed figures' tolerances: 0.01 point, 0.001 wavelength, 0.01 dB.
+constexpr double share_tolerance = 0.0001;
+constexpr double phase_centre_tolerance_wl = 0.001;
+constexpr double gain_tolerance_db = 0.01;
+
+using field_function = std::function<std::complex<double>(double theta_rad)>;
+
+// Every degree to end_deg, then ever closer to it (where a field that
+// vanishes there falls fastest); past it the model holds the last level.
+std::vector<double> angles_to(double end_deg) {
+    std::vector<double> angles;
+    for (int deg = 0; deg < end_deg; ++deg) angles.push_back(deg);
+    for (double gap = 0.5; gap > 1e-6; gap /= 2) angles.push_back(end_deg - gap);
+    if (end_deg >= 180) angles.push_back(180);
+    return angles;
+}
+
+plane_cut sample(const field_function& f, const std::vector<double>& angles, bool with_phase) {
+    plane_cut cut;
+    for (double deg : angles) {
+        const std::complex<double> value = f(deg * rad);
+        cut.angle_deg.push_back(deg);
+        cut.level_db.push_back(-20.0 * std::log10(std::max(std::abs(value), 1e-15)));
+        if (with_phase) cut.phase_deg.push_back(std::arg(value) / rad);
+    }
+    return cut;
+}
+
+double cos_power(double theta, double m) { return theta < pi / 2 ? std::pow(std::cos(theta), m) : 0.0; }
+field_function cos_field(double m) {
+    return [m](double theta) { return std::complex<double>(cos_power(theta, m)); };
+}
+field_function displaced(field_function f, double delta_wl) {
+    return [f, delta_wl](double theta) { return f(theta) * std::polar(1.0, 2.0 * pi * delta_wl * std::cos(theta)); };
+}
+std::complex<double> huygens(double theta) { return 0.5 * (1.0 + std::cos(theta)); }
+
+struct feed {
+    const char* name;
+    field_function a, c;
+    double end_deg;
+    bool with_phase;
+};
+
+feed_model model_of(const feed& f) {
+    const std::vector<double> angles = angles_to(f.end_deg);
+    return feed_model(sample(f.a, angles, f.with_phase), sample(f.c, angles, f.with_phase));
+}
+
+// The symmetric dish of diameter 10 wavelengths whose rim is seen at
+// half_angle_deg.
+offset_geometry symmetric_dish(double half_angle_deg) {
+    const double d = 10.0;
+    const double focal = d / (4.0 * std::tan(0.5 * half_angle_deg * rad));
+    return make_offset_geometry(d, focal, -0.5 * d);
+}
+
+// The dishes of the geometry figures: a typical offset dish and a deep one.
+const offset_geometry typical = make_offset_geometry(48.03, 32.02, 24.02);
+
+double round_to(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+TEST(offset_geometry, gives_the_rim_angles_bisector_and_equivalent_f_over_d) {
+    EXPECT_EQ(round_to(typical.near_rim_deg, 2), 41.12);
+    EXPECT_EQ(round_to(typical.half_angle_deg, 2), 27.81);
+    EXPECT_EQ(round_to(typical.centre_deg, 2), 73.75);
+    EXPECT_EQ(round_to(typical.equivalent_f_over_d, 3), 1.010);
+    const offset_geometry deep = make_offset_geometry(1.0, 0.9, 0.1);
+    EXPECT_EQ(round_to(deep.near_rim_deg, 2), 6.36);
+    EXPECT_EQ(round_to(deep.far_rim_deg, 2), 62.86);
+    EXPECT_EQ(round_to(deep.half_angle_deg, 2), 28.25);
+    EXPECT_EQ(round_to(deep.equivalent_f_over_d, 3), 0.993);
+    // The rim is a cone about the bisector: the diameter from its angles.
+    for (const offset_geometry& g : {typical, deep, make_offset_geometry(20, 12, -10), make_offset_geometry(7, 3, -9)})
+        EXPECT_NEAR(diameter_from_angles(g.focal_wl, g.bisector_deg, g.half_angle_deg), g.dish_wl, 1e-12 * g.dish_wl);
+}
+
+TEST(offset_geometry, finds_the_parent_from_the_rim_distances) {
+    // Rim distances r = F + rho^2 / 4F of dishes with H >= 0 give them back.
+    for (const auto& [d, focal, clearance] : std::vector<std::array<double, 3>>{
+             {20, 12, 2}, {48.03, 32.02, 24.02}, {1, 0.9, 0.1}, {10, 2, 8}, {10, 3, 0}, {26.7, 16.6, 3.3}}) {
+        SCOPED_TRACE(std::to_string(d) + " " + std::to_string(focal) + " " + std::to_string(clearance));
+        const offset_geometry g = make_offset_geometry(d, focal, clearance);
+        const rim_solution s = solve_rim_distances(d, g.near_rim_distance_wl, g.far_rim_distance_wl);
+        ASSERT_EQ(s.result, rim_solution::outcome::one);
+        EXPECT_NEAR(s.dish.focal_wl, focal, 1e-9 * focal);
+        EXPECT_NEAR(s.dish.clearance_wl, clearance, 1e-9 * d);
+        ASSERT_EQ(s.candidates.size(), 2u);
+    }
+    // D = 20, F = 12, H = 2: the other parent is a deep dish across its axis.
+    const rim_solution s = solve_rim_distances(20, 12 + 4.0 / 48, 12 + 484.0 / 48);
+    ASSERT_EQ(s.candidates.size(), 2u);
+    EXPECT_NEAR(s.candidates[0].focal_wl, 12, 1e-12);
+    EXPECT_NEAR(s.candidates[1].focal_wl, 5.0 / 3, 1e-12);
+    EXPECT_NEAR(s.candidates[1].clearance_wl, -25.0 / 3, 1e-12);
+}
+
+TEST(offset_geometry, refuses_rim_distances_of_no_offset_dish) {
+    // A dish across its axis (H = -5): both parents have H < 0.
+    const offset_geometry across = make_offset_geometry(20, 8, -5);
+    const rim_solution none = solve_rim_distances(20, across.near_rim_distance_wl, across.far_rim_distance_wl);
+    EXPECT_EQ(none.result, rim_solution::outcome::none_offset);
+    ASSERT_EQ(none.candidates.size(), 2u);
+    EXPECT_NEAR(none.candidates[0].focal_wl, 8, 1e-12);
+    EXPECT_NEAR(none.candidates[0].clearance_wl, -5, 1e-12);
+    // 4 R1 R2 below D^2: no paraboloid has such a rim.
+    EXPECT_EQ(solve_rim_distances(20, 1, 5).result, rim_solution::outcome::impossible);
+    EXPECT_TRUE(solve_rim_distances(20, 1, 5).candidates.empty());
+    EXPECT_EQ(solve_rim_distances(20, -1, 5).result, rim_solution::outcome::impossible);
+}
+
+// The symmetric dish against the field analysis with a feed of diameter 0.
+class offset_symmetric_limit : public testing::TestWithParam<std::tuple<int, int>> {};
+
+const feed symmetric_feeds[] = {
+    {"cos2", cos_field(1), cos_field(1), 90, false},
+    {"cos2_cos6", cos_field(1), cos_field(3), 90, false},
+    {"huygens_displaced", displaced(huygens, 0.2), displaced(huygens, 0.2), 180, true},
+};
+
+TEST_P(offset_symmetric_limit, equals_the_field_analysis) {
+    const feed& f = symmetric_feeds[std::get<0>(GetParam())];
+    const double half_angle = std::get<1>(GetParam());
+    const offset_geometry g = symmetric_dish(half_angle);
+    const feed_model model = model_of(f);
+    const aperture_analysis symmetric(model);
+    const field_efficiencies expected = symmetric.at(half_angle, g.dish_wl, 0.0);
+    for (bool across : {false, true}) {
+        SCOPED_TRACE(across ? "E-plane across" : "E-plane in the plane");
+        const offset_figures got = offset_analysis(model, g, {across, 0}).at(0.0);
+        EXPECT_NEAR(got.spillover, expected.spillover, share_tolerance);
+        EXPECT_NEAR(got.aperture, expected.aperture, share_tolerance);
+        EXPECT_EQ(got.has_phase_centre, f.with_phase);
+        if (f.with_phase) {
+            EXPECT_NEAR(got.phase_centre_wl, expected.phase_centre_wl, phase_centre_tolerance_wl);
+            EXPECT_NEAR(got.phase_centre_wl, 0.2, phase_centre_tolerance_wl);
+        }
+        if (std::string(f.name) != "cos2_cos6") {
+            EXPECT_NEAR(got.polarisation, expected.polarisation, share_tolerance);
+            EXPECT_NEAR(got.taper, expected.taper, share_tolerance);
+            EXPECT_NEAR(got.phase, expected.phase, share_tolerance);
+            EXPECT_FALSE(got.has_cross_polar);
+        }
+        EXPECT_NEAR(got.gain_dbi, 10 * std::log10(std::pow(pi * g.dish_wl, 2) * expected.aperture), gain_tolerance_db);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(feeds, offset_symmetric_limit,
+                         testing::Combine(testing::Values(0, 1, 2), testing::Values(40, 60, 80)),
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& param) {
+                             return std::string(symmetric_feeds[std::get<0>(param.param)].name) + "_" +
+                                    std::to_string(std::get<1>(param.param));
+                         });
+
+TEST(offset_analysis, spills_an_isotropic_feed_by_the_cone_it_sees) {
+    const auto one = [](double) { return std::complex<double>(1.0); };
+    const feed_model model = model_of({"isotropic", one, one, 180, false});
+    for (const offset_geometry& g :
+         {typical, make_offset_geometry(1, 0.9, 0.1), make_offset_geometry(20, 5, 30), symmetric_dish(70)}) {
+        const double expected = 0.5 * (1.0 - std::cos(g.half_angle_deg * rad));
+        EXPECT_NEAR(offset_analysis(model, g, {}).at(g.bisector_deg).spillover, expected, 1e-9);
+    }
+}
+
+// A balanced feed (A = C) of power cos^2 on the typical dish.
+const feed balanced = {"cos2", cos_field(1), cos_field(1), 90, false};
+
+TEST(offset_analysis, depolarises_a_balanced_linear_feed) {
+    const feed_model model = model_of(balanced);
+    const double expected_db =
+        20 * std::log10(std::tan(0.5 * typical.bisector_deg * rad) * typical.half_angle_deg * rad * 0.36);
+    for (bool across : {false, true}) {
+        SCOPED_TRACE(across ? "E-plane across" : "E-plane in the plane");
+        const offset_figures f = offset_analysis(model, typical, {across, 0}).at(typical.bisector_deg);
+        EXPECT_LT(f.polarisation, 0.9999);
+        ASSERT_TRUE(f.has_cross_polar);
+        EXPECT_NEAR(f.cross_polar_db, expected_db, 1.5);
+        EXPECT_FALSE(f.has_squint);
+    }
+}
+
+TEST(offset_analysis, squints_a_circular_feed_to_the_side_of_its_hand) {
+    const feed_model model = model_of(balanced);
+    for (const offset_geometry& g : {typical, make_offset_geometry(60, 40, 10)}) {
+        const offset_figures linear = offset_analysis(model, g, {}).at(g.bisector_deg);
+        const double expected_deg = std::asin(std::sin(g.bisector_deg * rad) / (4 * pi * g.focal_wl)) / rad;
+        double squint[2];
+        for (int hand : {1, -1}) {
+            SCOPED_TRACE(hand);
+            const offset_figures f = offset_analysis(model, g, {false, hand}).at(g.bisector_deg);
+            EXPECT_NEAR(f.polarisation, 1.0, share_tolerance);
+            EXPECT_NEAR(f.aperture, linear.aperture, share_tolerance);
+            ASSERT_TRUE(f.has_squint);
+            EXPECT_NEAR(std::fabs(f.squint_deg), expected_deg, 0.03 * expected_deg);
+            squint[hand > 0] = f.squint_deg;
+        }
+        EXPECT_LT(squint[0] * squint[1], 0.0);
+    }
+}
+
+// The figures with the quadrature's orders doubled change by a tenth of
+// what is printed or less, for a feed tilted away from the bisector (whose
+// field's pieces then cross the cone's) and one on it.
+TEST(offset_analysis, quadrature_has_converged) {
+    const feed wide = {"cos2_cos6", displaced(cos_field(1), -0.3), displaced(cos_field(3), -0.3), 90, true};
+    std::vector<double> angles;
+    for (int deg = 0; deg <= 180; deg += 5) angles.push_back(deg);
+    const feed_model model(sample(wide.a, angles, true), sample(wide.c, angles, true));
+    for (const offset_geometry& g : {typical, make_offset_geometry(1, 0.9, 0.1)}) {
+        for (int hand : {0, 1}) {
+            const offset_analysis coarse(model, g, {false, hand});
+            const offset_analysis fine(model, g, {false, hand}, 0.0, {0.25, 384});
+            for (double tilt : {g.bisector_deg, g.bisector_deg + 10, g.bisector_deg - 7}) {
+                SCOPED_TRACE(tilt);
+                const offset_figures a = coarse.at(tilt), b = fine.at(tilt);
+                EXPECT_NEAR(a.spillover, b.spillover, 0.1 * share_tolerance);
+                EXPECT_NEAR(a.polarisation, b.polarisation, 0.1 * share_tolerance);
+                EXPECT_NEAR(a.taper, b.taper, 0.1 * share_tolerance);
+                EXPECT_NEAR(a.phase, b.phase, 0.1 * share_tolerance);
+                EXPECT_NEAR(a.aperture, b.aperture, 0.1 * share_tolerance);
+                EXPECT_NEAR(a.phase_centre_wl, b.phase_centre_wl, 0.1 * phase_centre_tolerance_wl);
+                EXPECT_NEAR(a.gain_dbi, b.gain_dbi, 0.1 * gain_tolerance_db);
+                EXPECT_NEAR(a.cross_polar_db, b.cross_polar_db, 0.01);
+                EXPECT_NEAR(a.squint_deg, b.squint_deg, 0.0005);
+            }
+        }
+    }
+}
+
+}  // namespace
