@@ -30,6 +30,7 @@
 #include "support/stops.h"
 #include "text/decimal.h"
 #include "text/number_text.h"
+#include "writers/console_tables.h"
 #include "writers/page_writers.h"
 
 namespace {

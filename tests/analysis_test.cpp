@@ -14,6 +14,7 @@
 #include "support/capture.h"
 #include "support/names.h"
 #include "support/text.h"
+#include "writers/console_tables.h"
 
 namespace {
 

@@ -17,6 +17,8 @@
 #include "fields/noise.h"
 #include "input/phase_column.h"
 #include "support/names.h"
+#include "writers/console_tables.h"
+#include "writers/results_csv.h"
 
 namespace {
 

@@ -86,23 +86,3 @@ efficiency_results efficiency_table(const degree_values& vfeed, const diameters&
 
     return r;
 }
-
-void print_efficiency_table(const efficiency_results& r, std::ostream& out) {
-    const std::ios::fmtflags flags = out.flags();
-    const std::streamsize precision = out.precision();
-    out << "\n\n";
-    out << "  Half   f/D       Edge     --------EFFICIENCIES-------------\n";
-    out << " Angle            Illum     TOTAL    Illum     Spillover  Blockage\n";
-    out << "\n";
-    out.flags(std::ios::dec | std::ios::fixed | std::ios::showpoint | std::ios::skipws);
-    for (int ang = 20; ang <= 90; ang += 5) {
-        out << "  " << ang << "    ";
-        out.precision(3);
-        out << r.f_over_D[ang] << "   ";
-        out.precision(2);
-        out << r.edge_illum_db[ang] << " dB    " << 100.0 * r.efficiency[ang] << "%   " << 100.0 * r.illum_eff[ang]
-            << "%     " << 100.0 * r.spill_eff[ang] << "%    " << 100.0 * r.blockage_eff[ang] << "%\n";
-    }
-    out.flags(flags);
-    out.precision(precision);
-}

@@ -1,8 +1,5 @@
-// The efficiency of a prime-focus paraboloid fed by a voltage pattern, and
-// the console table of it.
+// The efficiency of a prime-focus paraboloid fed by a voltage pattern.
 #pragma once
-
-#include <iosfwd>
 
 #include "numeric/pattern.h"
 
@@ -28,8 +25,3 @@ struct efficiency_results {
 // 0 at a half-angle 20..90, or a pattern too weak for its integrals to be
 // normal doubles, ends the run.
 efficiency_results efficiency_table(const degree_values& voltage, const diameters& sizes);
-
-// Writes the table of every fifth half-angle, 20 to 90, on out: no field
-// widths, each number takes the characters it needs. The stream's format
-// is set here and given back as it was.
-void print_efficiency_table(const efficiency_results& results, std::ostream& out);

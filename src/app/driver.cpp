@@ -21,9 +21,10 @@
 #include "numeric/voltage.h"
 #include "output/output_file.h"
 #include "output/page_file.h"
-#include "output/results_csv.h"
 #include "page/page.h"
+#include "writers/console_tables.h"
 #include "writers/page_writers.h"
+#include "writers/results_csv.h"
 
 // The one version of the program is the CMake project version.
 #ifndef TALVORIN_VERSION
@@ -296,6 +297,8 @@ int talvorin_main(int argc, char* argv[]) {
         write_field_tables(std::cout, *fields);
     }
     const field_report* const field_figures = fields ? &*fields : nullptr;
+    const std::optional<degree_values> aperture =
+        fields ? std::optional<degree_values>(aperture_by_half_angle(*fields)) : std::nullopt;
     console.show(false);
 
     // The results file is complete before the page is begun; both replace
@@ -336,7 +339,8 @@ int talvorin_main(int argc, char* argv[]) {
     const page_format format = page_format_of(ofname);
     if (names_an_image(ofname)) std::cerr << messages::fill(messages::image_ending_as_eps, {ofname});
     const page::page_answers answers = ask_page_answers(given, std::cin, std::cout);
-    const page::drawing drawing = page::describe_page(e_plane, h_plane, results, sizes, answers, field_figures);
+    const page::drawing drawing =
+        page::describe_page(e_plane, h_plane, results, sizes, answers, aperture ? &*aperture : nullptr);
     write_page_file(*page, page_in(format, drawing), format == page_format::pdf, message_stream);
 
     // The closing line before the files are in: a run whose standard output

@@ -1,13 +1,6 @@
 #include "fields/field_report.h"
 
-#include <cmath>
-#include <iomanip>
-#include <ostream>
-#include <sstream>
-
 #include "numeric/elementary.h"
-#include "text/number_text.h"
-#include "text/shortest.h"
 
 namespace {
 
@@ -22,44 +15,6 @@ noise_figures noise_at(const ground_pickup& pickup, const noise_scene& scene, do
     n.has_g_over_t = g_over_t_db(aperture, dish_wl, n.antenna_k + scene.receiver_k, n.g_over_t_db);
     return n;
 }
-
-// A stream for one table's text, with the console's number output.
-std::ostringstream text_stream() {
-    std::ostringstream s;
-    s.imbue(fast_number_locale());
-    s.setf(std::ios::fixed, std::ios::floatfield);
-    return s;
-}
-
-std::string fixed(double value, int decimals) {
-    std::ostringstream s = text_stream();
-    // No minus sign on a value that shows as zero.
-    const double scale = std::pow(10.0, decimals);
-    if (std::fabs(value) * scale < 0.5) value = 0.0;
-    s << std::setprecision(decimals) << value;
-    return s.str();
-}
-
-std::string percent(double fraction) { return fixed(100.0 * fraction, 2) + "%"; }
-
-std::string right(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-// The start of a row: half-angle and f/D, as the first table writes them.
-std::string row_start(double half_angle_deg, double f_over_d) {
-    return "  " + fixed(half_angle_deg, 0) + "    " + fixed(f_over_d, 3);
-}
-
-std::string phase_centre_text(const field_efficiencies& f) {
-    return f.has_phase_centre ? fixed(f.phase_centre_wl, 3) + " wl" : "-";
-}
-
-std::string g_over_t_text(const noise_figures& n) { return n.has_g_over_t ? fixed(n.g_over_t_db, 2) : "-"; }
-
-constexpr std::size_t column = 10;  // width of each efficiency column
-constexpr std::size_t centre_column = 12;
-constexpr std::size_t noise_column = 12;
 
 }  // namespace
 
@@ -113,104 +68,8 @@ field_report analyse_fields(const plane_cut& e_plane, const plane_cut& h_plane, 
     return report;
 }
 
-void write_field_tables(std::ostream& out, const field_report& report) {
-    std::string text = "\n\n";
-    // Columns end where the rows' numbers end; the dashes span the six
-    // efficiencies.
-    text += "  Half   f/D  " + std::string(19, '-') + "FIELD EFFICIENCIES" + std::string(22, '-') +
-            right("Phase", centre_column) + "\n";
-    text += " Angle       ";
-    for (const char* label : {"Spillover", "X-pol", "Taper", "Phase", "Blockage", "APERTURE"})
-        text += right(label, column);
-    text += right("centre", centre_column) + "\n\n";
-    for (int deg = first_half_angle; deg <= last_half_angle; deg += 5) {
-        const field_efficiencies& f = report.rows[static_cast<std::size_t>(deg - first_half_angle)];
-        text += row_start(deg, f.f_over_d);
-        for (double value : {f.spillover, f.polarisation, f.taper, f.phase, f.blockage, f.aperture})
-            text += right(percent(value), column);
-        text += right(phase_centre_text(f), centre_column) + "\n";
-    }
-    if (!report.has_phase)
-        text +=
-            "\n The pattern files carry no phase: the phase efficiency is taken as 100%, and the phase centre"
-            " is unknown.\n";
-    const field_efficiencies& best =
-        report.rows[static_cast<std::size_t>(report.best_half_angle_deg - first_half_angle)];
-    text += "\n Best aperture efficiency: " + percent(best.aperture) + " at half-angle " +
-            std::to_string(report.best_half_angle_deg) + " degrees (f/D " + fixed(best.f_over_d, 3) + ")";
-    if (best.has_phase_centre) text += ", phase centre " + fixed(best.phase_centre_wl, 3) + " wavelengths";
-    text += ".\n";
-    if (report.own_dish) {
-        const field_efficiencies& own = *report.own_dish;
-        text += " Your dish, f/D " + general_text(*report.own_f_over_d) + " (half-angle " +
-                fixed(own.half_angle_deg, 2) + " degrees): aperture efficiency " + percent(own.aperture);
-        if (own.has_phase_centre) text += ", phase centre " + fixed(own.phase_centre_wl, 3) + " wavelengths";
-        if (report.own_dish_noise) {
-            text += ", antenna temperature " + fixed(report.own_dish_noise->antenna_k, 2) + " K";
-            if (report.own_dish_noise->has_g_over_t)
-                text += ", G/T " + fixed(report.own_dish_noise->g_over_t_db, 2) + " dB/K";
-        }
-        text += ".\n";
-    }
-
-    if (report.with_noise) {
-        text += "\n\n";
-        text += "  Half   f/D " + right("Spillover", noise_column) + right("Antenna", noise_column) +
-                right("G/T", noise_column) + "\n";
-        text += " Angle       " + right("temp., K", noise_column) + right("temp., K", noise_column) +
-                right("dB/K", noise_column) + "\n\n";
-        for (int deg = first_half_angle; deg <= last_half_angle; deg += 5) {
-            const std::size_t i = static_cast<std::size_t>(deg - first_half_angle);
-            const noise_figures& n = report.noise_rows[i];
-            text += row_start(deg, report.rows[i].f_over_d) + right(fixed(n.ground_k, 2), noise_column) +
-                    right(fixed(n.antenna_k, 2), noise_column) + right(g_over_t_text(n), noise_column) + "\n";
-        }
-        text += "\n";
-        if (report.best_g_over_t_deg == 0) {
-            text += " No half-angle has a G/T: the antenna and receiver temperatures add up to 0 K.\n";
-        } else {
-            const std::size_t i = static_cast<std::size_t>(report.best_g_over_t_deg - first_half_angle);
-            text += " Best G/T: " + fixed(report.noise_rows[i].g_over_t_db, 2) + " dB/K at half-angle " +
-                    std::to_string(report.best_g_over_t_deg) + " degrees (f/D " + fixed(report.rows[i].f_over_d, 3) +
-                    ")";
-            if (report.best_g_over_t_deg != report.best_half_angle_deg)
-                text += "; the best for aperture efficiency is " + std::to_string(report.best_half_angle_deg) +
-                        " degrees (f/D " + fixed(best.f_over_d, 3) + ")";
-            text += ".\n";
-        }
-        text += " Elevation " + general_text(report.scene.elevation_deg) + " degrees; sky " +
-                general_text(report.scene.sky_k) + " K, ground " + general_text(report.scene.ground_k) +
-                " K, receiver " + general_text(report.scene.receiver_k) + " K.\n";
-    }
-    out << text;
-}
-
-std::string field_csv_header(const field_report& report) {
-    std::string header =
-        ",field_spillover_pct,polarisation_pct,taper_pct,phase_pct,field_blockage_pct,aperture_pct,"
-        "phase_centre_wl,phase_at_reference_pct";
-    if (report.with_noise) header += ",antenna_temperature_K,g_over_t_dB_per_K";
-    return header;
-}
-
-std::string field_csv_cells(const field_report& report, int half_angle_deg) {
-    const std::size_t i = static_cast<std::size_t>(half_angle_deg - first_half_angle);
-    const field_efficiencies& f = report.rows[i];
-    std::string cells;
-    for (double value : {f.spillover, f.polarisation, f.taper, f.phase, f.blockage, f.aperture}) {
-        cells += ',';
-        cells += shortest_text(100.0 * value);
-    }
-    cells += ',';
-    if (f.has_phase_centre) cells += shortest_text(f.phase_centre_wl);
-    cells += ',';
-    cells += shortest_text(100.0 * f.phase_at_reference);
-    if (report.with_noise) {
-        const noise_figures& n = report.noise_rows[i];
-        cells += ',';
-        cells += shortest_text(n.antenna_k);
-        cells += ',';
-        if (n.has_g_over_t) cells += shortest_text(n.g_over_t_db);
-    }
-    return cells;
+degree_values aperture_by_half_angle(const field_report& report) {
+    degree_values aperture{};
+    for (int deg = first_half_angle; deg <= last_half_angle; ++deg) aperture[deg] = report.row(deg).aperture;
+    return aperture;
 }

@@ -1,8 +1,7 @@
-// The figures of the field analysis and the noise model for one run, their
-// two console tables with the lines under them, and their CSV columns.
+// The figures of the field analysis and the noise model for one run. Their
+// console tables and CSV columns are written in writers/.
 #pragma once
 
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +38,14 @@ struct field_report {
     std::optional<double> own_f_over_d;  // as given
     int best_half_angle_deg = 0;         // largest aperture efficiency
     int best_g_over_t_deg = 0;           // largest G/T; 0 where no row has one
+
+    // The figures of a whole-degree half-angle, 20..90.
+    const field_efficiencies& row(int half_angle_deg) const {
+        return rows[static_cast<std::size_t>(half_angle_deg - 20)];
+    }
+    const noise_figures& noise_row(int half_angle_deg) const {
+        return noise_rows[static_cast<std::size_t>(half_angle_deg - 20)];
+    }
 };
 
 // The cut of a pattern file's points: angles, levels, and phases when the
@@ -50,14 +57,6 @@ plane_cut plane_cut_of(const pattern_points& points);
 field_report analyse_fields(const plane_cut& e_plane, const plane_cut& h_plane, double dish_wl, double feed_wl,
                             const field_request& request);
 
-// The second table (and the third with the noise model), each with the lines
-// under it, starting with two empty lines as the first table does. The
-// stream's formats are left as they were.
-void write_field_tables(std::ostream& out, const field_report& report);
-
-// The CSV columns of the analysis, each name with a comma before it: the
-// field columns, then the noise columns when the report has them.
-std::string field_csv_header(const field_report& report);
-// The cells of half-angle half_angle_deg (20..90) for those columns, each
-// with a comma before it, in the shortest round-trip form.
-std::string field_csv_cells(const field_report& report, int half_angle_deg);
+// The aperture efficiency of every whole-degree half-angle, index =
+// half-angle, filled at 20..90 and 0.0 elsewhere: the curve the page draws.
+degree_values aperture_by_half_angle(const field_report& report);

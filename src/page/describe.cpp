@@ -142,7 +142,7 @@ void add_legend(section& graph, const curve_look& look, const line_style& style)
 
 }  // namespace
 
-section efficiency_graph(const efficiency_results& results, bool in_colour, const field_report* fields) {
+section efficiency_graph(const efficiency_results& results, bool in_colour, const degree_values* aperture) {
     section graph;
     graph.origin = {40, 37};
 
@@ -232,14 +232,14 @@ section efficiency_graph(const efficiency_results& results, bool in_colour, cons
     // efficiency curve, with its legend between the efficiency's and the
     // warning (above any efficiency a feed reaches); after everything else,
     // so that a page without it is unchanged.
-    if (fields != nullptr) {
+    if (aperture != nullptr) {
         const curve_look look{{0.55, 0, 0.65}, 2, {8, 3}, 0.02, 0.08, 0.91, 0.09, 0.90, "Field Aperture Efficiency"};
         const line_style style = curve_style(look, in_colour);
         path curve;
         curve.style = style;
         for (int ang = 90; ang >= 28; --ang) {
             const std::size_t at = static_cast<std::size_t>(ang);
-            const double value = fields->rows[static_cast<std::size_t>(ang - 20)].aperture;
+            const double value = (*aperture)[at];
             curve.points.push_back({(results.f_over_D[at] - 0.25) * f_over_d_scale_d, value * graph_height_d});
         }
         graph.paths.push_back(std::move(curve));
@@ -272,13 +272,13 @@ section heading(const std::string& title, const diameters& sizes) {
 }
 
 drawing describe_page(const degree_values& e_plane, const degree_values& h_plane, const efficiency_results& results,
-                      const diameters& sizes, const page_answers& answers, const field_report* fields) {
+                      const diameters& sizes, const page_answers& answers, const degree_values* aperture) {
     drawing page;
     page.title = answers.title;
     page.in_colour = answers.colour;
     page.sections[heading_section] = heading(answers.title, sizes);
     page.sections[polar_section] = polar_plot(e_plane, h_plane);
-    page.sections[graph_section] = efficiency_graph(results, answers.colour, fields);
+    page.sections[graph_section] = efficiency_graph(results, answers.colour, aperture);
     return page;
 }
 

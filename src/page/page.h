@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "analysis/efficiency.h"
-#include "fields/field_report.h"
 #include "numeric/pattern.h"
 #include "page/fonts.h"
 
@@ -100,11 +99,11 @@ inline constexpr int polar_h_curve = 6;
 // paths, in this order: the frame; the f/D grid lines 0.3 to 0.9; the
 // percent grid lines 10 to 90; the dB ticks 1 to 8; then for each curve
 // (efficiency, illumination, spillover, blockage) the curve and its legend
-// sample; with the field analysis, its aperture efficiency's curve and
-// sample last. Its labels: the scale labels, the legends, the axis titles,
+// sample; with the field analysis's aperture efficiency (aperture, index =
+// half-angle, 28..90 drawn), its curve and sample last. Its labels: the scale labels, the legends, the axis titles,
 // and the aperture curve's legend last. The curves and legends are black
 // unless in_colour.
-section efficiency_graph(const efficiency_results& results, bool in_colour, const field_report* fields = nullptr);
+section efficiency_graph(const efficiency_results& results, bool in_colour, const degree_values* aperture = nullptr);
 inline constexpr int graph_frame = 0;
 inline constexpr int graph_f_over_d_lines = 1;   // 7 of them
 inline constexpr int graph_percent_lines = 8;    // 9
@@ -132,10 +131,10 @@ struct drawing {
 inline constexpr int heading_section = 0;
 inline constexpr int polar_section = 1;
 inline constexpr int graph_section = 2;
-// With fields, the efficiency graph shows the field analysis's aperture
+// With aperture, the efficiency graph shows the field analysis's aperture
 // efficiency too.
 drawing describe_page(const degree_values& e_plane, const degree_values& h_plane, const efficiency_results& results,
-                      const diameters& sizes, const page_answers& answers, const field_report* fields = nullptr);
+                      const diameters& sizes, const page_answers& answers, const degree_values* aperture = nullptr);
 
 // Rounds to single precision. The plots hold angles, radii and coordinates
 // as float and widen them again, and the EPS digits depend on that

@@ -1,6 +1,5 @@
-#include "output/results_csv.h"
+#include "writers/results_csv.h"
 
-#include <cmath>
 #include <ostream>
 #include <string>
 
@@ -30,4 +29,33 @@ void write_results_csv(const efficiency_results& r, std::ostream& out, const fie
         row += '\n';
         out << row;
     }
+}
+
+std::string field_csv_header(const field_report& report) {
+    std::string header =
+        ",field_spillover_pct,polarisation_pct,taper_pct,phase_pct,field_blockage_pct,aperture_pct,"
+        "phase_centre_wl,phase_at_reference_pct";
+    if (report.with_noise) header += ",antenna_temperature_K,g_over_t_dB_per_K";
+    return header;
+}
+
+std::string field_csv_cells(const field_report& report, int half_angle_deg) {
+    const field_efficiencies& f = report.row(half_angle_deg);
+    std::string cells;
+    for (double value : {f.spillover, f.polarisation, f.taper, f.phase, f.blockage, f.aperture}) {
+        cells += ',';
+        cells += shortest_text(100.0 * value);
+    }
+    cells += ',';
+    if (f.has_phase_centre) cells += shortest_text(f.phase_centre_wl);
+    cells += ',';
+    cells += shortest_text(100.0 * f.phase_at_reference);
+    if (report.with_noise) {
+        const noise_figures& n = report.noise_row(half_angle_deg);
+        cells += ',';
+        cells += shortest_text(n.antenna_k);
+        cells += ',';
+        if (n.has_g_over_t) cells += shortest_text(n.g_over_t_db);
+    }
+    return cells;
 }

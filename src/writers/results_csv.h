@@ -2,6 +2,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 #include "analysis/efficiency.h"
 #include "fields/field_report.h"
@@ -17,3 +18,10 @@ extern const char results_csv_header[];
 // with a line feed. With the field analysis, its columns follow on every
 // row, the header's included (field_csv_header, field_csv_cells).
 void write_results_csv(const efficiency_results& results, std::ostream& out, const field_report* fields = nullptr);
+
+// The CSV columns of the field analysis, each name with a comma before it:
+// the field columns, then the noise columns when the report has them.
+std::string field_csv_header(const field_report& report);
+// The cells of half-angle half_angle_deg (20..90) for those columns, each
+// with a comma before it, in the shortest round-trip form.
+std::string field_csv_cells(const field_report& report, int half_angle_deg);

@@ -1,0 +1,143 @@
+#include "writers/console_tables.h"
+
+#include <cmath>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "text/number_text.h"
+
+namespace {
+
+constexpr int first_row = 20;  // the half-angles of the tables' rows, every fifth
+constexpr int last_row = 90;
+
+// A stream for one table's text, with the console's number output.
+std::ostringstream text_stream() {
+    std::ostringstream s;
+    s.imbue(fast_number_locale());
+    s.setf(std::ios::fixed, std::ios::floatfield);
+    return s;
+}
+
+std::string fixed(double value, int decimals) {
+    std::ostringstream s = text_stream();
+    // No minus sign on a value that shows as zero.
+    const double scale = std::pow(10.0, decimals);
+    if (std::fabs(value) * scale < 0.5) value = 0.0;
+    s << std::setprecision(decimals) << value;
+    return s.str();
+}
+
+std::string percent(double fraction) { return fixed(100.0 * fraction, 2) + "%"; }
+
+std::string right(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+// The start of a row: half-angle and f/D, as the first table writes them.
+std::string row_start(double half_angle_deg, double f_over_d) {
+    return "  " + fixed(half_angle_deg, 0) + "    " + fixed(f_over_d, 3);
+}
+
+std::string phase_centre_text(const field_efficiencies& f) {
+    return f.has_phase_centre ? fixed(f.phase_centre_wl, 3) + " wl" : "-";
+}
+
+std::string g_over_t_text(const noise_figures& n) { return n.has_g_over_t ? fixed(n.g_over_t_db, 2) : "-"; }
+
+constexpr std::size_t column = 10;  // width of each efficiency column
+constexpr std::size_t centre_column = 12;
+constexpr std::size_t noise_column = 12;
+
+}  // namespace
+
+void print_efficiency_table(const efficiency_results& r, std::ostream& out) {
+    const std::ios::fmtflags flags = out.flags();
+    const std::streamsize precision = out.precision();
+    out << "\n\n";
+    out << "  Half   f/D       Edge     --------EFFICIENCIES-------------\n";
+    out << " Angle            Illum     TOTAL    Illum     Spillover  Blockage\n";
+    out << "\n";
+    out.flags(std::ios::dec | std::ios::fixed | std::ios::showpoint | std::ios::skipws);
+    for (int ang = 20; ang <= 90; ang += 5) {
+        out << "  " << ang << "    ";
+        out.precision(3);
+        out << r.f_over_D[ang] << "   ";
+        out.precision(2);
+        out << r.edge_illum_db[ang] << " dB    " << 100.0 * r.efficiency[ang] << "%   " << 100.0 * r.illum_eff[ang]
+            << "%     " << 100.0 * r.spill_eff[ang] << "%    " << 100.0 * r.blockage_eff[ang] << "%\n";
+    }
+    out.flags(flags);
+    out.precision(precision);
+}
+
+void write_field_tables(std::ostream& out, const field_report& report) {
+    std::string text = "\n\n";
+    // Columns end where the rows' numbers end; the dashes span the six
+    // efficiencies.
+    text += "  Half   f/D  " + std::string(19, '-') + "FIELD EFFICIENCIES" + std::string(22, '-') +
+            right("Phase", centre_column) + "\n";
+    text += " Angle       ";
+    for (const char* label : {"Spillover", "X-pol", "Taper", "Phase", "Blockage", "APERTURE"})
+        text += right(label, column);
+    text += right("centre", centre_column) + "\n\n";
+    for (int deg = first_row; deg <= last_row; deg += 5) {
+        const field_efficiencies& f = report.row(deg);
+        text += row_start(deg, f.f_over_d);
+        for (double value : {f.spillover, f.polarisation, f.taper, f.phase, f.blockage, f.aperture})
+            text += right(percent(value), column);
+        text += right(phase_centre_text(f), centre_column) + "\n";
+    }
+    if (!report.has_phase)
+        text +=
+            "\n The pattern files carry no phase: the phase efficiency is taken as 100%, and the phase centre"
+            " is unknown.\n";
+    const field_efficiencies& best = report.row(report.best_half_angle_deg);
+    text += "\n Best aperture efficiency: " + percent(best.aperture) + " at half-angle " +
+            std::to_string(report.best_half_angle_deg) + " degrees (f/D " + fixed(best.f_over_d, 3) + ")";
+    if (best.has_phase_centre) text += ", phase centre " + fixed(best.phase_centre_wl, 3) + " wavelengths";
+    text += ".\n";
+    if (report.own_dish) {
+        const field_efficiencies& own = *report.own_dish;
+        text += " Your dish, f/D " + general_text(*report.own_f_over_d) + " (half-angle " +
+                fixed(own.half_angle_deg, 2) + " degrees): aperture efficiency " + percent(own.aperture);
+        if (own.has_phase_centre) text += ", phase centre " + fixed(own.phase_centre_wl, 3) + " wavelengths";
+        if (report.own_dish_noise) {
+            text += ", antenna temperature " + fixed(report.own_dish_noise->antenna_k, 2) + " K";
+            if (report.own_dish_noise->has_g_over_t)
+                text += ", G/T " + fixed(report.own_dish_noise->g_over_t_db, 2) + " dB/K";
+        }
+        text += ".\n";
+    }
+
+    if (report.with_noise) {
+        text += "\n\n";
+        text += "  Half   f/D " + right("Spillover", noise_column) + right("Antenna", noise_column) +
+                right("G/T", noise_column) + "\n";
+        text += " Angle       " + right("temp., K", noise_column) + right("temp., K", noise_column) +
+                right("dB/K", noise_column) + "\n\n";
+        for (int deg = first_row; deg <= last_row; deg += 5) {
+            const noise_figures& n = report.noise_row(deg);
+            text += row_start(deg, report.row(deg).f_over_d) + right(fixed(n.ground_k, 2), noise_column) +
+                    right(fixed(n.antenna_k, 2), noise_column) + right(g_over_t_text(n), noise_column) + "\n";
+        }
+        text += "\n";
+        if (report.best_g_over_t_deg == 0) {
+            text += " No half-angle has a G/T: the antenna and receiver temperatures add up to 0 K.\n";
+        } else {
+            const int at = report.best_g_over_t_deg;
+            text += " Best G/T: " + fixed(report.noise_row(at).g_over_t_db, 2) + " dB/K at half-angle " +
+                    std::to_string(at) + " degrees (f/D " + fixed(report.row(at).f_over_d, 3) + ")";
+            if (report.best_g_over_t_deg != report.best_half_angle_deg)
+                text += "; the best for aperture efficiency is " + std::to_string(report.best_half_angle_deg) +
+                        " degrees (f/D " + fixed(best.f_over_d, 3) + ")";
+            text += ".\n";
+        }
+        text += " Elevation " + general_text(report.scene.elevation_deg) + " degrees; sky " +
+                general_text(report.scene.sky_k) + " K, ground " + general_text(report.scene.ground_k) +
+                " K, receiver " + general_text(report.scene.receiver_k) + " K.\n";
+    }
+    out << text;
+}

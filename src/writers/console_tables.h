@@ -1,0 +1,18 @@
+// The run's console tables: the efficiency table, and with the field
+// analysis its table (and the noise model's), each with the lines under it.
+#pragma once
+
+#include <iosfwd>
+
+#include "analysis/efficiency.h"
+#include "fields/field_report.h"
+
+// Writes the table of every fifth half-angle, 20 to 90, on out: no field
+// widths, each number takes the characters it needs. The stream's format
+// is set here and given back as it was.
+void print_efficiency_table(const efficiency_results& results, std::ostream& out);
+
+// The second table (and the third with the noise model), each with the lines
+// under it, starting with two empty lines as the first table does. The
+// stream's formats are left as they were.
+void write_field_tables(std::ostream& out, const field_report& report);
