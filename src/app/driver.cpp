@@ -16,6 +16,7 @@
 #include "base/messages.h"
 #include "base/stop.h"
 #include "fields/field_report.h"
+#include "fields/offset_report.h"
 #include "input/pattern_reader.h"
 #include "numeric/resample.h"
 #include "numeric/voltage.h"
@@ -70,6 +71,22 @@ const char usage_text[] =
     "  --elevation DEG, --sky-k K, --ground-k K, --receiver-k K\n"
     "                 with --noise: the dish's elevation (default 90) and the\n"
     "                 sky, ground and receiver temperatures (10, 290, 0 K)\n"
+    "  --offset F,H   an offset dish: the parent paraboloid's focal length F and\n"
+    "                 the clearance H from its axis to the near rim, in\n"
+    "                 wavelengths (implies --fields); an offset block of feed\n"
+    "                 tilts replaces the second table\n"
+    "  --offset-rim R1,R2\n"
+    "                 the same dish from the distances, in wavelengths, from\n"
+    "                 the focus to the nearest and the farthest point of the rim\n"
+    "  --feed-tilt DEG\n"
+    "                 with an offset dish, also the feed at DEG degrees from the\n"
+    "                 parent axis (default: the bisector of the rim angles)\n"
+    "  --e-plane-across\n"
+    "                 with an offset dish, the feed's E-plane across the dish's\n"
+    "                 plane of symmetry (default: in it)\n"
+    "  --offset-csv FILE\n"
+    "                 with an offset dish, also write every whole degree of feed\n"
+    "                 tilt to FILE as comma-separated values\n"
     "  --quiet        only the table on standard output\n"
     "  -h, --help     this text\n"
     "  --version      the program's name and version\n"
@@ -170,30 +187,35 @@ private:
     bool open_ = false;
 };
 
-// The one comma-separated file of a run, when --csv names one. It is
-// written once the results exist, before the page, to a temporary file that
-// replaces the named file only when the run has succeeded.
+// A comma-separated file of a run: the results of --csv, or the offset
+// dish's rows of --offset-csv. It is written once the results exist, before
+// the page, to a temporary file that replaces the named file only when the
+// run has succeeded.
 class csv_output {
 public:
     explicit csv_output(const std::optional<std::string>& name) {
         if (name) file_.emplace(*name);
     }
 
-    // Refuses a name that is one of the run's other files, then writes; when
-    // the output name is asked again, the names are checked again and the
-    // file is left as written.
-    void write(const efficiency_results& results, const field_report* fields, const std::string& e_name,
-               const std::string& h_name, const std::string& ofname) {
+    // Refuses a name that is one of the run's other files (other_csv: the
+    // other CSV file, or nullptr), then writes what fill gives; when the
+    // output name is asked again, the names are checked again and the file
+    // is left as written.
+    template <typename Fill>
+    void write(Fill fill, const std::string& e_name, const std::string& h_name, const std::string& ofname,
+               const csv_output* other_csv) {
         if (!file_) return;
         const std::string& name = file_->name();
         if (is_same_file(name, e_name) || is_same_file(name, h_name))
             stop_run(std::cerr, messages::fill(messages::csv_is_input, {name}));
         if (is_same_file(name, ofname)) stop_run(std::cerr, messages::fill(messages::csv_is_output, {name}));
+        if (other_csv != nullptr && other_csv->file_ && is_same_file(name, other_csv->file_->name()))
+            stop_run(std::cerr, messages::fill(messages::csv_is_csv, {name}));
         if (written_) return;
         written_ = true;
         if (!file_->begin()) stop_run(std::cerr, messages::fill(messages::csv_unopenable, {name, file_->reason()}));
         std::ostringstream text;
-        write_results_csv(results, text, fields);
+        fill(text);
         if (!file_->write(text.str(), false)) refuse_write(file_->reason());
     }
 
@@ -225,6 +247,15 @@ int talvorin_main(int argc, char* argv[]) {
         std::cout.flush();
         return 0;
     }
+    if (cl.offset.given != offset_request::dish_given::none && cl.answers.dish_dia) {
+        // With the diameter given, the offset dish is checked before anything is written.
+        offset_geometry checked;
+        const std::string offset_error = resolve_offset(cl.offset, *cl.answers.dish_dia, checked);
+        if (!offset_error.empty()) {
+            std::cerr << offset_error;
+            return 2;
+        }
+    }
     if (cl.version) {
         std::cout << "talvorin " TALVORIN_VERSION "\n";
         std::cout.flush();
@@ -246,6 +277,18 @@ int talvorin_main(int argc, char* argv[]) {
 
     write_banner(std::cout);
     const diameters sizes = ask_diameters(given, standard_input_is_typed(), std::cin, std::cout);
+    // The offset dish, from the dish-diameter answer: refused as a usage
+    // error, before the files when the answer was typed.
+    std::optional<offset_geometry> offset_dish;
+    if (cl.offset.given != offset_request::dish_given::none) {
+        offset_dish.emplace();
+        const std::string offset_error = resolve_offset(cl.offset, sizes.dish, *offset_dish);
+        if (!offset_error.empty()) {
+            std::cout.flush();
+            std::cerr << offset_error;
+            return 2;
+        }
+    }
 
     // The first, second and third file names of the command line name the
     // E-plane file, the H-plane file and the output file; what is missing is
@@ -291,10 +334,18 @@ int talvorin_main(int argc, char* argv[]) {
     // The field analysis (and the noise figures) after the table, from the
     // files' points.
     std::optional<field_report> fields;
+    std::optional<offset_report> offset_results;
     if (cl.fields) {
         fields = analyse_fields(plane_cut_of(e_pattern.points), plane_cut_of(h_pattern.points), sizes.dish, sizes.feed,
                                 cl.field_options);
-        write_field_tables(std::cout, *fields);
+        if (offset_dish) {
+            offset_results.emplace(analyse_offset(plane_cut_of(e_pattern.points), plane_cut_of(h_pattern.points),
+                                                  *offset_dish, offset_feed{cl.offset.e_plane_across, 0},
+                                                  cl.offset.tilt_deg, cl.offset.csv_name.has_value()));
+            write_offset_block(std::cout, *offset_results);
+        } else {
+            write_field_tables(std::cout, *fields);
+        }
     }
     const field_report* const field_figures = fields ? &*fields : nullptr;
     const std::optional<degree_values> aperture =
@@ -309,6 +360,7 @@ int talvorin_main(int argc, char* argv[]) {
     // name that cannot be written is refused (or, for a person typing,
     // asked again) before the title is asked.
     csv_output csv(cl.csv_name);
+    csv_output offset_csv(cl.offset.csv_name);
     std::string ofname;
     std::optional<output_file> page;
     for (bool asked_before = false;; asked_before = true) {
@@ -324,7 +376,11 @@ int talvorin_main(int argc, char* argv[]) {
             refuse(messages::fill(messages::output_is_input, {ofname}));
             continue;
         }
-        csv.write(results, field_figures, e_name, h_name, ofname);
+        csv.write([&](std::ostream& text) { write_results_csv(results, text, field_figures); }, e_name, h_name, ofname,
+                  nullptr);
+        if (offset_results)
+            offset_csv.write([&](std::ostream& text) { write_offset_csv(*offset_results, text); }, e_name, h_name,
+                             ofname, &csv);
         if (ofname.empty()) {
             message_stream << messages::cannot_open_output << std::flush;
             if (!answer) stop_run(std::cerr, output_question.ended);
@@ -354,8 +410,9 @@ int talvorin_main(int argc, char* argv[]) {
         return 1;
     }
     // The page and the results file replace their names together, or neither.
-    if (output_file* failed = commit_together({&*page, csv.file()})) {
+    if (output_file* failed = commit_together({&*page, csv.file(), offset_csv.file()})) {
         if (failed == &*page) refuse_page_write(ofname, page->reason(), message_stream);
+        if (failed == offset_csv.file()) offset_csv.refuse_write(failed->reason());
         csv.refuse_write(failed->reason());
     }
     return 0;

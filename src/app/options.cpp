@@ -4,15 +4,33 @@
 
 #include "base/messages.h"
 #include "text/decimal.h"
+#include "text/number_text.h"
 
 namespace {
 
 // What an option takes after it.
-enum class takes { nothing, number, text, file_name };
+enum class takes { nothing, number, text, file_name, two_numbers };
 
 // The usage error line of the text, filled with the option and its value.
 std::string usage_error(const char* text, std::string_view option, std::string_view value = {}) {
     return messages::fill(messages::usage_error, {messages::fill(text, {option, value})});
+}
+
+// Reads "a,b" (each a whole decimal word) into first and second.
+bool parse_number_pair(std::string_view text, double& first, double& second) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return false;
+    return parse_decimal_word(text.substr(0, comma), first) && parse_decimal_word(text.substr(comma + 1), second);
+}
+
+// "F 12, H 2 and F 1.66667, H -8.33333": the parents a message names.
+std::string parents_text(const std::vector<parent_paraboloid>& parents) {
+    std::string text;
+    for (const parent_paraboloid& p : parents) {
+        if (!text.empty()) text += " and ";
+        text += "F " + general_text(p.focal_wl) + ", H " + general_text(p.clearance_wl);
+    }
+    return text;
 }
 
 }  // namespace
@@ -21,6 +39,10 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
     bool options_ended = false;
     bool f_over_d_given = false;
     std::string first_scene_option;  // the first of the noise model's own options given
+    std::string first_feed_option;   // the first of the offset dish's own options given
+    const auto note_feed_option = [&first_feed_option](std::string_view name) {
+        if (first_feed_option.empty()) first_feed_option = std::string(name);
+    };
     for (int index = 1; index < argc; ++index) {
         const std::string_view arg = argv[index];
         if (options_ended || arg.empty() || arg[0] != '-') {
@@ -40,14 +62,17 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
 
         takes kind = takes::nothing;
         if (name == "--dish" || name == "--feed" || name == "--f-over-d" || name == "--elevation" ||
-            name == "--sky-k" || name == "--ground-k" || name == "--receiver-k")
+            name == "--sky-k" || name == "--ground-k" || name == "--receiver-k" || name == "--feed-tilt")
             kind = takes::number;
+        else if (name == "--offset" || name == "--offset-rim")
+            kind = takes::two_numbers;
         else if (name == "--title")
             kind = takes::text;
-        else if (name == "--csv")
+        else if (name == "--csv" || name == "--offset-csv")
             kind = takes::file_name;
         else if (!(name == "-h" || name == "--help" || name == "--version" || name == "--quiet" || name == "--colour" ||
-                   name == "--color" || name == "--mono" || name == "--fields" || name == "--noise"))
+                   name == "--color" || name == "--mono" || name == "--fields" || name == "--noise" ||
+                   name == "--e-plane-across"))
             return usage_error(messages::unknown_option, arg);
 
         if (kind == takes::nothing) {
@@ -62,7 +87,10 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
                 cl.fields = true;
             else if (name == "--noise")
                 cl.fields = cl.field_options.noise = true;
-            else
+            else if (name == "--e-plane-across") {
+                cl.offset.e_plane_across = true;
+                note_feed_option(name);
+            } else
                 cl.answers.colour = (name != "--mono");
             continue;
         }
@@ -70,7 +98,24 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
         // The value is the rest of the argument after '=', or the next
         // argument, whatever it looks like (--dish -5 is a negative diameter).
         if (!value && index + 1 < argc) value = std::string_view(argv[++index]);
-        if (kind == takes::number) {
+        if (kind == takes::two_numbers) {
+            double first = 0.0, second = 0.0;
+            if (!value) return usage_error(messages::option_needs_two_numbers, name);
+            if (!parse_number_pair(*value, first, second))
+                return usage_error(messages::option_needs_two_numbers_not, name, *value);
+            if (name == "--offset" && !(first > 0.0))
+                return usage_error(messages::option_needs_focal_length, name, *value);
+            if (name == "--offset-rim" && !(second > first))
+                return usage_error(messages::option_needs_far_rim_farther, name, *value);
+            const auto given =
+                name == "--offset" ? offset_request::dish_given::parent : offset_request::dish_given::rim;
+            if (cl.offset.given != offset_request::dish_given::none && cl.offset.given != given)
+                return usage_error(messages::option_excludes, name, cl.offset.option);
+            cl.offset.given = given;
+            cl.offset.option = std::string(name);
+            cl.offset.first = first;
+            cl.offset.second = second;
+        } else if (kind == takes::number) {
             double number = 0.0;
             if (!value) return usage_error(messages::option_needs_number, name);
             if (!parse_decimal_word(*value, number))
@@ -84,6 +129,10 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
                 if (!(number > 0.0)) return usage_error(messages::option_needs_positive, name, *value);
                 cl.field_options.f_over_d = number;
                 f_over_d_given = true;
+            } else if (name == "--feed-tilt") {
+                if (!(number >= 0.0 && number <= 180.0)) return usage_error(messages::option_needs_tilt, name, *value);
+                cl.offset.tilt_deg = number;
+                note_feed_option(name);
             } else if (name == "--elevation") {
                 if (!(number >= 0.0 && number <= 90.0))
                     return usage_error(messages::option_needs_elevation, name, *value);
@@ -99,12 +148,45 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
             cl.answers.title = std::string(*value);  // an empty title is a title
         } else {
             if (!value || value->empty()) return usage_error(messages::option_needs_file_name, name);
-            cl.csv_name = std::string(*value);
+            if (name == "--offset-csv") {
+                cl.offset.csv_name = std::string(*value);
+                note_feed_option(name);
+            } else {
+                cl.csv_name = std::string(*value);
+            }
         }
+    }
+    // The offset block takes the place of the second table, and the noise
+    // model's third table speaks of the second's half-angles.
+    if (cl.offset.given != offset_request::dish_given::none) {
+        if (cl.field_options.noise) return usage_error(messages::option_excludes, "--noise", cl.offset.option);
+        if (f_over_d_given) return usage_error(messages::option_excludes, "--f-over-d", cl.offset.option);
+        cl.fields = true;
+    } else if (!first_feed_option.empty()) {
+        return usage_error(messages::option_needs_offset, first_feed_option);
     }
     // Options that would change nothing without the analysis they belong to.
     if (f_over_d_given && !cl.fields) return usage_error(messages::option_needs_fields, "--f-over-d");
     if (!first_scene_option.empty() && !cl.field_options.noise)
         return usage_error(messages::option_needs_noise, first_scene_option);
     return "";
+}
+
+std::string resolve_offset(const offset_request& request, double dish_wl, offset_geometry& g) {
+    if (!(dish_wl > 0.0)) return usage_error(messages::offset_needs_dish, request.option, general_text(dish_wl));
+    if (request.given == offset_request::dish_given::parent) {
+        g = make_offset_geometry(dish_wl, request.first, request.second);
+        return "";
+    }
+    const rim_solution s = solve_rim_distances(dish_wl, request.first, request.second);
+    switch (s.result) {
+    case rim_solution::outcome::one:
+        g = make_offset_geometry(dish_wl, s.dish.focal_wl, s.dish.clearance_wl);
+        return "";
+    case rim_solution::outcome::none_offset:
+        return usage_error(messages::rim_across_axis, request.option, parents_text(s.candidates));
+    case rim_solution::outcome::impossible:
+        break;
+    }
+    return usage_error(messages::rim_impossible, request.option, general_text(dish_wl));
 }

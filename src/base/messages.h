@@ -27,6 +27,22 @@ inline constexpr const char option_needs_noise[] = "option '{}' needs --noise.";
 inline constexpr const char option_needs_positive[] = "option '{}' needs a number above 0, not '{}'.";
 inline constexpr const char option_needs_elevation[] = "option '{}' needs a number from 0 to 90, not '{}'.";
 inline constexpr const char option_needs_temperature[] = "option '{}' needs a number not below 0, not '{}'.";
+inline constexpr const char option_needs_two_numbers[] = "option '{}' needs two numbers separated by a comma.";
+inline constexpr const char option_needs_two_numbers_not[] =
+    "option '{}' needs two numbers separated by a comma, not '{}'.";
+inline constexpr const char option_needs_focal_length[] = "option '{}' needs a focal length above 0, not '{}'.";
+inline constexpr const char option_needs_far_rim_farther[] =
+    "option '{}' needs the far rim's distance above the near rim's, not '{}'.";
+inline constexpr const char option_needs_tilt[] = "option '{}' needs a number from 0 to 180, not '{}'.";
+inline constexpr const char option_needs_offset[] = "option '{}' needs --offset or --offset-rim.";
+inline constexpr const char option_excludes[] = "option '{}' cannot be given with '{}'.";
+// The offset dish's diameter is the dish-diameter answer, so these come once
+// it is known: before anything is written when --dish gives it.
+inline constexpr const char offset_needs_dish[] = "option '{}' needs a dish diameter above 0, not {} wavelengths.";
+inline constexpr const char rim_across_axis[] =
+    "option '{}': every paraboloid with these rim distances reaches across its axis ({}); give --offset F,H.";
+inline constexpr const char rim_impossible[] =
+    "option '{}': no paraboloid has a rim {} wavelengths wide at these distances; give --offset F,H.";
 
 // The dialogue.
 inline constexpr const char files_specified[] = "{} files specified \n";
@@ -107,6 +123,7 @@ inline constexpr const char cannot_write_output[] = "Cannot write output file. \
 inline constexpr const char output_unwritable[] = "Output file {}: {}. \n";
 inline constexpr const char csv_is_input[] = "CSV file {} is one of the input files; give another name. \n";
 inline constexpr const char csv_is_output[] = "CSV file {} is the output file; give another name. \n";
+inline constexpr const char csv_is_csv[] = "CSV file {} is the other CSV file; give another name. \n";
 inline constexpr const char csv_unopenable[] = "Cannot open CSV file {}: {}. \n";
 // Writing the CSV file, or putting it in place, failed: its name and the
 // system's reason.
@@ -127,6 +144,16 @@ inline constexpr const char* const all_texts[] = {
     option_needs_positive,
     option_needs_elevation,
     option_needs_temperature,
+    option_needs_two_numbers,
+    option_needs_two_numbers_not,
+    option_needs_focal_length,
+    option_needs_far_rim_farther,
+    option_needs_tilt,
+    option_needs_offset,
+    option_excludes,
+    offset_needs_dish,
+    rim_across_axis,
+    rim_impossible,
     files_specified,
     stdin_unreadable,
     no_dish_diameter,
@@ -175,6 +202,7 @@ inline constexpr const char* const all_texts[] = {
     output_unwritable,
     csv_is_input,
     csv_is_output,
+    csv_is_csv,
     csv_unopenable,
     cannot_write_csv,
     cannot_write_stdout,

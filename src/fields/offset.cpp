@@ -142,15 +142,13 @@ rim_solution solve_rim_distances(double dish_wl, double near_wl, double far_wl) 
         s.candidates.push_back({focal, 2.0 * focal * spread / dish_wl - 0.5 * dish_wl});
     }
     if (s.candidates.empty()) return s;
-    int offset = 0;
     for (const parent_paraboloid& p : s.candidates)
         if (p.clearance_wl >= 0.0) {
-            ++offset;
             s.dish = p;
+            s.result = rim_solution::outcome::one;
+            return s;
         }
-    s.result = offset == 1   ? rim_solution::outcome::one
-               : offset == 0 ? rim_solution::outcome::none_offset
-                             : rim_solution::outcome::ambiguous;
+    s.result = rim_solution::outcome::none_offset;
     return s;
 }
 

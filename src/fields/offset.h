@@ -52,12 +52,14 @@ struct parent_paraboloid {
 // r = F + rho^2 / 4F at rho = H and rho = H + D the two equations give
 //   H = 2 F (R2 - R1) / D - D / 2,
 //   F = [(R1 + R2) +- sqrt(4 R1 R2 - D^2)] / (4 (1 + ((R2 - R1) / D)^2)),
-// two parents in general: a shallow dish and a deep one.
+// two parents in general: a shallow dish and a deep one. The deep one never
+// has H >= 0 too: H >= 0 needs F >= D^2 / (4 (R2 - R1)), and the product of
+// the two roots, D^4 / (16 (D^2 + (R2 - R1)^2)), is below the square of
+// that; so the tape always tells an offset dish from the other parent.
 struct rim_solution {
     enum class outcome {
-        one,          // exactly one parent with H >= 0: it is the dish
-        ambiguous,    // both parents have H >= 0
-        none_offset,  // neither has H >= 0
+        one,          // the parent with H >= 0: it is the dish
+        none_offset,  // neither parent has H >= 0
         impossible,   // no paraboloid of focal length above 0 has such a rim
     };
     outcome result = outcome::impossible;

@@ -6,6 +6,7 @@
 
 #include "analysis/efficiency.h"
 #include "fields/field_report.h"
+#include "fields/offset_report.h"
 
 // Writes the table of every fifth half-angle, 20 to 90, on out: no field
 // widths, each number takes the characters it needs. The stream's format
@@ -16,3 +17,8 @@ void print_efficiency_table(const efficiency_results& results, std::ostream& out
 // under it, starting with two empty lines as the first table does. The
 // stream's formats are left as they were.
 void write_field_tables(std::ostream& out, const field_report& report);
+
+// With an offset dish: the line under the first table that says what it
+// describes, then the offset block in place of the second table: the
+// geometry lines, the table of feed tilts and the best-tilt line.
+void write_offset_block(std::ostream& out, const offset_report& report);

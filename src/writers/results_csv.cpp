@@ -59,3 +59,28 @@ std::string field_csv_cells(const field_report& report, int half_angle_deg) {
     }
     return cells;
 }
+
+const char offset_csv_header[] =
+    "tilt_deg,spillover_pct,polarisation_pct,taper_pct,phase_pct,aperture_pct,phase_centre_wl,gain_dBi,"
+    "cross_polar_peak_dB,squint_deg\n";
+
+void write_offset_csv(const offset_report& report, std::ostream& out) {
+    out << offset_csv_header;
+    for (const offset_figures& f : report.csv_rows) {
+        std::string row = shortest_text(f.tilt_deg);
+        for (double value : {f.spillover, f.polarisation, f.taper, f.phase, f.aperture}) {
+            row += ',';
+            row += shortest_text(100.0 * value);
+        }
+        row += ',';
+        if (f.has_phase_centre) row += shortest_text(f.phase_centre_wl);
+        row += ',';
+        if (f.aperture > 0.0) row += shortest_text(f.gain_dbi);
+        row += ',';
+        if (f.has_cross_polar) row += shortest_text(f.cross_polar_db);
+        row += ',';
+        if (f.has_squint) row += shortest_text(f.squint_deg);
+        row += '\n';
+        out << row;
+    }
+}

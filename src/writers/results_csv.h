@@ -6,6 +6,7 @@
 
 #include "analysis/efficiency.h"
 #include "fields/field_report.h"
+#include "fields/offset_report.h"
 
 // The header row of the CSV file, line end included.
 extern const char results_csv_header[];
@@ -25,3 +26,9 @@ std::string field_csv_header(const field_report& report);
 // The cells of half-angle half_angle_deg (20..90) for those columns, each
 // with a comma before it, in the shortest round-trip form.
 std::string field_csv_cells(const field_report& report, int half_angle_deg);
+
+// The offset dish's CSV file: offset_csv_header, then one row per whole
+// degree of tilt of report.csv_rows, the shares in percent, each number in
+// the shortest round-trip form; a cell is empty where the table shows "-".
+extern const char offset_csv_header[];
+void write_offset_csv(const offset_report& report, std::ostream& out);
