@@ -298,7 +298,11 @@ class cli_offset_usage : public testing::TestWithParam<usage_case> {};
 
 TEST_P(cli_offset_usage, is_one_line_and_status_2) {
     const feed_files files(1);
-    const run_result r = run_talvorin(run_args(files, GetParam().options, GetParam().dish), "");
+    // The options after the file names, so that one may be the last argument.
+    std::vector<std::string> args = {"--dish", GetParam().dish, "--feed", "1",     "--title",
+                                     "T",      "--mono",        files.e,  files.h, files.dir.file("page.eps")};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    const run_result r = run_talvorin(args, "");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "talvorin: " + GetParam().error + " Try 'talvorin --help'.\n");
