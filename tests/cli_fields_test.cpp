@@ -60,6 +60,24 @@ std::string pattern_text(const field_function& f, double end_deg, bool with_phas
     return text;
 }
 
+// A pattern file of field f at every degree from 0 to 180, its levels no
+// deeper than 300 dB: for fields that do not vanish at 90 degrees, or vanish
+// long before.
+std::string sphere_text(const field_function& f, bool with_phase) {
+    std::string text = "Whole sphere\n";
+    char line[100];
+    for (int deg = 0; deg <= 180; ++deg) {
+        const field_value v = f(deg * rad);
+        const double level = v.amplitude > 0 ? std::min(300.0, -20.0 * std::log10(v.amplitude)) : 300.0;
+        if (with_phase)
+            std::snprintf(line, sizeof line, "%d %.12g %.12g\n", deg, level, v.phase_deg);
+        else
+            std::snprintf(line, sizeof line, "%d %.12g\n", deg, level);
+        text += line;
+    }
+    return text;
+}
+
 field_function cos_field(double m, double delta_wl = 0.0) {
     return [m, delta_wl](double t) { return field_value{std::pow(std::cos(t), m), 360.0 * delta_wl * std::cos(t)}; };
 }
@@ -71,6 +89,9 @@ struct feed_files {
     feed_files(const field_function& a, const field_function& c, double end_deg, bool with_phase)
         : e(dir.write("e.txt", pattern_text(a, end_deg, with_phase, "E-plane"))),
           h(dir.write("h.txt", pattern_text(c, end_deg, with_phase, "H-plane"))) {}
+    // Both planes of field f at every degree (sphere_text).
+    feed_files(const field_function& f, bool with_phase)
+        : e(dir.write("e.txt", sphere_text(f, with_phase))), h(dir.write("h.txt", sphere_text(f, with_phase))) {}
 };
 
 std::vector<std::string> page_args(const feed_files& files, std::vector<std::string> options,
@@ -283,10 +304,12 @@ TEST(cli_fields, csv_columns_follow_the_first_ones) {
         ASSERT_EQ(cells.size(), 17u) << lines[i];
         for (std::size_t k = 7; k < cells.size(); ++k) expect_shortest(cells[k]);
         EXPECT_NEAR(std::stod(cells[13]), 0.1, 0.002);
-        // G/T from the row's own aperture efficiency and antenna temperature.
+        // G/T from the row's own aperture efficiency and antenna temperature,
+        // with the default receiver of 40 K.
         const double aperture = std::stod(cells[12]) / 100.0;
         const double t = std::stod(cells[15]);
-        EXPECT_NEAR(std::stod(cells[16]), 10 * std::log10(aperture * std::pow(pi * 20, 2)) - 10 * std::log10(t), 0.01);
+        EXPECT_NEAR(std::stod(cells[16]), 10 * std::log10(aperture * std::pow(pi * 20, 2)) - 10 * std::log10(t + 40),
+                    0.01);
     }
 }
 
@@ -323,7 +346,9 @@ TEST(cli_fields, zenith_antenna_temperature_of_cos_n_feeds) {
             EXPECT_NEAR(std::stod(row[3]), 10 + 280 * std::pow(c, n + 1), 0.05 + 0.005) << row[0];
             EXPECT_NEAR(std::stod(row[2]), 290 * std::pow(c, n + 1), 0.05 + 0.005) << row[0];
         }
-        EXPECT_NE(r.out.find("\n Elevation 90 degrees; sky 10 K, ground 290 K, receiver 0 K.\n"), std::string::npos);
+        EXPECT_NE(r.out.find("\n Elevation 90 degrees; sky 10 K, ground 290 K, receiver 40 K (by default: a good "
+                             "low-noise amplifier at 1 to 3 GHz, noise figure about 0.55 dB).\n"),
+                  std::string::npos);
     }
 }
 
@@ -336,7 +361,7 @@ TEST(cli_fields, receiver_and_ranking) {
     for (int k = 0; k < 2; ++k) {
         const std::string csv = files.dir.file("r" + std::to_string(k) + ".csv");
         std::vector<std::string> options = {"--noise", "--elevation", "15", "--csv", csv};
-        if (k == 1) options.insert(options.end(), {"--receiver-k", "35"});
+        options.insert(options.end(), {"--receiver-k", k == 1 ? "35" : "0"});
         const run_result r = run_talvorin(page_args(files, options), "");
         ASSERT_EQ(r.status, 0) << r.err;
         outs[k] = r.out;
@@ -445,7 +470,262 @@ TEST(cli_fields, nec_feed_moved_toward_the_dish_moves_its_phase_centre) {
     }
 }
 
+// --- Metres, millimetres and the dish's flaws ---------------------------------
+
+constexpr double lambda_1296_mm = 299792.458 / 1296;
+
+// A number as typed in full: the 17 digits that read back as it.
+std::string typed(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// The dish and feed in metres at 1296 MHz give the same table, page and CSV
+// columns as their wavelengths typed in full; the CSV then ends with the
+// focal length, and with the field analysis the phase centre, in
+// millimetres.
+TEST(cli_units, metres_give_what_their_wavelengths_typed_in_full_give) {
+    const feed_files files(cos_field(1, 0.2), cos_field(2, 0.2), 90, true);
+    const double lambda_m = 299.792458 / 1296;
+    const std::string dish = typed(3 / lambda_m), feed = typed(0.3 / lambda_m);
+    for (bool fields : {false, true}) {
+        std::string outs[2], pages[2];
+        std::vector<std::vector<std::string>> csvs[2];
+        for (int k = 0; k < 2; ++k) {
+            const std::string name = std::to_string(k) + (fields ? "f" : "");
+            std::vector<std::string> args = {"--title", "Units", "--colour", "--csv", files.dir.file(name + ".csv")};
+            if (k == 0)
+                args.insert(args.end(), {"--frequency", "1296", "--dish-m", "3", "--feed-m=0.3"});
+            else
+                args.insert(args.end(), {"--dish", dish, "--feed", feed});
+            if (fields) args.push_back("--fields");
+            args.insert(args.end(), {files.e, files.h, files.dir.file(name + ".svg")});
+            const run_result r = run_talvorin(args, "");
+            ASSERT_EQ(r.status, 0) << r.err;
+            outs[k] = r.out.substr(0, r.out.find(name + ".svg"));
+            pages[k] = read_output(files.dir.file(name + ".svg"));
+            for (const std::string& line : lines_of(read_output(files.dir.file(name + ".csv"))))
+                csvs[k].push_back(cells_of(line));
+        }
+        EXPECT_EQ(pages[0], pages[1]);
+        // The same console, but for the best line's millimetres.
+        const std::size_t best = outs[1].find(" Best aperture efficiency");
+        EXPECT_EQ(outs[0].substr(0, best), outs[1].substr(0, best));
+        ASSERT_EQ(csvs[0].size(), 72u);
+        const std::size_t columns = csvs[1][0].size();
+        EXPECT_EQ(csvs[0][0].size(), columns + (fields ? 2 : 1));
+        EXPECT_EQ(csvs[0][0].back(), fields ? "phase_centre_mm" : "focal_length_mm");
+        for (std::size_t i = 0; i < csvs[0].size(); ++i) {
+            EXPECT_EQ(std::vector<std::string>(csvs[0][i].begin(), csvs[0][i].begin() + static_cast<long>(columns)),
+                      csvs[1][i]);
+            if (i == 0) continue;
+            EXPECT_NEAR(std::stod(csvs[0][i][columns]), std::stod(csvs[0][i][1]) * 3000, 1e-9);
+            if (fields)
+                EXPECT_NEAR(std::stod(csvs[0][i][columns + 1]), std::stod(csvs[0][i][13]) * lambda_1296_mm, 1e-9);
+        }
+    }
+}
+
+// The best and the your-dish lines give the phase centre in millimetres
+// (wavelengths times the wavelength), the focal length (f/D times the dish's
+// diameter) and where the feed goes.
+TEST(cli_units, where_to_mount_the_feed_in_millimetres) {
+    for (double delta : {0.1, -0.25}) {
+        const feed_files files(cos_field(1, delta), cos_field(2, delta), 90, true);
+        const std::string csv = files.dir.file("r.csv");
+        const run_result r = run_talvorin(
+            page_args(files, {"--frequency", "1296", "--dish-m", "3", "--fields", "--f-over-d", "0.4", "--csv", csv}),
+            "");
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<std::vector<std::string>> rows;
+        for (const std::string& line : lines_of(read_output(csv))) rows.push_back(cells_of(line));
+        const std::string best_line = r.out.substr(r.out.find(" Best aperture efficiency: "));
+        const int best = std::stoi(best_line.substr(best_line.find("half-angle ") + 11));
+        const std::vector<std::string>& row = rows[static_cast<std::size_t>(best - 19)];
+        const double centre_wl = std::stod(row[13]);
+        char want[200];
+        std::snprintf(want, sizeof want, ", phase centre %.3f wavelengths (%.1f mm), focal length %.1f mm.", centre_wl,
+                      centre_wl * lambda_1296_mm, std::stod(row[1]) * 3000);
+        EXPECT_NE(best_line.find(want), std::string::npos) << best_line;
+        std::snprintf(want, sizeof want,
+                      " Mount the feed with its phase reference %.1f mm from the focus, %s the dish.\n",
+                      std::fabs(centre_wl) * lambda_1296_mm, delta > 0 ? "away from" : "toward");
+        EXPECT_NE(best_line.find(want), std::string::npos) << best_line;
+        EXPECT_NEAR(centre_wl, delta, 0.002);
+        // The user's dish: f/D 0.4 of 3 m is 1200 mm.
+        const std::string own = r.out.substr(r.out.find(" Your dish, f/D 0.4 "));
+        EXPECT_NE(own.find(" mm), focal length 1200.0 mm."), std::string::npos) << own;
+        EXPECT_NE(own.find(want), std::string::npos) << own;
+    }
+}
+
+// The surface and strut columns stand before the aperture efficiency, which
+// is their product with the five before them; the CSV's columns come in
+// their order, aperture_pct being the product.
+TEST(cli_flaws, surface_and_struts_enter_the_aperture_efficiency) {
+    const feed_files files(cos_field(1), cos_field(1), 90, false);
+    const std::string plain_csv = files.dir.file("plain.csv"), csv = files.dir.file("flaws.csv");
+    const run_result plain = run_talvorin(page_args(files, {"--fields", "--csv", plain_csv}, "plain.eps"), "");
+    // No --fields: the flaws bring the analysis with them.
+    const run_result r = run_talvorin(page_args(files, {"--surface-rms", "0.05", "--struts", "4", "--strut-width",
+                                                        "0.3", "--feed-position", "0", "--noise", "--csv", csv}),
+                                      "");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = table_rows(r.out, "  Half   f/D  -------------");
+    ASSERT_EQ(rows.size(), 15u) << r.out;
+    EXPECT_NE(r.out.find(" Angle        Spillover     X-pol     Taper     Phase  Blockage   Surface    Struts  "
+                         "APERTURE      centre\n"),
+              std::string::npos)
+        << r.out;
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 11u);
+        EXPECT_EQ(row[7], "67.38%");  // exp(-(4 pi / 20)^2)
+    }
+    const std::vector<std::string> lines = lines_of(read_output(csv));
+    const std::vector<std::string> plain_lines = lines_of(read_output(plain_csv));
+    ASSERT_EQ(lines.size(), 72u);
+    EXPECT_EQ(lines[0], plain_lines[0] +
+                            ",antenna_temperature_K,g_over_t_dB_per_K,surface_pct,strut_pct,"
+                            "aperture_at_position_pct");
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> cells = cells_of(lines[i]), before = cells_of(plain_lines[i]);
+        ASSERT_EQ(cells.size(), 20u);
+        EXPECT_NEAR(10 * std::log10(std::stod(cells[17]) / 100), -1.7145, 0.00005);
+        const double d = 20;
+        EXPECT_NEAR(std::stod(cells[12]), std::stod(before[12]) * std::stod(cells[17]) * std::stod(cells[18]) / 1e4,
+                    1e-9);
+        // The cos feed has no phase: at the focus it is at its phase centre.
+        EXPECT_NEAR(std::stod(cells[19]), std::stod(cells[12]), 1e-9);
+        const double t = std::stod(cells[15]);
+        EXPECT_NEAR(std::stod(cells[16]),
+                    10 * std::log10(std::stod(cells[12]) / 100 * std::pow(pi * d, 2)) - 10 * std::log10(t + 40), 0.01);
+    }
+}
+
+// --surface-rms-mm and --strut-width-mm are the same lengths in millimetres.
+TEST(cli_flaws, millimetres_of_the_flaws_are_their_wavelengths) {
+    const feed_files files(cos_field(1), cos_field(1.5), 90, false);
+    std::string outs[2];
+    for (int k = 0; k < 2; ++k) {
+        std::vector<std::string> options = {"--frequency", "1296"};
+        if (k == 0)
+            options.insert(options.end(), {"--surface-rms-mm", typed(lambda_1296_mm / 50), "--struts", "3",
+                                           "--strut-width-mm", typed(0.25 * lambda_1296_mm)});
+        else
+            options.insert(options.end(), {"--surface-rms", "0.02", "--struts", "3", "--strut-width", "0.25"});
+        const run_result r = run_talvorin(page_args(files, options), "");
+        ASSERT_EQ(r.status, 0) << r.err;
+        outs[k] = r.out;
+    }
+    EXPECT_EQ(outs[0], outs[1]);
+    const auto rows = table_rows(outs[0], "  Half   f/D  -------------");
+    ASSERT_EQ(rows.size(), 15u);
+    EXPECT_NEAR(10 * std::log10(percent_of(rows[0][7])), -0.274, 0.0005);
+}
+
+// The Huygens feed with its phase centre at delta, mounted with its
+// reference -delta from the focus, has the second table's aperture
+// efficiency; at the focus, the product with the phase and blockage factors
+// of the closed form there.
+TEST(cli_flaws, feed_position_of_a_huygens_feed) {
+    const double delta = 0.15;
+    const field_function huygens = [delta](double t) {
+        return field_value{0.5 * (1 + std::cos(t)), 360.0 * delta * std::cos(t)};
+    };
+    const feed_files files(huygens, true);
+    for (double position : {-delta, 0.0}) {
+        const std::string csv = files.dir.file("r.csv");
+        const run_result r = run_talvorin(
+            {"--dish", "20", "--feed", "2", "--title", "T", "--mono", "--quiet", "--feed-position", typed(position),
+             "--f-over-d", "0.4", "--csv", csv, files.e, files.h, files.dir.file("p.eps")},
+            "");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> lines = lines_of(read_output(csv));
+        ASSERT_EQ(lines.size(), 72u);
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const std::vector<std::string> c = cells_of(lines[i]);
+            ASSERT_EQ(c.size(), 16u);
+            const double got = std::stod(c[15]) / 100;
+            if (position != 0.0) {
+                EXPECT_NEAR(got, std::stod(c[12]) / 100, 1e-8) << c[0];
+                continue;
+            }
+            const double t0 = std::stod(c[0]) * rad;
+            const double f = 20 * std::stod(c[1]);
+            const double tb = 2 * std::atan(2 / (4 * f));
+            const double k = 2 * pi * delta;
+            const double re = std::cos(k * std::cos(tb)) - std::cos(k * std::cos(t0));
+            const double im = std::sin(k * std::cos(tb)) - std::sin(k * std::cos(t0));
+            const double j2 = (re * re + im * im) / (4 * k * k);
+            const double in_phase = (1 - std::cos(t0)) / 2;
+            const double want = std::stod(c[7]) * std::stod(c[8]) * std::stod(c[9]) / 1e6 * j2 / (in_phase * in_phase);
+            EXPECT_NEAR(got, want, 0.0001) << c[0];
+        }
+        const char* where = position == 0.0 ? "; with the feed's phase reference at the focus: aperture efficiency "
+                                            : "; with the feed's phase reference 0.150 wavelengths from the focus, "
+                                              "away from the dish: aperture efficiency ";
+        EXPECT_NE(r.out.find(where), std::string::npos) << r.out;
+    }
+}
+
+// A best line on the table's first or last row says that the optimum may
+// lie beyond it: a narrow beam is best on the deepest dish, a broad one on
+// the shallowest, for aperture efficiency and G/T alike.
+TEST(cli_fields, a_best_line_at_the_table_edge_says_so) {
+    struct edge_case {
+        double amplitude_power;
+        const char* row;
+    };
+    for (const edge_case& c : {edge_case{60, "first"}, edge_case{0.025, "last"}}) {
+        const double m = c.amplitude_power;
+        // Up to 90 degrees, where cos(90 * rad) may round below 0.
+        const feed_files files(
+            [m](double t) {
+                return field_value{t < pi / 2 + 1e-9 ? std::pow(std::max(std::cos(t), 1e-16), m) : 0.0, 0.0};
+            },
+            false);
+        const run_result r = run_talvorin(page_args(files, {"--noise", "--receiver-k", "0"}), "");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string note =
+            std::string(" That is the table's ") + c.row + " row: the optimum may lie beyond the table.\n";
+        std::size_t lines = 0;
+        for (const std::string& line : lines_of(r.out)) {
+            if (line.rfind(" Best ", 0) != 0) continue;
+            ++lines;
+            EXPECT_EQ(line + "\n", line.substr(0, line.find(" That is")) + note);
+        }
+        EXPECT_EQ(lines, 2u) << r.out;
+    }
+    // Nowhere else.
+    const feed_files files(cos_field(1), cos_field(1), 90, false);
+    const run_result r = run_talvorin(page_args(files, {"--fields"}), "");
+    EXPECT_EQ(r.out.find("optimum"), std::string::npos);
+}
+
 // --- Usage errors -----------------------------------------------------------
+
+// A strut width that the dish diameter typed in the dialogue makes too wide:
+// the same usage error and status, before any pattern file is read.
+TEST(cli_flaws, strut_width_against_a_typed_dish_diameter) {
+    const feed_files files(cos_field(1), cos_field(1), 90, false);
+    for (const char* dish : {"2.4", "20"}) {
+        const run_result r = run_talvorin({"--struts", "3", "--strut-width", "1.2", "--title", "T", "--mono", files.e,
+                                           files.h, files.dir.file("p.eps")},
+                                          std::string(dish) + "\n0\n");
+        if (std::string(dish) == "20") {
+            EXPECT_EQ(r.status, 0) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err,
+                  "3 files specified \ntalvorin: option '--strut-width' needs a number above 0 and below the "
+                  "dish's radius, not '1.2'. Try 'talvorin --help'.\n");
+        EXPECT_EQ(r.out.find("E-plane"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(files.dir.file("p.eps")));
+    }
+}
 
 struct usage_case {
     const char* name;
@@ -494,7 +774,62 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--noise", "--receiver-k", "-0.1"},
                    "option '--receiver-k' needs a number not below 0, not '-0.1'."},
         usage_case{"fields_takes_no_value", {"--fields=yes"}, "option '--fields' takes no value."},
-        usage_case{"noise_takes_no_value", {"--noise=1"}, "option '--noise' takes no value."}),
+        usage_case{"noise_takes_no_value", {"--noise=1"}, "option '--noise' takes no value."},
+        usage_case{"frequency_missing", {"--frequency"}, "option '--frequency' needs a number."},
+        usage_case{
+            "frequency_not_a_number", {"--frequency", "1.3GHz"}, "option '--frequency' needs a number, not '1.3GHz'."},
+        usage_case{"frequency_zero", {"--frequency=0"}, "option '--frequency' needs a number above 0, not '0'."},
+        usage_case{"dish_m_without_frequency", {"--dish-m", "3"}, "option '--dish-m' needs --frequency."},
+        usage_case{
+            "feed_m_without_frequency", {"--dish", "10", "--feed-m", "0.3"}, "option '--feed-m' needs --frequency."},
+        usage_case{"dish_m_missing", {"--frequency", "1296", "--dish-m"}, "option '--dish-m' needs a number."},
+        usage_case{"dish_m_zero",
+                   {"--frequency", "1296", "--dish-m", "0"},
+                   "option '--dish-m' needs a number above 0, not '0'."},
+        usage_case{"dish_m_negative", {"--dish-m", "-3"}, "option '--dish-m' needs a number above 0, not '-3'."},
+        usage_case{"feed_m_negative", {"--feed-m=-0.1"}, "option '--feed-m' needs a number not below 0, not '-0.1'."},
+        usage_case{"feed_m_not_a_number", {"--feed-m", "30cm"}, "option '--feed-m' needs a number, not '30cm'."},
+        usage_case{"surface_negative",
+                   {"--surface-rms", "-0.01"},
+                   "option '--surface-rms' needs a number not below 0, not '-0.01'."},
+        usage_case{"surface_missing", {"--surface-rms"}, "option '--surface-rms' needs a number."},
+        usage_case{
+            "surface_mm_without_frequency", {"--surface-rms-mm", "1"}, "option '--surface-rms-mm' needs --frequency."},
+        usage_case{
+            "struts_without_width", {"--struts", "4"}, "option '--struts' needs --strut-width or --strut-width-mm."},
+        usage_case{"width_without_struts", {"--strut-width", "0.1"}, "option '--strut-width' needs --struts."},
+        usage_case{"width_mm_without_struts",
+                   {"--frequency", "1296", "--strut-width-mm", "10"},
+                   "option '--strut-width-mm' needs --struts."},
+        usage_case{"width_mm_without_frequency",
+                   {"--struts", "4", "--strut-width-mm", "10"},
+                   "option '--strut-width-mm' needs --frequency."},
+        usage_case{"struts_zero",
+                   {"--struts", "0", "--strut-width", "0.1"},
+                   "option '--struts' needs a whole number from 1 to 16, not '0'."},
+        usage_case{"struts_17",
+                   {"--struts=17", "--strut-width", "0.1"},
+                   "option '--struts' needs a whole number from 1 to 16, not '17'."},
+        usage_case{"struts_not_whole",
+                   {"--struts", "3.5", "--strut-width", "0.1"},
+                   "option '--struts' needs a whole number from 1 to 16, not '3.5'."},
+        usage_case{"struts_not_a_number", {"--struts", "four"}, "option '--struts' needs a number, not 'four'."},
+        usage_case{"width_zero",
+                   {"--struts", "3", "--strut-width", "0"},
+                   "option '--strut-width' needs a number above 0 and below the dish's radius, not '0'."},
+        usage_case{"width_at_the_radius",
+                   {"--dish", "10", "--struts", "3", "--strut-width", "5"},
+                   "option '--strut-width' needs a number above 0 and below the dish's radius, not '5'."},
+        usage_case{"width_mm_beyond_the_radius",
+                   {"--frequency", "1296", "--dish-m", "3", "--strut-width-mm", "1500", "--struts", "3"},
+                   "option '--strut-width-mm' needs a number above 0 and below the dish's radius, not '1500'."},
+        usage_case{"position_missing", {"--feed-position"}, "option '--feed-position' needs a number."},
+        usage_case{"position_not_a_number",
+                   {"--feed-position", "near"},
+                   "option '--feed-position' needs a number, not 'near'."},
+        usage_case{"position_mm_without_frequency",
+                   {"--feed-position-mm", "-12"},
+                   "option '--feed-position-mm' needs --frequency."}),
     case_name<usage_case>);
 
 }  // namespace

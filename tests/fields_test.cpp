@@ -509,6 +509,7 @@ TEST(field_report, empty_cells_where_a_figure_is_unknown) {
     request.noise = true;
     request.scene.sky_k = 0;
     request.scene.ground_k = 0;
+    request.scene.receiver_k = 0;
     const field_report report = report_of(cos_feed(), request);
     for (int deg : {20, 55, 90}) {
         const std::vector<std::string> cells = split(field_csv_cells(report, deg), ',');
@@ -569,6 +570,7 @@ TEST(field_report, best_lines_name_the_largest_of_their_columns) {
 TEST(field_report, g_over_t_follows_aperture_and_temperatures) {
     field_request request;
     request.noise = true;
+    request.scene.receiver_k = 0;
     const field_report without = report_of(cos_feed(), request, 30.0, 0.0);
     request.scene.receiver_k = 35;
     const field_report with = report_of(cos_feed(), request, 30.0, 0.0);
@@ -641,6 +643,102 @@ TEST(phase_column, phases_on_some_lines_only_are_dropped_with_a_warning) {
     EXPECT_EQ(column.warning("e.txt"),
               "Warning: input file e.txt has a phase on only 2 of its 4 data lines (none on line 4); it is read as a "
               "file without phase. \n");
+}
+
+// --- The dish's flaws and the feed's position ---------------------------------
+
+// Ruze: an rms error of lambda/20 costs 1.7145 dB, one of lambda/50 0.274 dB,
+// and a perfect surface nothing.
+TEST(dish_flaws, surface_error_costs_what_ruze_says) {
+    EXPECT_NEAR(10 * std::log10(surface_efficiency(1.0 / 20)), -1.7145, 0.00005);
+    EXPECT_NEAR(10 * std::log10(surface_efficiency(1.0 / 50)), -0.274, 0.0005);
+    EXPECT_EQ(surface_efficiency(0.0), 1.0);
+}
+
+// A feed that lights the aperture uniformly out to the rim at 60 degrees:
+// |CO| proportional to sec^2(theta/2), nothing beyond. With a phase centre
+// delta the aperture is still uniform once the feed is focused.
+feed uniform_aperture_feed(double delta) {
+    const auto uniform = [](double theta) {
+        return std::complex<double>(theta <= pi / 3 + 1e-12 ? std::pow(std::cos(pi / 6) / std::cos(theta / 2), 2)
+                                                            : 1e-15);
+    };
+    return {displaced(uniform, delta), displaced(uniform, delta), 60, delta != 0.0, delta};
+}
+
+aperture_analysis uniform_analysis(double delta) {
+    std::vector<double> angles;
+    for (int deg = 0; deg <= 60; ++deg) angles.push_back(deg);
+    angles.insert(angles.end(), {60.001, 180});
+    const feed f = uniform_aperture_feed(delta);
+    return aperture_analysis(feed_model(sample(f.a, angles, f.with_phase), sample(f.c, angles, f.with_phase)));
+}
+
+// On a uniformly lit aperture the struts' strips take their share of the
+// lit area: (1 - N W (R - r_b) / (pi (R^2 - r_b^2)))^2, with or without a
+// phase centre away from the reference; strips that would cover more than
+// the whole lit area leave nothing.
+TEST(dish_flaws, struts_on_a_uniform_aperture_take_their_share_of_its_area) {
+    struct strut_case {
+        int struts;
+        double width_wl, dish_wl, disc_wl;
+    };
+    for (double delta : {0.0, 0.3}) {
+        const aperture_analysis analysis = uniform_analysis(delta);
+        for (const strut_case& c : {strut_case{4, 0.5, 20, 2}, strut_case{3, 0.1, 20, 0}, strut_case{16, 1.2, 30, 5},
+                                    strut_case{1, 0.05, 8, 1}}) {
+            field_efficiencies r = analysis.at(60, c.dish_wl, c.disc_wl);
+            const double plain = r.aperture;
+            const dish_flaws flaws{std::nullopt, c.struts, c.width_wl};
+            analysis.add_flaws(r, c.dish_wl, flaws);
+            const double big_r = c.dish_wl / 2, small_r = c.disc_wl / 2;
+            const double want =
+                std::pow(1 - c.struts * c.width_wl * (big_r - small_r) / (pi * (big_r * big_r - small_r * small_r)), 2);
+            // The cubics through the levels at whole degrees are off by a few
+            // parts in a million; the table prints one in ten thousand.
+            EXPECT_NEAR(r.struts, want, 1e-5) << c.struts << " struts, delta " << delta;
+            EXPECT_EQ(r.surface, 1.0);
+            EXPECT_NEAR(r.aperture, plain * r.struts, 1e-15);
+        }
+        field_efficiencies r = analysis.at(60, 20, 0);
+        analysis.add_flaws(r, 20, dish_flaws{1.0 / 20, 16, 9.0});
+        EXPECT_EQ(r.struts, 0.0);
+        EXPECT_EQ(r.aperture, 0.0);
+        EXPECT_NEAR(r.surface, surface_efficiency(1.0 / 20), 1e-15);
+    }
+}
+
+// The Huygens feed with its phase centre at delta: with the reference at
+// -delta from the focus the feed sits at its phase centre, and the second
+// table's aperture efficiency comes back; at the focus the phase and
+// blockage factors are those of the closed form
+// J = int_tb^t0 sin(t)/2 exp(j 2 pi delta cos t) dt, over [(1 - cos t0)/2]^2.
+TEST(feed_position, huygens_feed_at_its_phase_centre_and_at_the_focus) {
+    for (double delta : {0.1, -0.25, 0.6}) {
+        const aperture_analysis analysis = analysis_of(displaced_huygens(delta));
+        for (double theta0_deg : {40.0, 66.0, 90.0}) {
+            const double dish = 20, disc = 2;
+            field_efficiencies r = analysis.at(theta0_deg, dish, disc);
+            const dish_flaws none;
+            analysis.add_flaws(r, dish, none);
+            EXPECT_NEAR(analysis.at_position(r, dish, none, -delta), r.aperture, 1e-9) << delta << " " << theta0_deg;
+
+            const double t0 = theta0_deg * rad;
+            const double tb = r.blocked_angle_deg * rad;
+            const double k = 2 * pi * delta;
+            const std::complex<double> j = (std::polar(1.0, k * std::cos(tb)) - std::polar(1.0, k * std::cos(t0))) /
+                                           std::complex<double>(0, 2 * k);
+            const double in_phase = (1 - std::cos(t0)) / 2;
+            const double want = r.spillover * r.polarisation * r.taper * std::norm(j) / (in_phase * in_phase);
+            EXPECT_NEAR(analysis.at_position(r, dish, none, 0.0), want, 1e-6) << delta << " " << theta0_deg;
+            // Not the table's aperture times the phase at the reference over the
+            // phase: the blockage factor moves with z too.
+            const dish_flaws surface{1.0 / 30, 0, 0.0};
+            field_efficiencies rough = analysis.at(theta0_deg, dish, disc);
+            analysis.add_flaws(rough, dish, surface);
+            EXPECT_NEAR(analysis.at_position(rough, dish, surface, 0.0), want * rough.surface, 1e-6);
+        }
+    }
 }
 
 }  // namespace

@@ -245,12 +245,39 @@ std::vector<std::string> manual_option_tags() {
 TEST(manual, documents_every_option_of_the_help) {
     const std::set<std::string> options = help_options();
     // The help text's own list, as the usage line names them.
-    EXPECT_EQ(options,
-              (std::set<std::string>{"--dish",       "--feed",      "--title",          "--colour",     "--color",
-                                     "--mono",       "--csv",       "--fields",         "--f-over-d",   "--noise",
-                                     "--elevation",  "--sky-k",     "--ground-k",       "--receiver-k", "--offset",
-                                     "--offset-rim", "--feed-tilt", "--e-plane-across", "--offset-csv", "--quiet",
-                                     "-h",           "--help",      "--version"}));
+    EXPECT_EQ(options, (std::set<std::string>{"--dish",
+                                              "--feed",
+                                              "--title",
+                                              "--colour",
+                                              "--color",
+                                              "--mono",
+                                              "--csv",
+                                              "--fields",
+                                              "--f-over-d",
+                                              "--noise",
+                                              "--elevation",
+                                              "--sky-k",
+                                              "--ground-k",
+                                              "--receiver-k",
+                                              "--frequency",
+                                              "--dish-m",
+                                              "--feed-m",
+                                              "--surface-rms",
+                                              "--surface-rms-mm",
+                                              "--struts",
+                                              "--strut-width",
+                                              "--strut-width-mm",
+                                              "--feed-position",
+                                              "--feed-position-mm",
+                                              "--offset",
+                                              "--offset-rim",
+                                              "--feed-tilt",
+                                              "--e-plane-across",
+                                              "--offset-csv",
+                                              "--quiet",
+                                              "-h",
+                                              "--help",
+                                              "--version"}));
     const std::vector<std::string> tags = manual_option_tags();
     for (const std::string& option : options) {
         bool found = false;

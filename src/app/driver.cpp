@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "base/messages.h"
 #include "base/stop.h"
+#include "fields/aperture.h"
 #include "fields/field_report.h"
 #include "fields/offset_report.h"
 #include "input/pattern_reader.h"
@@ -70,7 +71,20 @@ const char usage_text[] =
     "  --noise        also the antenna temperature and G/T (implies --fields)\n"
     "  --elevation DEG, --sky-k K, --ground-k K, --receiver-k K\n"
     "                 with --noise: the dish's elevation (default 90) and the\n"
-    "                 sky, ground and receiver temperatures (10, 290, 0 K)\n"
+    "                 sky, ground and receiver temperatures (10, 290, 40 K)\n"
+    "  --frequency MHZ  the frequency: lengths in metres and millimetres, and\n"
+    "                 the phase centre and focal length in millimetres\n"
+    "  --dish-m M, --feed-m M\n"
+    "                 with --frequency, the two diameters in metres\n"
+    "  --surface-rms E, --surface-rms-mm E\n"
+    "                 the rms error of the dish's surface (implies --fields)\n"
+    "  --struts N --strut-width W (or --strut-width-mm W)\n"
+    "                 N struts (1 to 16) of width W from the rim to the feed\n"
+    "  --feed-position P, --feed-position-mm P\n"
+    "                 the feed's phase reference P from the focus, toward the\n"
+    "                 dish: the aperture efficiency with the feed mounted there\n"
+    "                 (lengths in wavelengths; -mm in millimetres, which needs\n"
+    "                 --frequency)\n"
     "  --offset F,H   an offset dish: the parent paraboloid's focal length F and\n"
     "                 the clearance H from its axis to the near rim, in\n"
     "                 wavelengths (implies --fields); an offset block of feed\n"
@@ -277,6 +291,13 @@ int talvorin_main(int argc, char* argv[]) {
 
     write_banner(std::cout);
     const diameters sizes = ask_diameters(given, standard_input_is_typed(), std::cin, std::cout);
+    // Struts as wide as the radius of a dish whose diameter was asked: the
+    // same usage error as when it is given, once the diameter is known.
+    if (!strut_fits(cl.field_options.flaws, sizes.dish)) {
+        std::cout.flush();
+        std::cerr << cl.strut_width_error;
+        return 2;
+    }
     // The offset dish, from the dish-diameter answer: refused as a usage
     // error, before the files when the answer was typed.
     std::optional<offset_geometry> offset_dish;
@@ -359,6 +380,8 @@ int talvorin_main(int argc, char* argv[]) {
     // once complete. The file is opened before the page's questions, so a
     // name that cannot be written is refused (or, for a person typing,
     // asked again) before the title is asked.
+    std::optional<double> dish_mm;
+    if (cl.field_options.wavelength_m) dish_mm = sizes.dish * *cl.field_options.wavelength_m * 1000.0;
     csv_output csv(cl.csv_name);
     csv_output offset_csv(cl.offset.csv_name);
     std::string ofname;
@@ -376,8 +399,8 @@ int talvorin_main(int argc, char* argv[]) {
             refuse(messages::fill(messages::output_is_input, {ofname}));
             continue;
         }
-        csv.write([&](std::ostream& text) { write_results_csv(results, text, field_figures); }, e_name, h_name, ofname,
-                  nullptr);
+        csv.write([&](std::ostream& text) { write_results_csv(results, text, field_figures, dish_mm); }, e_name, h_name,
+                  ofname, nullptr);
         if (offset_results)
             offset_csv.write([&](std::ostream& text) { write_offset_csv(*offset_results, text); }, e_name, h_name,
                              ofname, &csv);

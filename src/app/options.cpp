@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/messages.h"
+#include "fields/aperture.h"
 #include "text/decimal.h"
 #include "text/number_text.h"
 
@@ -33,6 +34,35 @@ std::string parents_text(const std::vector<parent_paraboloid>& parents) {
     return text;
 }
 
+// A length as given: its value, in wavelengths or (the option's "-m" or
+// "-mm" form) in metres or millimetres, and the option that gave it.
+struct given_length {
+    double value = 0.0;
+    double metres_per_unit = 0.0;  // 0: wavelengths
+    std::string option;
+    std::string text;  // the value as given
+};
+
+// The wavelength in metres is this over the frequency in MHz.
+constexpr double speed_of_light_m_per_us = 299.792458;
+
+// The length in wavelengths, for the wavelength lambda_m in metres: M / lambda,
+// the one division, so that a length in metres gives the number that its
+// quotient typed in full would.
+double in_wavelengths(const given_length& length, double lambda_m) {
+    if (length.metres_per_unit == 0.0) return length.value;
+    if (length.metres_per_unit == 1.0) return length.value / lambda_m;
+    return length.value * length.metres_per_unit / lambda_m;
+}
+
+// The metres in one unit of an option's value: 1 for "-m", 0.001 for "-mm",
+// 0 for wavelengths.
+double metres_per_unit(std::string_view name) {
+    if (name.size() > 3 && name.substr(name.size() - 3) == "-mm") return 0.001;
+    if (name.size() > 2 && name.substr(name.size() - 2) == "-m") return 1.0;
+    return 0.0;
+}
+
 }  // namespace
 
 std::string parse_command_line(int argc, char* argv[], command_line& cl) {
@@ -43,6 +73,12 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
     const auto note_feed_option = [&first_feed_option](std::string_view name) {
         if (first_feed_option.empty()) first_feed_option = std::string(name);
     };
+    // The lengths that may be given in metres or millimetres, and the
+    // first option given in metres or millimetres.
+    std::optional<given_length> dish, feed, surface_rms, strut_width, feed_position;
+    std::string first_metric_option;
+    std::optional<int> struts;
+    bool flaws_given = false;  // an option that implies --fields
     for (int index = 1; index < argc; ++index) {
         const std::string_view arg = argv[index];
         if (options_ended || arg.empty() || arg[0] != '-') {
@@ -62,7 +98,10 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
 
         takes kind = takes::nothing;
         if (name == "--dish" || name == "--feed" || name == "--f-over-d" || name == "--elevation" ||
-            name == "--sky-k" || name == "--ground-k" || name == "--receiver-k" || name == "--feed-tilt")
+            name == "--sky-k" || name == "--ground-k" || name == "--receiver-k" || name == "--frequency" ||
+            name == "--dish-m" || name == "--feed-m" || name == "--surface-rms" || name == "--surface-rms-mm" ||
+            name == "--struts" || name == "--strut-width" || name == "--strut-width-mm" || name == "--feed-position" ||
+            name == "--feed-position-mm" || name == "--feed-tilt")
             kind = takes::number;
         else if (name == "--offset" || name == "--offset-rim")
             kind = takes::two_numbers;
@@ -121,10 +160,35 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
             if (!parse_decimal_word(*value, number))
                 return usage_error(messages::option_needs_number_not, name, *value);
             noise_scene& scene = cl.field_options.scene;
-            if (name == "--dish") {
-                cl.answers.dish_dia = number;
-            } else if (name == "--feed") {
-                cl.answers.feed_dia = number;
+            const given_length length{number, metres_per_unit(name), std::string(name), std::string(*value)};
+            if (length.metres_per_unit != 0.0 && first_metric_option.empty()) first_metric_option = name;
+            if (name == "--dish" || name == "--dish-m") {
+                if (length.metres_per_unit != 0.0 && !(number > 0.0))
+                    return usage_error(messages::option_needs_positive, name, *value);
+                dish = length;
+            } else if (name == "--feed" || name == "--feed-m") {
+                if (length.metres_per_unit != 0.0 && !(number >= 0.0))
+                    return usage_error(messages::option_needs_not_negative, name, *value);
+                feed = length;
+            } else if (name == "--frequency") {
+                if (!(number > 0.0)) return usage_error(messages::option_needs_positive, name, *value);
+                cl.frequency_mhz = number;
+            } else if (name == "--surface-rms" || name == "--surface-rms-mm") {
+                if (!(number >= 0.0)) return usage_error(messages::option_needs_not_negative, name, *value);
+                surface_rms = length;
+                flaws_given = true;
+            } else if (name == "--struts") {
+                if (!(number >= 1.0 && number <= 16.0 && number == static_cast<double>(static_cast<int>(number))))
+                    return usage_error(messages::option_needs_strut_count, name, *value);
+                struts = static_cast<int>(number);
+                flaws_given = true;
+            } else if (name == "--strut-width" || name == "--strut-width-mm") {
+                if (!(number > 0.0)) return usage_error(messages::option_needs_strut_width, name, *value);
+                strut_width = length;
+                flaws_given = true;
+            } else if (name == "--feed-position" || name == "--feed-position-mm") {
+                feed_position = length;
+                flaws_given = true;
             } else if (name == "--f-over-d") {
                 if (!(number > 0.0)) return usage_error(messages::option_needs_positive, name, *value);
                 cl.field_options.f_over_d = number;
@@ -139,8 +203,9 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
                 scene.elevation_deg = number;
                 first_scene_option = first_scene_option.empty() ? std::string(name) : first_scene_option;
             } else {
-                if (!(number >= 0.0)) return usage_error(messages::option_needs_temperature, name, *value);
+                if (!(number >= 0.0)) return usage_error(messages::option_needs_not_negative, name, *value);
                 (name == "--sky-k" ? scene.sky_k : name == "--ground-k" ? scene.ground_k : scene.receiver_k) = number;
+                if (name == "--receiver-k") cl.field_options.receiver_given = true;
                 first_scene_option = first_scene_option.empty() ? std::string(name) : first_scene_option;
             }
         } else if (kind == takes::text) {
@@ -156,6 +221,8 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
             }
         }
     }
+    // The dish's flaws and the feed's position belong to the field analysis.
+    if (flaws_given) cl.fields = true;
     // The offset block takes the place of the second table, and the noise
     // model's third table speaks of the second's half-angles.
     if (cl.offset.given != offset_request::dish_given::none) {
@@ -169,6 +236,28 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
     if (f_over_d_given && !cl.fields) return usage_error(messages::option_needs_fields, "--f-over-d");
     if (!first_scene_option.empty() && !cl.field_options.noise)
         return usage_error(messages::option_needs_noise, first_scene_option);
+    if (!first_metric_option.empty() && !cl.frequency_mhz)
+        return usage_error(messages::option_needs_option, first_metric_option, "--frequency");
+    if (struts && !strut_width)
+        return usage_error(messages::option_needs_option, "--struts", "--strut-width or --strut-width-mm");
+    if (strut_width && !struts) return usage_error(messages::option_needs_option, strut_width->option, "--struts");
+
+    // Every length in wavelengths.
+    const double lambda_m = cl.frequency_mhz ? speed_of_light_m_per_us / *cl.frequency_mhz : 0.0;
+    if (cl.frequency_mhz) cl.field_options.wavelength_m = lambda_m;
+    if (dish) cl.answers.dish_dia = in_wavelengths(*dish, lambda_m);
+    if (feed) cl.answers.feed_dia = in_wavelengths(*feed, lambda_m);
+    dish_flaws& flaws = cl.field_options.flaws;
+    if (surface_rms) flaws.surface_rms_wl = in_wavelengths(*surface_rms, lambda_m);
+    if (struts) {
+        flaws.struts = *struts;
+        flaws.strut_width_wl = in_wavelengths(*strut_width, lambda_m);
+        // A strip as wide as the dish's radius would hide it all; the dish
+        // diameter, when it is still to be asked, is checked once it is.
+        cl.strut_width_error = usage_error(messages::option_needs_strut_width, strut_width->option, strut_width->text);
+        if (cl.answers.dish_dia && !strut_fits(flaws, *cl.answers.dish_dia)) return cl.strut_width_error;
+    }
+    if (feed_position) cl.field_options.feed_position_wl = in_wavelengths(*feed_position, lambda_m);
     return "";
 }
 

@@ -26,19 +26,27 @@ struct command_line {
     std::optional<std::string> csv_name;  // --csv: every half-angle as CSV
     bool quiet = false;                   // --quiet: only the table on standard output
     bool fields = false;                  // --fields (or --noise): the field analysis
-    field_request field_options;          // --f-over-d, --noise and its scene
+    field_request field_options;          // --f-over-d, --noise and its scene, the dish's flaws
     offset_request offset;                // --offset or --offset-rim, and their options
-    bool help = false;                    // -h, --help
-    bool version = false;                 // --version
+    std::optional<double> frequency_mhz;  // --frequency: the metres and millimetres
+    // The usage error of a strut width not below the dish's radius, for a
+    // dish diameter that the dialogue asks (strut_fits).
+    std::string strut_width_error;
+    bool help = false;     // -h, --help
+    bool version = false;  // --version
 };
 
 // Reads argv[1..argc-1] into cl. Every argument that begins with '-' is an
 // option, before or between the file names, until "--", after which every
 // argument is a file name. A value follows its option as the next argument
 // or after '=' (--dish=10). A number is read whole. The last of repeated
-// options counts. --f-over-d needs --fields (which --noise implies), the
-// scene's options (--elevation, --sky-k, --ground-k, --receiver-k) need
-// --noise. Returns "" when every argument is sound; otherwise the
+// options counts (--dish and --dish-m are one option, as are each length in
+// wavelengths and its millimetre form). --f-over-d needs --fields (which
+// --noise, --surface-rms, --struts and --feed-position imply), the scene's
+// options (--elevation, --sky-k, --ground-k, --receiver-k) need --noise, the
+// lengths in metres and millimetres need --frequency, and --struts and a
+// strut width need each other. A length in metres or millimetres is turned
+// into wavelengths here, as if that number had been typed. Returns "" when every argument is sound; otherwise the
 // usage error, one line that names the option and what is wrong, ending with
 // "Try 'talvorin --help'." and a line end.
 // --offset and --offset-rim imply --fields and exclude --noise and

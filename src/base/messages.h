@@ -26,7 +26,12 @@ inline constexpr const char option_needs_fields[] = "option '{}' needs --fields.
 inline constexpr const char option_needs_noise[] = "option '{}' needs --noise.";
 inline constexpr const char option_needs_positive[] = "option '{}' needs a number above 0, not '{}'.";
 inline constexpr const char option_needs_elevation[] = "option '{}' needs a number from 0 to 90, not '{}'.";
-inline constexpr const char option_needs_temperature[] = "option '{}' needs a number not below 0, not '{}'.";
+inline constexpr const char option_needs_not_negative[] = "option '{}' needs a number not below 0, not '{}'.";
+// An option that needs another: its name, and the other's.
+inline constexpr const char option_needs_option[] = "option '{}' needs {}.";
+inline constexpr const char option_needs_strut_count[] = "option '{}' needs a whole number from 1 to 16, not '{}'.";
+inline constexpr const char option_needs_strut_width[] =
+    "option '{}' needs a number above 0 and below the dish's radius, not '{}'.";
 inline constexpr const char option_needs_two_numbers[] = "option '{}' needs two numbers separated by a comma.";
 inline constexpr const char option_needs_two_numbers_not[] =
     "option '{}' needs two numbers separated by a comma, not '{}'.";
@@ -143,7 +148,10 @@ inline constexpr const char* const all_texts[] = {
     option_needs_noise,
     option_needs_positive,
     option_needs_elevation,
-    option_needs_temperature,
+    option_needs_not_negative,
+    option_needs_option,
+    option_needs_strut_count,
+    option_needs_strut_width,
     option_needs_two_numbers,
     option_needs_two_numbers_not,
     option_needs_focal_length,

@@ -101,6 +101,7 @@ aperture_analysis::node aperture_analysis::make_node(double theta_deg, double we
     n.cross_power = w * std::norm(xp) * sin_theta;
     n.co_amplitude = w * std::abs(co) * tan_half;
     n.g = (w * tan_half) * co;
+    n.h = w * co;
     return n;
 }
 
@@ -307,4 +308,55 @@ field_efficiencies aperture_analysis::at(double half_angle_deg, double dish_wl, 
     }
     r.aperture = r.spillover * r.polarisation * r.taper * r.phase * r.blockage;
     return r;
+}
+
+double surface_efficiency(double rms_wl) {
+    // exp(-x^2) as a power of ten, which gives the same bits everywhere.
+    constexpr double log10_e = 0.43429448190325182765;
+    const double x = 4.0 * pi * rms_wl;
+    return elementary::pow10(-x * x * log10_e);
+}
+
+bool strut_fits(const dish_flaws& flaws, double dish_wl) {
+    return flaws.struts == 0 || flaws.strut_width_wl < 0.5 * dish_wl;
+}
+
+void aperture_analysis::phased_integrals(double from_deg, double to_deg, double z, std::complex<double>& with_tan,
+                                         std::complex<double>& plain) const {
+    with_tan = plain = 0.0;
+    for_each_node(from_deg, to_deg, [&](const node& n) {
+        const double angle = -2.0 * pi * z * n.cos_theta;
+        const std::complex<double> turn(elementary::cos(angle), elementary::sin(angle));
+        with_tan += n.g * turn;
+        plain += n.h * turn;
+    });
+}
+
+double aperture_analysis::strut_factor(const field_efficiencies& r, double dish_wl, const dish_flaws& flaws,
+                                       double z) const {
+    if (flaws.struts == 0) return 1.0;
+    std::complex<double> open, plain;
+    phased_integrals(r.blocked_angle_deg, r.half_angle_deg, z, open, plain);
+    if (!(std::norm(open) > 0.0)) return 0.0;
+    const double focal_wl = dish_wl * r.f_over_d;
+    const std::complex<double> share = (flaws.struts * flaws.strut_width_wl / (4.0 * pi * focal_wl)) * plain / open;
+    if (!(share.real() < 1.0)) return 0.0;
+    return std::norm(1.0 - share);
+}
+
+void aperture_analysis::add_flaws(field_efficiencies& r, double dish_wl, const dish_flaws& flaws) const {
+    r.surface = flaws.surface_rms_wl ? surface_efficiency(*flaws.surface_rms_wl) : 1.0;
+    r.struts = strut_factor(r, dish_wl, flaws, r.phase_centre_wl);
+    r.aperture = r.spillover * r.polarisation * r.taper * r.phase * r.blockage * r.surface * r.struts;
+}
+
+double aperture_analysis::at_position(const field_efficiencies& r, double dish_wl, const dish_flaws& flaws,
+                                      double p) const {
+    const double z = -p;
+    std::complex<double> open, plain;
+    phased_integrals(r.blocked_angle_deg, r.half_angle_deg, z, open, plain);
+    const double in_phase = sums_to(r.half_angle_deg).co_amplitude;
+    // The phase factor times the blockage factor: |J(z)|^2 / [int |CO| tan]^2.
+    const double phase_and_blockage = ratio(std::norm(open), in_phase * in_phase);
+    return r.spillover * r.polarisation * r.taper * phase_and_blockage * r.surface * strut_factor(r, dish_wl, flaws, z);
 }

@@ -5,9 +5,25 @@
 
 #include <array>
 #include <complex>
+#include <optional>
 #include <vector>
 
 #include "fields/feed_model.h"
+
+// The dish's own flaws: the rms error of its surface and the struts that
+// hold the feed, each running straight from the rim to the feed.
+struct dish_flaws {
+    std::optional<double> surface_rms_wl;  // wavelengths
+    int struts = 0;                        // 0: none
+    double strut_width_wl = 0.0;           // wavelengths
+};
+
+// Ruze's surface efficiency exp(-(4 pi e)^2) of an rms error e wavelengths.
+double surface_efficiency(double rms_wl);
+
+// True when the struts' width is below the radius of a dish of diameter
+// dish_wl wavelengths, or there are no struts.
+bool strut_fits(const dish_flaws& flaws, double dish_wl);
 
 // The figures of one half-angle, as fractions (1 = 100 %).
 struct field_efficiencies {
@@ -19,7 +35,9 @@ struct field_efficiencies {
     double taper = 0.0;
     double phase = 0.0;     // at the phase centre
     double blockage = 0.0;  // with the feed at the phase centre
-    double aperture = 0.0;  // the product of the five
+    double surface = 1.0;   // of the reflector's surface error
+    double struts = 1.0;    // of the struts' shadows
+    double aperture = 0.0;  // the product of the seven
     // The phase centre, in wavelengths from the files' phase reference along
     // the feed's axis, positive in the direction the feed looks (toward the
     // dish): where the focus must be for the largest aperture efficiency.
@@ -27,6 +45,9 @@ struct field_efficiencies {
     bool has_phase_centre = false;
     double phase_centre_wl = 0.0;
     double phase_at_reference = 0.0;  // phase efficiency with the reference at the focus
+    // The aperture efficiency with the phase reference at a given distance
+    // from the focus, when one is asked (aperture_analysis::at_position).
+    double aperture_at_position = 0.0;
 };
 
 // With A the E-plane field, C the H-plane field, CO = (A + C)/2 and
@@ -57,6 +78,25 @@ public:
     // in wavelengths; a disc as large as the dish blocks it all).
     field_efficiencies at(double half_angle_deg, double dish_wl, double block_wl) const;
 
+    // With the flaws: the surface and strut efficiencies of r (figures of
+    // at() for the same diameters) and its aperture efficiency their
+    // product with the five. The struts' shadows in the aperture are strips
+    // of width W from the blocked disc to the rim; with f = D f/D, z the
+    // phase centre (0 without phases) and every integral from theta_b to
+    // theta0:
+    //   F - B = int CO exp(-j 2 pi z cos theta) tan(theta/2)
+    //   S     = N W / (4 pi f) int CO exp(-j 2 pi z cos theta)
+    //   struts = |F - B - S|^2 / |F - B|^2,
+    // and 0 where the struts' share takes all of F - B (Re S/(F - B) >= 1),
+    // where strips that would cover more than the whole lit area leave
+    // nothing.
+    void add_flaws(field_efficiencies& r, double dish_wl, const dish_flaws& flaws) const;
+
+    // r's aperture efficiency with the pattern's phase reference p
+    // wavelengths from the focus, toward the dish: the phase, blockage and
+    // strut factors taken at z = -p, the others as in r.
+    double at_position(const field_efficiencies& r, double dish_wl, const dish_flaws& flaws, double p) const;
+
     // Number of terms of the series in z kept for every piece boundary.
     static constexpr int terms = 32;
 
@@ -68,7 +108,15 @@ private:
         double cross_power;      // w |XP|^2 sin theta
         double co_amplitude;     // w |CO| tan(theta/2)
         std::complex<double> g;  // w CO tan(theta/2)
+        std::complex<double> h;  // w CO
     };
+    // int CO exp(-j 2 pi z cos theta) tan(theta/2) and
+    // int CO exp(-j 2 pi z cos theta) from from_deg to to_deg, summed node by
+    // node.
+    void phased_integrals(double from_deg, double to_deg, double z, std::complex<double>& with_tan,
+                          std::complex<double>& plain) const;
+    // The strut efficiency at z of r's dish (add_flaws).
+    double strut_factor(const field_efficiencies& r, double dish_wl, const dish_flaws& flaws, double z) const;
     // Every integral from 0 to one angle, and the series of
     // int CO exp(-j 2 pi z cos theta) tan(theta/2) in powers of (z - z_ref):
     // series[n] = sum of g exp(-j 2 pi z_ref cos) (cos - centre)^n / n!,

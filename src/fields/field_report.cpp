@@ -34,8 +34,21 @@ field_report analyse_fields(const plane_cut& e_plane, const plane_cut& h_plane, 
     const aperture_analysis analysis{feed_model(e_plane, h_plane)};
     report.has_phase = analysis.model().has_phase();
     double best = 0.0;
+    report.flaws = request.flaws;
+    report.feed_position_wl = request.feed_position_wl;
+    report.wavelength_m = request.wavelength_m;
+    report.receiver_given = request.receiver_given;
+    report.dish_wl = dish_wl;
+    // The figures of one half-angle, with the flaws and the feed's position.
+    const auto figures_at = [&](double half_angle_deg) {
+        field_efficiencies f = analysis.at(half_angle_deg, dish_wl, feed_wl);
+        analysis.add_flaws(f, dish_wl, request.flaws);
+        if (request.feed_position_wl)
+            f.aperture_at_position = analysis.at_position(f, dish_wl, request.flaws, *request.feed_position_wl);
+        return f;
+    };
     for (int deg = first_half_angle; deg <= last_half_angle; ++deg) {
-        report.rows.push_back(analysis.at(deg, dish_wl, feed_wl));
+        report.rows.push_back(figures_at(deg));
         if (report.best_half_angle_deg == 0 || report.rows.back().aperture > best) {
             best = report.rows.back().aperture;
             report.best_half_angle_deg = deg;
@@ -45,7 +58,7 @@ field_report analyse_fields(const plane_cut& e_plane, const plane_cut& h_plane, 
     if (request.f_over_d) {
         // tan(theta0 / 2) = 1 / (4 f/D).
         own_half_angle = 2.0 * elementary::atan2(1.0, 4.0 * *request.f_over_d) * (180.0 / 3.14159265358979323846);
-        report.own_dish = analysis.at(own_half_angle, dish_wl, feed_wl);
+        report.own_dish = figures_at(own_half_angle);
         report.own_f_over_d = request.f_over_d;
     }
     report.with_noise = request.noise;

@@ -16,6 +16,14 @@ struct field_request {
     std::optional<double> f_over_d;  // the user's own dish
     bool noise = false;              // the third table and its CSV columns
     noise_scene scene;               // elevation and temperatures
+    bool receiver_given = false;     // the receiver's temperature given, not the default
+    dish_flaws flaws;                // surface error and struts
+    // The distance from the focus to the pattern's phase reference,
+    // positive toward the dish (wavelengths), where the feed is mounted.
+    std::optional<double> feed_position_wl;
+    // The wavelength in metres, when the frequency is known: the phase
+    // centre and the focal length are then given in millimetres too.
+    std::optional<double> wavelength_m;
 };
 
 // The noise figures of one half-angle.
@@ -30,6 +38,11 @@ struct field_report {
     bool has_phase = false;
     bool with_noise = false;
     noise_scene scene;
+    bool receiver_given = false;  // --receiver-k, rather than the default
+    dish_flaws flaws;
+    std::optional<double> feed_position_wl;  // as the request has them
+    std::optional<double> wavelength_m;
+    double dish_wl = 0.0;
     // Every whole-degree half-angle from 20 to 90 (index = half-angle - 20).
     std::vector<field_efficiencies> rows;
     std::vector<noise_figures> noise_rows;  // empty without the noise model
@@ -46,6 +59,8 @@ struct field_report {
     const noise_figures& noise_row(int half_angle_deg) const {
         return noise_rows[static_cast<std::size_t>(half_angle_deg - 20)];
     }
+    // Millimetres of a length of wavelengths, when the wavelength is known.
+    double millimetres(double wavelengths) const { return wavelengths * *wavelength_m * 1000.0; }
 };
 
 // The cut of a pattern file's points: angles, levels, and phases when the

@@ -13,7 +13,7 @@ struct noise_scene {
     double elevation_deg = 90.0;
     double sky_k = 10.0;
     double ground_k = 290.0;
-    double receiver_k = 0.0;
+    double receiver_k = 40.0;  // a good low-noise amplifier at 1 to 3 GHz
 };
 
 // The feed's power over the whole sphere, P(theta, phi) = |A|^2 sin^2(phi)

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "text/number_text.h"
 
@@ -51,6 +52,42 @@ std::string offset_centre_text(const offset_figures& f) {
     return f.has_phase_centre ? fixed(f.phase_centre_wl, 3) + " wl" : "-";
 }
 
+// A length in wavelengths, and in millimetres when the wavelength is known.
+std::string length_text(const field_report& report, double wavelengths) {
+    std::string text = fixed(wavelengths, 3) + " wavelengths";
+    if (report.wavelength_m) text += " (" + fixed(report.millimetres(wavelengths), 1) + " mm)";
+    return text;
+}
+
+// Where the phase reference is, p wavelengths from the focus toward the
+// dish: "at the focus", or how far from it, toward or away from the dish.
+std::string position_text(const field_report& report, double p) {
+    if (p == 0.0) return "at the focus";
+    return length_text(report, std::fabs(p)) + " from the focus, " + (p > 0.0 ? "toward" : "away from") + " the dish";
+}
+
+// The phase centre of a best line or the your-dish line and, with the
+// wavelength, the focal length: ", phase centre ... wavelengths (... mm),
+// focal length ... mm".
+std::string where_the_feed_goes(const field_report& report, const field_efficiencies& f) {
+    std::string text;
+    if (f.has_phase_centre) text += ", phase centre " + length_text(report, f.phase_centre_wl);
+    if (report.wavelength_m)
+        text += ", focal length " + fixed(report.millimetres(f.f_over_d * report.dish_wl), 1) + " mm";
+    return text;
+}
+
+// Where the feed goes, in one sentence, when the phase centre and the
+// wavelength are known: the focus lies z from the phase reference toward
+// the dish, so the reference is z from the focus away from it.
+std::string mounting_sentence(const field_report& report, const field_efficiencies& f) {
+    if (!f.has_phase_centre || !report.wavelength_m) return "";
+    const std::string mm = fixed(std::fabs(report.millimetres(f.phase_centre_wl)), 1);
+    if (mm == "0.0") return " Mount the feed with its phase reference at the focus.";
+    return " Mount the feed with its phase reference " + mm + " mm from the focus, " +
+           (f.phase_centre_wl > 0.0 ? "away from" : "toward") + " the dish.";
+}
+
 constexpr std::size_t column = 10;  // width of each efficiency column
 constexpr std::size_t centre_column = 12;
 constexpr std::size_t noise_column = 12;
@@ -79,21 +116,35 @@ void print_efficiency_table(const efficiency_results& r, std::ostream& out) {
     out.precision(precision);
 }
 
+std::string table_edge_note(int half_angle_deg) {
+    if (half_angle_deg == first_row) return " That is the table's first row: the optimum may lie beyond the table.";
+    if (half_angle_deg == last_row) return " That is the table's last row: the optimum may lie beyond the table.";
+    return "";
+}
+
 void write_field_tables(std::ostream& out, const field_report& report) {
+    // The flaws' columns stand between the blockage and the aperture.
+    std::vector<const char*> labels = {"Spillover", "X-pol", "Taper", "Phase", "Blockage"};
+    if (report.flaws.surface_rms_wl) labels.push_back("Surface");
+    if (report.flaws.struts > 0) labels.push_back("Struts");
+    labels.push_back("APERTURE");
+    const std::size_t more = labels.size() - 6;
     std::string text = "\n\n";
-    // Columns end where the rows' numbers end; the dashes span the six
+    // Columns end where the rows' numbers end; the dashes span the
     // efficiencies.
-    text += "  Half   f/D  " + std::string(19, '-') + "FIELD EFFICIENCIES" + std::string(22, '-') +
-            right("Phase", centre_column) + "\n";
+    text += "  Half   f/D  " + std::string(19 + 5 * more, '-') + "FIELD EFFICIENCIES" +
+            std::string(22 + 5 * more, '-') + right("Phase", centre_column) + "\n";
     text += " Angle       ";
-    for (const char* label : {"Spillover", "X-pol", "Taper", "Phase", "Blockage", "APERTURE"})
-        text += right(label, column);
+    for (const char* label : labels) text += right(label, column);
     text += right("centre", centre_column) + "\n\n";
     for (int deg = first_row; deg <= last_row; deg += 5) {
         const field_efficiencies& f = report.row(deg);
         text += row_start(deg, f.f_over_d);
-        for (double value : {f.spillover, f.polarisation, f.taper, f.phase, f.blockage, f.aperture})
+        for (double value : {f.spillover, f.polarisation, f.taper, f.phase, f.blockage})
             text += right(percent(value), column);
+        if (report.flaws.surface_rms_wl) text += right(percent(f.surface), column);
+        if (report.flaws.struts > 0) text += right(percent(f.struts), column);
+        text += right(percent(f.aperture), column);
         text += right(phase_centre_text(f), centre_column) + "\n";
     }
     if (!report.has_phase)
@@ -102,20 +153,23 @@ void write_field_tables(std::ostream& out, const field_report& report) {
             " is unknown.\n";
     const field_efficiencies& best = report.row(report.best_half_angle_deg);
     text += "\n Best aperture efficiency: " + percent(best.aperture) + " at half-angle " +
-            std::to_string(report.best_half_angle_deg) + " degrees (f/D " + fixed(best.f_over_d, 3) + ")";
-    if (best.has_phase_centre) text += ", phase centre " + fixed(best.phase_centre_wl, 3) + " wavelengths";
-    text += ".\n";
+            std::to_string(report.best_half_angle_deg) + " degrees (f/D " + fixed(best.f_over_d, 3) + ")" +
+            where_the_feed_goes(report, best) + ".";
+    text += table_edge_note(report.best_half_angle_deg) + mounting_sentence(report, best) + "\n";
     if (report.own_dish) {
         const field_efficiencies& own = *report.own_dish;
         text += " Your dish, f/D " + general_text(*report.own_f_over_d) + " (half-angle " +
-                fixed(own.half_angle_deg, 2) + " degrees): aperture efficiency " + percent(own.aperture);
-        if (own.has_phase_centre) text += ", phase centre " + fixed(own.phase_centre_wl, 3) + " wavelengths";
+                fixed(own.half_angle_deg, 2) + " degrees): aperture efficiency " + percent(own.aperture) +
+                where_the_feed_goes(report, own);
         if (report.own_dish_noise) {
             text += ", antenna temperature " + fixed(report.own_dish_noise->antenna_k, 2) + " K";
             if (report.own_dish_noise->has_g_over_t)
                 text += ", G/T " + fixed(report.own_dish_noise->g_over_t_db, 2) + " dB/K";
         }
-        text += ".\n";
+        if (report.feed_position_wl)
+            text += "; with the feed's phase reference " + position_text(report, *report.feed_position_wl) +
+                    ": aperture efficiency " + percent(own.aperture_at_position);
+        text += "." + mounting_sentence(report, own) + "\n";
     }
 
     if (report.with_noise) {
@@ -139,11 +193,14 @@ void write_field_tables(std::ostream& out, const field_report& report) {
             if (report.best_g_over_t_deg != report.best_half_angle_deg)
                 text += "; the best for aperture efficiency is " + std::to_string(report.best_half_angle_deg) +
                         " degrees (f/D " + fixed(best.f_over_d, 3) + ")";
-            text += ".\n";
+            text += "." + table_edge_note(at) + "\n";
         }
         text += " Elevation " + general_text(report.scene.elevation_deg) + " degrees; sky " +
                 general_text(report.scene.sky_k) + " K, ground " + general_text(report.scene.ground_k) +
-                " K, receiver " + general_text(report.scene.receiver_k) + " K.\n";
+                " K, receiver " + general_text(report.scene.receiver_k) + " K";
+        if (!report.receiver_given && report.scene.receiver_k == noise_scene{}.receiver_k)
+            text += " (by default: a good low-noise amplifier at 1 to 3 GHz, noise figure about 0.55 dB)";
+        text += ".\n";
     }
     out << text;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 #include "analysis/efficiency.h"
 #include "fields/field_report.h"
@@ -22,3 +23,7 @@ void write_field_tables(std::ostream& out, const field_report& report);
 // describes, then the offset block in place of the second table: the
 // geometry lines, the table of feed tilts and the best-tilt line.
 void write_offset_block(std::ostream& out, const offset_report& report);
+// The words that follow a best line whose half-angle is the first or the
+// last that the table looks at (20 or 90 degrees): the optimum may lie
+// beyond the table. Empty for any other half-angle.
+std::string table_edge_note(int half_angle_deg);

@@ -9,12 +9,16 @@ const char results_csv_header[] =
     "half_angle_deg,f_over_D,edge_illumination_dB,total_pct,illumination_pct,spillover_pct,"
     "blockage_pct\n";
 
-void write_results_csv(const efficiency_results& r, std::ostream& out, const field_report* fields) {
-    if (fields == nullptr) {
+void write_results_csv(const efficiency_results& r, std::ostream& out, const field_report* fields,
+                       std::optional<double> dish_mm) {
+    if (fields == nullptr && !dish_mm) {
         out << results_csv_header;
     } else {
         const std::string header(results_csv_header);
-        out << header.substr(0, header.size() - 1) << field_csv_header(*fields) << '\n';
+        out << header.substr(0, header.size() - 1);
+        if (fields != nullptr) out << field_csv_header(*fields);
+        if (dish_mm) out << units_csv_header(fields);
+        out << '\n';
     }
     for (std::size_t ang = 20; ang <= 90; ++ang) {
         // The table's own expressions, so that each value is the one it
@@ -26,6 +30,7 @@ void write_results_csv(const efficiency_results& r, std::ostream& out, const fie
             row += shortest_text(value);
         }
         if (fields != nullptr) row += field_csv_cells(*fields, static_cast<int>(ang));
+        if (dish_mm) row += units_csv_cells(fields, static_cast<int>(ang), r.f_over_D[ang] * *dish_mm);
         row += '\n';
         out << row;
     }
@@ -36,6 +41,9 @@ std::string field_csv_header(const field_report& report) {
         ",field_spillover_pct,polarisation_pct,taper_pct,phase_pct,field_blockage_pct,aperture_pct,"
         "phase_centre_wl,phase_at_reference_pct";
     if (report.with_noise) header += ",antenna_temperature_K,g_over_t_dB_per_K";
+    if (report.flaws.surface_rms_wl) header += ",surface_pct";
+    if (report.flaws.struts > 0) header += ",strut_pct";
+    if (report.feed_position_wl) header += ",aperture_at_position_pct";
     return header;
 }
 
@@ -56,6 +64,25 @@ std::string field_csv_cells(const field_report& report, int half_angle_deg) {
         cells += shortest_text(n.antenna_k);
         cells += ',';
         if (n.has_g_over_t) cells += shortest_text(n.g_over_t_db);
+    }
+    if (report.flaws.surface_rms_wl) cells += ',' + shortest_text(100.0 * f.surface);
+    if (report.flaws.struts > 0) cells += ',' + shortest_text(100.0 * f.struts);
+    if (report.feed_position_wl) cells += ',' + shortest_text(100.0 * f.aperture_at_position);
+    return cells;
+}
+
+std::string units_csv_header(const field_report* report) {
+    std::string header = ",focal_length_mm";
+    if (report != nullptr) header += ",phase_centre_mm";
+    return header;
+}
+
+std::string units_csv_cells(const field_report* report, int half_angle_deg, double focal_length_mm) {
+    std::string cells = ',' + shortest_text(focal_length_mm);
+    if (report != nullptr) {
+        cells += ',';
+        const field_efficiencies& f = report->row(half_angle_deg);
+        if (f.has_phase_centre) cells += shortest_text(report->millimetres(f.phase_centre_wl));
     }
     return cells;
 }
