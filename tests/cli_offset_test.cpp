@@ -200,6 +200,42 @@ TEST(cli_offset, rim_distances_give_the_same_block_and_files) {
     }
 }
 
+// In millimetres, with the frequency: the same block as the lengths in
+// wavelengths typed in full, and a line of the lengths in millimetres.
+TEST(cli_offset, millimetres_with_the_frequency) {
+    const feed_files files(1);
+    const double lambda_mm = 299792.458 / 10000;
+    const double d = 800 / lambda_mm, f = 480 / lambda_mm, h = 60 / lambda_mm;
+    char in_wavelengths[80], rim_in_wavelengths[80], dish[40];
+    std::snprintf(in_wavelengths, sizeof in_wavelengths, "%.17g,%.17g", f, h);
+    std::snprintf(rim_in_wavelengths, sizeof rim_in_wavelengths, "%.17g,%.17g", 481.875 / lambda_mm,
+                  (480 + 860.0 * 860 / 1920) / lambda_mm);
+    std::snprintf(dish, sizeof dish, "%.17g", d);
+    const std::vector<std::string> metric = {"--frequency", "10000", "--dish-m", "0.8"};
+    const std::string mm_line =
+        " In millimetres: focal length 480.0, clearance 60.0; from the focus to the near rim 481.9, to the far rim "
+        "865.2.\n";
+    const run_result typed = run_talvorin(run_args(files, {"--offset", in_wavelengths}, dish), "");
+    ASSERT_EQ(typed.status, 0) << typed.err;
+    EXPECT_EQ(typed.out.find(" In millimetres"), std::string::npos);
+    for (const auto& [option, value] : std::vector<std::pair<std::string, std::string>>{
+             {"--offset-mm", "480,60"}, {"--offset-rim-mm", "481.875,865.2083333333333"}}) {
+        std::vector<std::string> args = run_args(files, {option, value});
+        args.erase(args.begin(), args.begin() + 2);  // the diameter in metres instead
+        args.insert(args.begin(), metric.begin(), metric.end());
+        const run_result r = run_talvorin(args, "");
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string out = r.out;
+        const std::size_t line = out.find(mm_line);
+        ASSERT_NE(line, std::string::npos) << out;
+        out.erase(line, mm_line.size());
+        // The first table and the block but for the millimetres.
+        EXPECT_EQ(out.substr(out.find(" Offset dish:")), typed.out.substr(typed.out.find(" Offset dish:")));
+    }
+    const run_result rim = run_talvorin(run_args(files, {"--offset-rim", rim_in_wavelengths}, dish), "");
+    EXPECT_EQ(rim.out.substr(rim.out.find(" Offset dish:")), typed.out.substr(typed.out.find(" Offset dish:")));
+}
+
 // An isotropic feed spills (1 - cos theta*)/2 of its power past the rim's
 // cone at every tilt: the CSV file's 21 whole degrees and the table alike.
 TEST(cli_offset, csv_file_of_every_whole_degree_of_tilt) {
@@ -346,6 +382,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "20",
                    "option '--f-over-d' cannot be given with '--offset-rim'."},
         usage_case{{"--offset", "12,2"}, "0", "option '--offset' needs a dish diameter above 0, not 0 wavelengths."},
+        usage_case{{"--offset-mm", "480,60"}, "20", "option '--offset-mm' needs --frequency."},
+        usage_case{{"--offset-rim-mm", "480,60"},
+                   "20",
+                   "option '--offset-rim-mm' needs the far rim's distance above the near rim's, not '480,60'."},
+        usage_case{{"--offset", "12,2", "--surface-rms", "0.01"},
+                   "20",
+                   "option '--surface-rms' cannot be given with '--offset'."},
+        usage_case{{"--offset-rim", "12,22", "--feed-position", "0.1"},
+                   "20",
+                   "option '--feed-position' cannot be given with '--offset-rim'."},
         // A dish across its axis: D = 20, F = 8, H = -5, and its deep twin.
         usage_case{{"--offset-rim", "8.78125,15.03125"},
                    "20",

@@ -92,6 +92,8 @@ const char usage_text[] =
     "  --offset-rim R1,R2\n"
     "                 the same dish from the distances, in wavelengths, from\n"
     "                 the focus to the nearest and the farthest point of the rim\n"
+    "  --offset-mm F,H, --offset-rim-mm R1,R2\n"
+    "                 the same in millimetres (needs --frequency)\n"
     "  --feed-tilt DEG\n"
     "                 with an offset dish, also the feed at DEG degrees from the\n"
     "                 parent axis (default: the bisector of the rim angles)\n"
@@ -363,6 +365,7 @@ int talvorin_main(int argc, char* argv[]) {
             offset_results.emplace(analyse_offset(plane_cut_of(e_pattern.points), plane_cut_of(h_pattern.points),
                                                   *offset_dish, offset_feed{cl.offset.e_plane_across, 0},
                                                   cl.offset.tilt_deg, cl.offset.csv_name.has_value()));
+            offset_results->wavelength_m = cl.field_options.wavelength_m;
             write_offset_block(std::cout, *offset_results);
         } else {
             write_field_tables(std::cout, *fields);

@@ -77,6 +77,7 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
     // first option given in metres or millimetres.
     std::optional<given_length> dish, feed, surface_rms, strut_width, feed_position;
     std::string first_metric_option;
+    bool offset_in_mm = false;  // --offset-mm or --offset-rim-mm
     std::optional<int> struts;
     bool flaws_given = false;  // an option that implies --fields
     for (int index = 1; index < argc; ++index) {
@@ -103,7 +104,7 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
             name == "--struts" || name == "--strut-width" || name == "--strut-width-mm" || name == "--feed-position" ||
             name == "--feed-position-mm" || name == "--feed-tilt")
             kind = takes::number;
-        else if (name == "--offset" || name == "--offset-rim")
+        else if (name == "--offset" || name == "--offset-rim" || name == "--offset-mm" || name == "--offset-rim-mm")
             kind = takes::two_numbers;
         else if (name == "--title")
             kind = takes::text;
@@ -142,18 +143,18 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
             if (!value) return usage_error(messages::option_needs_two_numbers, name);
             if (!parse_number_pair(*value, first, second))
                 return usage_error(messages::option_needs_two_numbers_not, name, *value);
-            if (name == "--offset" && !(first > 0.0))
-                return usage_error(messages::option_needs_focal_length, name, *value);
-            if (name == "--offset-rim" && !(second > first))
-                return usage_error(messages::option_needs_far_rim_farther, name, *value);
-            const auto given =
-                name == "--offset" ? offset_request::dish_given::parent : offset_request::dish_given::rim;
+            const bool rim = name.find("-rim") != std::string_view::npos;
+            if (!rim && !(first > 0.0)) return usage_error(messages::option_needs_focal_length, name, *value);
+            if (rim && !(second > first)) return usage_error(messages::option_needs_far_rim_farther, name, *value);
+            const auto given = rim ? offset_request::dish_given::rim : offset_request::dish_given::parent;
             if (cl.offset.given != offset_request::dish_given::none && cl.offset.given != given)
                 return usage_error(messages::option_excludes, name, cl.offset.option);
             cl.offset.given = given;
             cl.offset.option = std::string(name);
             cl.offset.first = first;
             cl.offset.second = second;
+            offset_in_mm = metres_per_unit(name) != 0.0;
+            if (offset_in_mm && first_metric_option.empty()) first_metric_option = name;
         } else if (kind == takes::number) {
             double number = 0.0;
             if (!value) return usage_error(messages::option_needs_number, name);
@@ -228,6 +229,13 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
     if (cl.offset.given != offset_request::dish_given::none) {
         if (cl.field_options.noise) return usage_error(messages::option_excludes, "--noise", cl.offset.option);
         if (f_over_d_given) return usage_error(messages::option_excludes, "--f-over-d", cl.offset.option);
+        // The dish's flaws and the feed's position are those of the
+        // symmetric dish's second table, which the block replaces.
+        const std::string flaw = surface_rms     ? surface_rms->option
+                                 : struts        ? std::string("--struts")
+                                 : feed_position ? feed_position->option
+                                                 : std::string();
+        if (!flaw.empty()) return usage_error(messages::option_excludes, flaw, cl.offset.option);
         cl.fields = true;
     } else if (!first_feed_option.empty()) {
         return usage_error(messages::option_needs_offset, first_feed_option);
@@ -258,6 +266,10 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
         if (cl.answers.dish_dia && !strut_fits(flaws, *cl.answers.dish_dia)) return cl.strut_width_error;
     }
     if (feed_position) cl.field_options.feed_position_wl = in_wavelengths(*feed_position, lambda_m);
+    if (offset_in_mm) {
+        cl.offset.first = in_wavelengths({cl.offset.first, 0.001, cl.offset.option, ""}, lambda_m);
+        cl.offset.second = in_wavelengths({cl.offset.second, 0.001, cl.offset.option, ""}, lambda_m);
+    }
     return "";
 }
 

@@ -12,6 +12,7 @@ struct offset_report {
     offset_geometry geometry;
     offset_feed feed;
     bool has_phase = false;
+    std::optional<double> wavelength_m;  // with the frequency: the lengths in millimetres too
     // The table's rows in the order of their tilts: theta0 - 10 to theta0 + 10
     // degrees in steps of 2, and the user's tilt when given.
     std::vector<offset_figures> rows;

@@ -217,6 +217,12 @@ void write_offset_block(std::ostream& out, const offset_report& report) {
             " degrees.\n";
     text += " Equivalent f/D " + fixed(g.equivalent_f_over_d, 3) + "; aperture centre at " + fixed(g.centre_deg, 2) +
             " degrees from the parent axis.\n";
+    if (report.wavelength_m) {
+        const auto mm = [&](double wavelengths) { return fixed(wavelengths * *report.wavelength_m * 1000.0, 1); };
+        text += " In millimetres: focal length " + mm(g.focal_wl) + ", clearance " + mm(g.clearance_wl) +
+                "; from the focus to the near rim " + mm(g.near_rim_distance_wl) + ", to the far rim " +
+                mm(g.far_rim_distance_wl) + ".\n";
+    }
     if (report.feed.hand == 0)
         text += report.feed.e_plane_across ? " The feed's E-plane lies across the plane of symmetry.\n"
                                            : " The feed's E-plane lies in the plane of symmetry.\n";
