@@ -271,6 +271,8 @@ TEST(manual, documents_every_option_of_the_help) {
                                               "--feed-position-mm",
                                               "--offset",
                                               "--offset-rim",
+                                              "--offset-mm",
+                                              "--offset-rim-mm",
                                               "--feed-tilt",
                                               "--e-plane-across",
                                               "--offset-csv",
