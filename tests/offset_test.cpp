@@ -224,30 +224,45 @@ TEST(offset_analysis, squints_a_circular_feed_to_the_side_of_its_hand) {
     }
 }
 
-// The figures with the quadrature's orders doubled change by a tenth of
-// what is printed or less, for a feed tilted away from the bisector (whose
-// field's pieces then cross the cone's) and one on it.
+// The figures with far finer quadratures change by a tenth of what is
+// printed or less: for a feed tilted away from the bisector (whose field's
+// pieces then cross the cone's) and one on it, for files every 5 degrees
+// and every degree, and for a narrow feed (power cos^40) whose beam a ring
+// of the cone crosses quickly.
 TEST(offset_analysis, quadrature_has_converged) {
-    const feed wide = {"cos2_cos6", displaced(cos_field(1), -0.3), displaced(cos_field(3), -0.3), 90, true};
-    std::vector<double> angles;
-    for (int deg = 0; deg <= 180; deg += 5) angles.push_back(deg);
-    const feed_model model(sample(wide.a, angles, true), sample(wide.c, angles, true));
-    for (const offset_geometry& g : {typical, make_offset_geometry(1, 0.9, 0.1)}) {
-        for (int hand : {0, 1}) {
-            const offset_analysis coarse(model, g, {false, hand});
-            const offset_analysis fine(model, g, {false, hand}, 0.0, {0.25, 384});
-            for (double tilt : {g.bisector_deg, g.bisector_deg + 10, g.bisector_deg - 7}) {
-                SCOPED_TRACE(tilt);
-                const offset_figures a = coarse.at(tilt), b = fine.at(tilt);
-                EXPECT_NEAR(a.spillover, b.spillover, 0.1 * share_tolerance);
-                EXPECT_NEAR(a.polarisation, b.polarisation, 0.1 * share_tolerance);
-                EXPECT_NEAR(a.taper, b.taper, 0.1 * share_tolerance);
-                EXPECT_NEAR(a.phase, b.phase, 0.1 * share_tolerance);
-                EXPECT_NEAR(a.aperture, b.aperture, 0.1 * share_tolerance);
-                EXPECT_NEAR(a.phase_centre_wl, b.phase_centre_wl, 0.1 * phase_centre_tolerance_wl);
-                EXPECT_NEAR(a.gain_dbi, b.gain_dbi, 0.1 * gain_tolerance_db);
-                EXPECT_NEAR(a.cross_polar_db, b.cross_polar_db, 0.01);
-                EXPECT_NEAR(a.squint_deg, b.squint_deg, 0.0005);
+    struct sampled {
+        feed f;
+        int step_deg;
+    };
+    const sampled feeds[] = {
+        {{"cos2_cos6", displaced(cos_field(1), -0.3), displaced(cos_field(3), -0.3), 90, true}, 5},
+        {{"cos2_cos6", displaced(cos_field(1), 0.1), displaced(cos_field(3), 0.1), 90, true}, 1},
+        {{"cos40", displaced(cos_field(20), 0.2), displaced(cos_field(20), 0.2), 90, true}, 1},
+    };
+    for (const sampled& s : feeds) {
+        std::vector<double> angles;
+        for (int deg = 0; deg <= 180; deg += s.step_deg) angles.push_back(deg);
+        const feed_model model(sample(s.f.a, angles, true), sample(s.f.c, angles, true));
+        for (const offset_geometry& g : {typical, make_offset_geometry(1, 0.9, 0.1)}) {
+            for (int hand : {0, 1}) {
+                SCOPED_TRACE(std::string(s.f.name) + " every " + std::to_string(s.step_deg) + " degrees, D " +
+                             std::to_string(g.dish_wl) + ", hand " + std::to_string(hand));
+                const offset_analysis coarse(model, g, {false, hand});
+                const offset_analysis fine(model, g, {false, hand}, 0.0, {0.25, 384});
+                for (double tilt : {g.bisector_deg, g.bisector_deg + 10, g.bisector_deg - 7}) {
+                    SCOPED_TRACE(tilt);
+                    const offset_figures a = coarse.at(tilt), b = fine.at(tilt);
+                    EXPECT_NEAR(a.spillover, b.spillover, 0.1 * share_tolerance);
+                    EXPECT_NEAR(a.polarisation, b.polarisation, 0.1 * share_tolerance);
+                    EXPECT_NEAR(a.taper, b.taper, 0.1 * share_tolerance);
+                    EXPECT_NEAR(a.phase, b.phase, 0.1 * share_tolerance);
+                    EXPECT_NEAR(a.aperture, b.aperture, 0.1 * share_tolerance);
+                    EXPECT_NEAR(a.phase_centre_wl, b.phase_centre_wl, 0.1 * phase_centre_tolerance_wl);
+                    EXPECT_NEAR(a.gain_dbi, b.gain_dbi, 0.1 * gain_tolerance_db);
+                    EXPECT_EQ(a.has_cross_polar, b.has_cross_polar);
+                    if (a.has_cross_polar) EXPECT_NEAR(a.cross_polar_db, b.cross_polar_db, 0.01);
+                    EXPECT_NEAR(a.squint_deg, b.squint_deg, 0.0005);
+                }
             }
         }
     }

@@ -178,8 +178,7 @@ offset_analysis::offset_analysis(const feed_model& model, const offset_geometry&
     // The points of the dish, in cone coordinates about the bisector b:
     // d = cos(alpha) b + sin(alpha) (cos(beta) e1 + sin(beta) e2).
     const double half_angle = geometry_.half_angle_deg;
-    std::vector<double> alpha_bounds;
-    for (int deg = 0; deg < half_angle; ++deg) alpha_bounds.push_back(deg);
+    std::vector<double> alpha_bounds = {0.0};
     for (double knot : model_.knots_deg())
         if (knot < half_angle) alpha_bounds.push_back(knot);
     alpha_bounds.push_back(half_angle);
@@ -292,7 +291,7 @@ offset_figures offset_analysis::at(double tilt_deg) const {
         dish_power += w * (std::norm(e[0]) + std::norm(e[1]) + std::norm(e[2]));
         co_power += w * std::norm(co);
         cross_power += w * std::norm(cross);
-        co_amplitude += w * std::abs(co) * pt.r;
+        co_amplitude += w * std::sqrt(std::norm(co)) * pt.r;  // |co|, without hypot's care for overflow
         co_terms_at[i] = (w * pt.r) * co;
         cross_terms_at[i] = (w * pt.r) * cross;
         cosines[i] = c;

@@ -97,12 +97,12 @@ struct offset_figures {
 
 // The quadrature over the dish, in cone coordinates about the bisector:
 // alpha from 0 to theta* in pieces of at most alpha_piece_deg (ending also
-// at every whole degree and every angle of the files), each with the
+// at every angle of the files), each with the
 // four-point Gauss-Legendre rule; beta around the cone by the trapezoid
 // rule (exact for a periodic trigonometric polynomial below its order).
 struct offset_quadrature {
-    double alpha_piece_deg = 1.0;
-    int beta_points = 64;
+    double alpha_piece_deg = 5.0;
+    int beta_points = 48;
 };
 
 // The aperture of an offset dish fed by the feed of the two files.
