@@ -123,7 +123,7 @@ write(out / "run", "null_in_both_planes",
 EPS, PDF, SVG, UPPER_PDF = 0, 1, 2, 3
 CSV, COLOUR_GIVEN, COLOUR, QUIET, OLD_PAGE, OLD_CSV = 4, 8, 16, 32, 64, 128
 TITLE, DISH, FEED, CSV_AS_PAGE, CSV_AS_E, PAGE_AS_H, END, FIELDS = 1, 2, 4, 8, 16, 32, 64, 128
-HELP, VERSION, MISSING_FOLDER, FOLDER, UNKNOWN = 1, 2, 4, 8, 16
+HELP, VERSION, MISSING_FOLDER, FOLDER, UNKNOWN, FREQUENCY, FLAWS = 1, 2, 4, 8, 16, 32, 64
 ask_all = b"10\n1\nMy (dish)\ny\n"
 ask_page = b"My dish\nn\n"
 setups = [
@@ -152,6 +152,12 @@ setups = [
     ("page_is_folder", ask_all, QUIET, 0, [], FOLDER),
     ("fields_quiet_pdf_csv", ask_all, PDF | CSV | QUIET, FIELDS, []),
     ("fields_svg_colour", ask_all, SVG | COLOUR_GIVEN | COLOUR, FIELDS, []),
+    ("metres_csv", ask_page, EPS | CSV, DISH | FEED, [b"", b"3", b"0.3"], FREQUENCY),
+    ("metres_flaws_quiet_csv", ask_page, SVG | CSV | QUIET, DISH | FEED | FIELDS, [b"", b"3", b"0.3"],
+     FREQUENCY | FLAWS),
+    ("flaws_pdf", ask_all, PDF | CSV, 0, [], FLAWS),
+    ("metres_without_dish", ask_all, EPS, 0, [], FREQUENCY | FLAWS),
+    ("dish_m_not_positive", ask_page, EPS, DISH, [b"", b"-3"], FREQUENCY),
 ]
 for name, dialogue, first, second, words, *third in setups:
     write(out / "run", "setup_" + name,

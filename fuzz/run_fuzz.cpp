@@ -33,6 +33,14 @@
 //   bit 2     the output in a folder that does not exist (a refusal)
 //   bit 3     the output named as a folder (a refusal)
 //   bit 4     an unknown option (a usage error)
+//   bit 5     --frequency 1296: the dish and feed words of the second byte's
+//             bits 1 and 2 go to --dish-m and --feed-m instead
+//   bit 6     the dish's flaws and the feed's position (which bring the
+//             field analysis with them): --surface-rms 0.02 --struts 4
+//             --strut-width 0.1 --feed-position 0.05, or with bit 5 in
+//             millimetres: --surface-rms-mm 4 --struts 3 --strut-width-mm 20
+//             --feed-position-mm -10; the second table must then have all
+//             its rows, without "inf" or "nan"
 //
 // A run that ends with status 0 must have printed a complete table (and,
 // unless quiet, the closing line of its format) and written a complete page
@@ -94,6 +102,8 @@ struct run_setup {
     bool page_in_missing_folder = false;
     bool page_is_folder = false;
     bool unknown_option = false;
+    bool frequency = false;  // --frequency, the diameters in metres
+    bool flaws = false;      // the dish's flaws and the feed's position
 };
 
 run_setup read_setup(std::string_view part) {
@@ -133,6 +143,8 @@ run_setup read_setup(std::string_view part) {
     s.page_in_missing_folder = (third & 4u) != 0;
     s.page_is_folder = (third & 8u) != 0;
     s.unknown_option = (third & 16u) != 0;
+    s.frequency = (third & 32u) != 0;
+    s.flaws = (third & 64u) != 0;
     return s;
 }
 
@@ -167,10 +179,11 @@ const char* closing_line(format page) {
     return "\n\n Use Ghostscript to view or print output file.\n";
 }
 
-// The second and third tables of the field analysis and the noise model:
-// each with its 15 rows in order, without inf or nan.
-void check_field_tables(const std::string& out, std::size_t after) {
+// The second table of the field analysis, and with the noise model the
+// third: each with its 15 rows in order, without inf or nan.
+void check_field_tables(const std::string& out, std::size_t after, bool with_noise) {
     for (const char* field_heading : {"  Half   f/D  ---", "  Half   f/D    Spillover"}) {
+        if (!with_noise && field_heading[13] == ' ') break;
         // After the first table: a pattern file's echo may hold any text.
         const std::size_t at = out.find(field_heading, after);
         if (at == std::string::npos) violation("status 0 without the field tables");
@@ -190,12 +203,13 @@ void check_console(const std::string& out, const run_setup& setup) {
     const std::size_t table = out.find(table_heading);
     if (table == std::string::npos) violation("status 0 without the table heading");
     const std::string rest = check_table_rows(out.substr(table + table_heading.size()));
-    if (setup.fields) check_field_tables(out, table + table_heading.size());
+    const bool fields = setup.fields || setup.flaws;
+    if (fields) check_field_tables(out, table + table_heading.size(), setup.fields);
     if (setup.quiet) {
         // The table alone, from the two empty lines before its heading to
         // its last row.
         if (table != 2 || out.compare(0, 2, "\n\n") != 0) violation("a quiet run wrote before the table");
-        if (!setup.fields && !rest.empty()) violation("a quiet run wrote after the table");
+        if (!fields && !rest.empty()) violation("a quiet run wrote after the table");
         return;
     }
     // Echoed points: the lines that begin with a digit (a text line's echo
@@ -349,8 +363,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (setup.colour) args.push_back(*setup.colour ? "--colour" : "--mono");
     if (setup.quiet) args.push_back("--quiet");
     if (setup.title) args.push_back("--title=" + *setup.title);
-    if (setup.dish) args.push_back("--dish=" + *setup.dish);
-    if (setup.feed) args.push_back("--feed=" + *setup.feed);
+    if (setup.frequency) args.push_back("--frequency=1296");
+    const std::string metres = setup.frequency ? "-m=" : "=";
+    if (setup.dish) args.push_back("--dish" + metres + *setup.dish);
+    if (setup.feed) args.push_back("--feed" + metres + *setup.feed);
+    if (setup.flaws && setup.frequency)
+        args.insert(args.end(),
+                    {"--surface-rms-mm", "4", "--struts", "3", "--strut-width-mm", "20", "--feed-position-mm", "-10"});
+    else if (setup.flaws)
+        args.insert(args.end(),
+                    {"--surface-rms", "0.02", "--struts", "4", "--strut-width", "0.1", "--feed-position", "0.05"});
     if (setup.fields) args.insert(args.end(), {"--fields", "--noise", "--f-over-d", "0.4", "--elevation", "30"});
     if (setup.end_of_options) args.push_back("--");
     for (const std::string* name : {&e_name, &h_name, &out_name}) args.push_back(*name);

@@ -19,6 +19,9 @@
 
   let core = null;            // the Emscripten module, once loaded
   let fieldsSupported = false; // the program has the field analysis options
+  // The controls of the units, the dish's flaws and the feed's position,
+  // shared by every feed.
+  const unitIds = ['frequency', 'dish-m', 'feed-m', 'surface-rms', 'struts', 'strut-width', 'feed-position'];
   let pending = 0;            // the debounce timer
   let busy = 0;               // files being read and recalculations waiting
   // Scripts (and the tests) can wait for body[data-busy="0"].
@@ -251,7 +254,16 @@
     let open = true;
     const feedText = feed.number === 1 || feed.element('feed').value.trim() === ''
       ? byId('feed').value : feed.element('feed').value;
+    // A diameter in metres is given as its option in place of the one in
+    // wavelengths, whose question it answers.
+    const metres = fieldsSupported ? { '--dish': byId('dish-m').value.trim(), '--feed': byId('feed-m').value.trim() }
+                                   : { '--dish': '', '--feed': '' };
     for (const [option, text] of [['--dish', byId('dish').value], ['--feed', feedText]]) {
+      if (metres[option] !== '' && (option === '--dish' || feed.number === 1 ||
+                                    feed.element('feed').value.trim() === '')) {
+        args.push(option + '-m=' + metres[option]);
+        continue;
+      }
       const w = words(text);
       if (w.length > 1) {
         args.push(option + '=' + text.trim());
@@ -277,6 +289,17 @@
                                     ['ground-k', '--ground-k'], ['receiver-k', '--receiver-k']]) {
           if (byId(id).value.trim() !== '') args.push(option + '=' + byId(id).value.trim());
         }
+      }
+      // The frequency, and the dish's flaws and the feed's position (which
+      // bring the field analysis with them): in millimetres where the
+      // frequency is given, else in wavelengths.
+      const frequency = byId('frequency').value.trim();
+      if (frequency !== '') args.push('--frequency=' + frequency);
+      const unit = frequency !== '' ? '-mm' : '';
+      for (const [id, option] of [['surface-rms', '--surface-rms' + unit], ['struts', '--struts'],
+                                  ['strut-width', '--strut-width' + unit],
+                                  ['feed-position', '--feed-position' + unit]]) {
+        if (byId(id).value.trim() !== '') args.push(option + '=' + byId(id).value.trim());
       }
     }
     return { args, input: typed.map((w) => w + '\n').join('') };
@@ -320,7 +343,10 @@
       }
     }
     if (/'--title'/.test(line)) return 'title';
-    const options = [['f-over-d', /f-over-d|f\/D/], ['elevation', /elevation/i], ['sky-k', /sky/i],
+    const options = [['dish-m', /'--dish-m'/], ['feed-m', /'--feed-m'/], ['surface-rms', /'--surface-rms/],
+                     ['strut-width', /'--strut-width/], ['struts', /'--struts'/],
+                     ['feed-position', /'--feed-position/], ['frequency', /'--frequency'/],
+                     ['f-over-d', /f-over-d|f\/D/], ['elevation', /elevation/i], ['sky-k', /sky/i],
                      ['ground-k', /ground/i], ['receiver-k', /receiver/i], ['fields', /'--fields'/],
                      ['noise', /'--noise'/]];
     for (const [id, pattern] of options) if (pattern.test(line)) return id;
@@ -378,7 +404,7 @@
       // The dish's answers are shared by every feed; the files, the title
       // and a feed's own diameter are its own.
       const shared = ['dish', 'feed', 'colour', 'fields', 'f-over-d', 'noise', 'elevation', 'sky-k', 'ground-k',
-                      'receiver-k'];
+                      'receiver-k', ...unitIds];
       const role = m.target === 'own-feed' ? 'feed' : m.target;
       const own = role !== null && (m.target === 'own-feed' || !shared.includes(role));
       const control = role === null ? null : own ? feed.element(role) : byId(role);
@@ -714,7 +740,7 @@
   function start() {
     setBusy(1); // until the program is ready
     feeds.push(makeFeed(byId('feed-set-1'), 1));
-    for (const id of ['dish', 'feed', 'f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k']) {
+    for (const id of ['dish', 'feed', 'f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k', ...unitIds]) {
       byId(id).addEventListener('input', schedule);
     }
     for (const id of ['colour', 'fields', 'noise']) byId(id).addEventListener('change', recalculate);
@@ -730,7 +756,7 @@
       const help = runProgram('talvorin', ['--help'], '', {}, []);
       fieldsSupported = /--fields/.test(help.stdout);
       byId('analysis-note').hidden = fieldsSupported;
-      for (const id of ['fields', 'f-over-d', 'noise', 'elevation', 'sky-k', 'ground-k', 'receiver-k']) {
+      for (const id of ['fields', 'f-over-d', 'noise', 'elevation', 'sky-k', 'ground-k', 'receiver-k', ...unitIds]) {
         byId(id).disabled = !fieldsSupported;
       }
       const version = runProgram('talvorin', ['--version'], '', {}, []);

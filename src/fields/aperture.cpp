@@ -324,9 +324,13 @@ bool strut_fits(const dish_flaws& flaws, double dish_wl) {
 void aperture_analysis::phased_integrals(double from_deg, double to_deg, double z, std::complex<double>& with_tan,
                                          std::complex<double>& plain) const {
     with_tan = plain = 0.0;
+    // The program's own sine and cosine on every build: these sums take a
+    // new angle at every node of every row, and the C library's functions
+    // are a last bit off at some of them, which the CSV file's 17 digits
+    // would show against the builds that use the program's own.
     for_each_node(from_deg, to_deg, [&](const node& n) {
         const double angle = -2.0 * pi * z * n.cos_theta;
-        const std::complex<double> turn(elementary::cos(angle), elementary::sin(angle));
+        const std::complex<double> turn(portable::cos(angle), portable::sin(angle));
         with_tan += n.g * turn;
         plain += n.h * turn;
     });

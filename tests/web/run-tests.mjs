@@ -345,7 +345,8 @@ try {
       });
       fs.writeFileSync(path.join(phased, 'phased_' + plane + '.txt'), withPhase.join('\n'), 'latin1');
     }
-    const analysisIds = ['fields', 'noise', 'f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k'];
+    const unitIds = ['frequency', 'dish-m', 'feed-m', 'surface-rms', 'struts', 'strut-width', 'feed-position'];
+    const analysisIds = ['fields', 'noise', 'f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k', ...unitIds];
     const setAnalysis = async (given) => {
       for (const id of analysisIds) {
         if (id === 'fields' || id === 'noise') await page.setChecked('#' + id, Boolean(given[id]));
@@ -357,8 +358,13 @@ try {
       const out = [];
       if (given.fields) out.push('--fields');
       if (given.noise) out.push('--noise');
-      for (const id of ['f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k']) {
+      for (const id of ['f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k', 'frequency', 'dish-m', 'feed-m',
+                        'struts']) {
         if (given[id]) out.push('--' + id, given[id]);
+      }
+      // The page's lengths are millimetres where a frequency is given.
+      for (const id of ['surface-rms', 'strut-width', 'feed-position']) {
+        if (given[id]) out.push('--' + id + (given.frequency ? '-mm' : ''), given[id]);
       }
       return out;
     };
@@ -368,6 +374,12 @@ try {
       ['phased horn, the receive figures', 'phased', phased,
        { noise: true, 'f-over-d': '0.45', elevation: '30', 'sky-k': '15', 'ground-k': '280', 'receiver-k': '40' }],
       ['phased horn, both tables at the default temperatures', 'phased', phased, { fields: true, noise: true }],
+      ['phased horn in metres and millimetres', 'phased', phased,
+       { fields: true, 'f-over-d': '0.4', frequency: '1296', 'dish-m': '2.5', 'feed-m': '0.2', 'feed-position': '-20',
+         'surface-rms': '1.5', struts: '3', 'strut-width': '25' }],
+      ['phased horn with the dish\'s flaws in wavelengths', 'phased', phased,
+       { noise: true, 'f-over-d': '0.5', 'surface-rms': '0.03', struts: '4', 'strut-width': '0.2',
+         'feed-position': '0.1' }],
     ];
     for (const [label, name, folder, given] of analysisCases) {
       await test('the field analysis as the console prints and writes it: ' + label, async () => {
@@ -398,6 +410,14 @@ try {
         ['sky-k', { noise: true, 'sky-k': '-3' }],
         ['ground-k', { noise: true, 'ground-k': 'x' }],
         ['receiver-k', { noise: true, 'receiver-k': '1 2' }],
+        ['frequency', { fields: true, frequency: '0' }],
+        ['dish-m', { fields: true, 'dish-m': '3' }],
+        ['feed-m', { frequency: '1296', 'feed-m': '-0.1' }],
+        ['surface-rms', { 'surface-rms': '-1' }],
+        ['struts', { struts: '17', 'strut-width': '0.1' }],
+        ['struts', { struts: '3' }],
+        ['strut-width', { struts: '3', 'strut-width': '6' }],
+        ['feed-position', { 'feed-position': 'near' }],
       ];
       for (const [field, given] of bad) {
         const console = runNative(opt.talvorin, ['--quiet', '--dish', horn.dish, '--feed', horn.feed, ...asOptions(given),
@@ -471,7 +491,8 @@ try {
       .map((c) => c.id || c.outerHTML));
     assert.deepEqual(unlabelled, []);
     for (const id of ['e-file', 'h-file', 'sim-file', 'dish', 'feed', 'title', 'colour', 'fields', 'f-over-d', 'noise',
-                      'elevation', 'sky-k', 'ground-k', 'receiver-k', 'table', 'page', 'messages', 'add-feed',
+                      'elevation', 'sky-k', 'ground-k', 'receiver-k', 'frequency', 'dish-m', 'feed-m', 'surface-rms',
+                      'struts', 'strut-width', 'feed-position', 'table', 'page', 'messages', 'add-feed',
                       'comparison', 'download-eps', 'download-pdf', 'download-svg', 'download-csv', 'download-e',
                       'download-h']) {
       assert.equal(await page.locator('#' + id).count(), 1, 'one element of id ' + id);
