@@ -521,8 +521,9 @@ TEST(cli_units, metres_give_what_their_wavelengths_typed_in_full_give) {
                       csvs[1][i]);
             if (i == 0) continue;
             EXPECT_NEAR(std::stod(csvs[0][i][columns]), std::stod(csvs[0][i][1]) * 3000, 1e-9);
-            if (fields)
+            if (fields) {
                 EXPECT_NEAR(std::stod(csvs[0][i][columns + 1]), std::stod(csvs[0][i][13]) * lambda_1296_mm, 1e-9);
+            }
         }
     }
 }
