@@ -119,11 +119,12 @@ write(out / "run", "null_in_both_planes",
 # CSV named as the E-plane file, 32 page named as the H-plane file, 64 "--",
 # 128 the field analysis and the noise model.
 # Third byte: 1 --help, 2 --version, 4 page in a missing folder, 8 page
-# named as a folder, 16 an unknown option.
+# named as a folder, 16 an unknown option, 32 --frequency, 64 the dish's
+# flaws, 128 an offset dish.
 EPS, PDF, SVG, UPPER_PDF = 0, 1, 2, 3
 CSV, COLOUR_GIVEN, COLOUR, QUIET, OLD_PAGE, OLD_CSV = 4, 8, 16, 32, 64, 128
 TITLE, DISH, FEED, CSV_AS_PAGE, CSV_AS_E, PAGE_AS_H, END, FIELDS = 1, 2, 4, 8, 16, 32, 64, 128
-HELP, VERSION, MISSING_FOLDER, FOLDER, UNKNOWN, FREQUENCY, FLAWS = 1, 2, 4, 8, 16, 32, 64
+HELP, VERSION, MISSING_FOLDER, FOLDER, UNKNOWN, FREQUENCY, FLAWS, OFFSET = 1, 2, 4, 8, 16, 32, 64, 128
 ask_all = b"10\n1\nMy (dish)\ny\n"
 ask_page = b"My dish\nn\n"
 setups = [
@@ -157,6 +158,12 @@ setups = [
      FREQUENCY | FLAWS),
     ("flaws_pdf", ask_all, PDF | CSV, 0, [], FLAWS),
     ("metres_without_dish", ask_all, EPS, 0, [], FREQUENCY | FLAWS),
+    ("offset_csv", ask_page, PDF | CSV, DISH | FEED, [b"", b"10", b"1"], OFFSET),
+    ("offset_metres_quiet", ask_page, SVG | QUIET, DISH | FEED, [b"", b"0.8", b"0.03"], FREQUENCY | OFFSET),
+    ("offset_asked_dish", ask_all, EPS, 0, [], OFFSET),
+    ("offset_with_fields", ask_all, EPS, FIELDS, [], OFFSET),
+    ("offset_rim_across_axis", ask_page, EPS, DISH | FEED, [b"", b"15", b"1"], OFFSET),
+    ("offset_rim_impossible", ask_page, EPS, DISH | FEED, [b"", b"100", b"1"], OFFSET),
     ("dish_m_not_positive", ask_page, EPS, DISH, [b"", b"-3"], FREQUENCY),
 ]
 for name, dialogue, first, second, words, *third in setups:

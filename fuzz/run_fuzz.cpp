@@ -41,6 +41,12 @@
 //             millimetres: --surface-rms-mm 4 --struts 3 --strut-width-mm 20
 //             --feed-position-mm -10; the second table must then have all
 //             its rows, without "inf" or "nan"
+//   bit 7     an offset dish: --offset-rim 6.01,10.81 --feed-tilt 40
+//             --e-plane-across --offset-csv o.csv, or with bit 5
+//             --offset-rim-mm 700,1900 --offset-csv o.csv; the offset block
+//             must then have its 11 or 12 rows and o.csv its 21, without
+//             "inf" or "nan" (with the field analysis or the flaws, a usage
+//             error)
 //
 // A run that ends with status 0 must have printed a complete table (and,
 // unless quiet, the closing line of its format) and written a complete page
@@ -104,6 +110,7 @@ struct run_setup {
     bool unknown_option = false;
     bool frequency = false;  // --frequency, the diameters in metres
     bool flaws = false;      // the dish's flaws and the feed's position
+    bool offset = false;     // an offset dish and its CSV file
 };
 
 run_setup read_setup(std::string_view part) {
@@ -145,6 +152,7 @@ run_setup read_setup(std::string_view part) {
     s.unknown_option = (third & 16u) != 0;
     s.frequency = (third & 32u) != 0;
     s.flaws = (third & 64u) != 0;
+    s.offset = (third & 128u) != 0;
     return s;
 }
 
@@ -199,12 +207,28 @@ void check_field_tables(const std::string& out, std::size_t after, bool with_noi
     }
 }
 
+// The offset block: its rows (11, or 12 with the user's tilt) without inf
+// or nan, then its best line.
+void check_offset_block(const std::string& out, std::size_t after, bool own_tilt) {
+    const std::size_t at = out.find("   Feed  ---", after);
+    if (at == std::string::npos) violation("status 0 without the offset block");
+    const std::vector<std::string> rows = lines_of(out.substr(at));
+    const std::size_t count = own_tilt ? 12 : 11;
+    if (rows.size() < count + 5) violation("offset block with too few rows");
+    for (std::size_t k = 3; k < count + 3; ++k)
+        if (rows[k].empty() || has_non_number(rows[k])) violation("offset row empty or with inf or nan: " + rows[k]);
+    if (!rows[count + 3].empty()) violation("offset block with too many rows");
+}
+
 void check_console(const std::string& out, const run_setup& setup) {
     const std::size_t table = out.find(table_heading);
     if (table == std::string::npos) violation("status 0 without the table heading");
     const std::string rest = check_table_rows(out.substr(table + table_heading.size()));
-    const bool fields = setup.fields || setup.flaws;
-    if (fields) check_field_tables(out, table + table_heading.size(), setup.fields);
+    const bool fields = setup.fields || setup.flaws || setup.offset;
+    if (setup.offset)
+        check_offset_block(out, table + table_heading.size(), !setup.frequency);
+    else if (fields)
+        check_field_tables(out, table + table_heading.size(), setup.fields);
     if (setup.quiet) {
         // The table alone, from the two empty lines before its heading to
         // its last row.
@@ -308,6 +332,14 @@ void check_svg(const std::string& svg) {
     if (has_non_number(numbers)) violation("SVG page with inf or nan: " + around_non_number(numbers));
 }
 
+void check_offset_csv(const std::string& csv) {
+    const std::vector<std::string> lines = lines_of(csv);
+    if (lines.size() != 22) violation("offset CSV file without its header and 21 rows");
+    if (lines[0].rfind("tilt_deg,", 0) != 0) violation("offset CSV file without its header");
+    for (std::size_t k = 1; k < lines.size(); ++k)
+        if (has_non_number(lines[k])) violation("offset CSV row with inf or nan: " + lines[k]);
+}
+
 void check_csv(const std::string& csv) {
     const std::vector<std::string> lines = lines_of(csv);
     if (lines.size() != 72) violation("CSV file without its header and 71 rows");
@@ -374,6 +406,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         args.insert(args.end(),
                     {"--surface-rms", "0.02", "--struts", "4", "--strut-width", "0.1", "--feed-position", "0.05"});
     if (setup.fields) args.insert(args.end(), {"--fields", "--noise", "--f-over-d", "0.4", "--elevation", "30"});
+    const std::string offset_csv_name = scratch().file("o.csv");
+    if (setup.offset && setup.frequency)
+        args.insert(args.end(), {"--offset-rim-mm", "700,1900", "--offset-csv", offset_csv_name});
+    else if (setup.offset)
+        args.insert(args.end(), {"--offset-rim", "6.01,10.81", "--feed-tilt", "40", "--e-plane-across", "--offset-csv",
+                                 offset_csv_name});
     if (setup.end_of_options) args.push_back("--");
     for (const std::string* name : {&e_name, &h_name, &out_name}) args.push_back(*name);
     std::vector<char*> argv;
@@ -422,6 +460,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (setup.csv) {
             check_csv(read_file(csv_name));
             before["c.csv"] = "";
+        }
+        if (setup.offset) {
+            check_offset_csv(read_file(offset_csv_name));
+            before["o.csv"] = "";
         }
     } else if (status != 1 && status != 2) {
         violation("exit status neither 0, 1 nor 2");

@@ -260,7 +260,9 @@ TEST(offset_analysis, quadrature_has_converged) {
                     EXPECT_NEAR(a.phase_centre_wl, b.phase_centre_wl, 0.1 * phase_centre_tolerance_wl);
                     EXPECT_NEAR(a.gain_dbi, b.gain_dbi, 0.1 * gain_tolerance_db);
                     EXPECT_EQ(a.has_cross_polar, b.has_cross_polar);
-                    if (a.has_cross_polar) EXPECT_NEAR(a.cross_polar_db, b.cross_polar_db, 0.01);
+                    if (a.has_cross_polar) {
+                        EXPECT_NEAR(a.cross_polar_db, b.cross_polar_db, 0.01);
+                    }
                     EXPECT_NEAR(a.squint_deg, b.squint_deg, 0.0005);
                 }
             }
