@@ -12,6 +12,7 @@
   const workDir = '/run';
   const outPage = 'out/page';
   const outCsv = 'out/results.csv';
+  const outOffsetCsv = 'out/offset.csv';
 
   const byId = (id) => document.getElementById(id);
   const encoder = new TextEncoder();
@@ -22,6 +23,9 @@
   // The controls of the units, the dish's flaws and the feed's position,
   // shared by every feed.
   const unitIds = ['frequency', 'dish-m', 'feed-m', 'surface-rms', 'struts', 'strut-width', 'feed-position'];
+  // The offset dish's text controls, and its two boxes.
+  const offsetIds = ['focal-length', 'clearance', 'rim-near', 'rim-far', 'feed-tilt'];
+  const offsetBoxes = ['offset', 'e-plane-across'];
   let pending = 0;            // the debounce timer
   let busy = 0;               // files being read and recalculations waiting
   // Scripts (and the tests) can wait for body[data-busy="0"].
@@ -301,6 +305,18 @@
                                   ['feed-position', '--feed-position' + unit]]) {
         if (byId(id).value.trim() !== '') args.push(option + '=' + byId(id).value.trim());
       }
+      // The offset dish: from the rim distances when either is given, else
+      // from its parent paraboloid; an empty value is the option's to refuse.
+      if (byId('offset').checked) {
+        const value = (id) => byId(id).value.trim();
+        if (value('rim-near') !== '' || value('rim-far') !== '') {
+          args.push('--offset-rim' + unit + '=' + value('rim-near') + ',' + value('rim-far'));
+        } else {
+          args.push('--offset' + unit + '=' + value('focal-length') + ',' + value('clearance'));
+        }
+        if (value('feed-tilt') !== '') args.push('--feed-tilt=' + value('feed-tilt'));
+        if (byId('e-plane-across').checked) args.push('--e-plane-across');
+      }
     }
     return { args, input: typed.map((w) => w + '\n').join('') };
   }
@@ -312,6 +328,8 @@
     return { e: 'E/' + patterns.e.name, h: 'H/' + patterns.h.name };
   }
 
+  const offsetAsked = () => fieldsSupported && byId('offset').checked;
+
   // Runs talvorin on a feed's answers, writing its page in format (svg,
   // eps or pdf) and, with csv, the CSV file.
   function runTalvorin(feed, patterns, format, csv) {
@@ -319,10 +337,11 @@
     const names = runNames(patterns);
     const args = answers.args.slice();
     if (csv) args.push('--csv', outCsv);
+    if (csv && offsetAsked()) args.push('--offset-csv', outOffsetCsv);
     args.push('--', names.e, names.h, outPage + '.' + format);
     const run = runProgram('talvorin', args, answers.input,
                            { [names.e]: patterns.e.bytes, [names.h]: patterns.h.bytes },
-                           [outPage + '.' + format, outCsv]);
+                           [outPage + '.' + format, outCsv, outOffsetCsv]);
     run.names = names;
     return run;
   }
@@ -348,7 +367,8 @@
                      ['feed-position', /'--feed-position/], ['frequency', /'--frequency'/],
                      ['f-over-d', /f-over-d|f\/D/], ['elevation', /elevation/i], ['sky-k', /sky/i],
                      ['ground-k', /ground/i], ['receiver-k', /receiver/i], ['fields', /'--fields'/],
-                     ['noise', /'--noise'/]];
+                     ['noise', /'--noise'/], ['rim-near', /'--offset-rim/], ['focal-length', /'--offset(-mm)?'/],
+                     ['feed-tilt', /'--feed-tilt'/], ['offset', /'--e-plane-across'|'--offset-csv'/]];
     for (const [id, pattern] of options) if (pattern.test(line)) return id;
     return null;
   }
@@ -404,7 +424,7 @@
       // The dish's answers are shared by every feed; the files, the title
       // and a feed's own diameter are its own.
       const shared = ['dish', 'feed', 'colour', 'fields', 'f-over-d', 'noise', 'elevation', 'sky-k', 'ground-k',
-                      'receiver-k', ...unitIds];
+                      'receiver-k', ...unitIds, ...offsetIds, ...offsetBoxes];
       const role = m.target === 'own-feed' ? 'feed' : m.target;
       const own = role !== null && (m.target === 'own-feed' || !shared.includes(role));
       const control = role === null ? null : own ? feed.element(role) : byId(role);
@@ -666,7 +686,13 @@
     const feed1 = feeds[0];
     const stem = feed1.sim ? stemOf(feed1.sim.name) : feed1.e ? stemOf(feed1.e.name) : 'talvorin';
     if (first && first.status === 0) {
-      byId('table').textContent = first.stdout;
+      // With an offset dish its block, from its geometry lines on, is shown
+      // on its own; the two together are the console's bytes.
+      const block = offsetAsked() ? first.stdout.indexOf('\n Offset dish:') : -1;
+      byId('table').textContent = block < 0 ? first.stdout : first.stdout.slice(0, block + 1);
+      byId('offset-table').textContent = block < 0 ? '' : first.stdout.slice(block + 1);
+      offer(byId('download-offset-csv'),
+            first.written[outOffsetCsv] ? fixed(first.written[outOffsetCsv], stem + '-offset.csv', types.csv) : null);
       const svgBytes = first.written[outPage + '.svg'];
       showSvg('page', decoder.decode(svgBytes), 'The page: ' + (byId('title').value || stem));
       offer(byId('download-svg'), fixed(svgBytes, stem + '.svg', types.svg));
@@ -683,8 +709,11 @@
       setState('Recalculated in ' + (performance.now() - started).toFixed(1) + ' ms.');
     } else {
       byId('table').textContent = '';
+      byId('offset-table').textContent = '';
       clearSvg('page', 'The page: no page yet');
-      for (const id of ['download-svg', 'download-csv', 'download-eps', 'download-pdf']) offer(byId(id), null);
+      for (const id of ['download-svg', 'download-csv', 'download-eps', 'download-pdf', 'download-offset-csv']) {
+        offer(byId(id), null);
+      }
       setState(first ? 'No table: see the messages.' :
         'Choose the E-plane and H-plane pattern files, or a simulator output file.');
     }
@@ -740,10 +769,11 @@
   function start() {
     setBusy(1); // until the program is ready
     feeds.push(makeFeed(byId('feed-set-1'), 1));
-    for (const id of ['dish', 'feed', 'f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k', ...unitIds]) {
+    for (const id of ['dish', 'feed', 'f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k', ...unitIds,
+                      ...offsetIds]) {
       byId(id).addEventListener('input', schedule);
     }
-    for (const id of ['colour', 'fields', 'noise']) byId(id).addEventListener('change', recalculate);
+    for (const id of ['colour', 'fields', 'noise', ...offsetBoxes]) byId(id).addEventListener('change', recalculate);
     byId('add-feed').addEventListener('click', addFeed);
     byId('answers').addEventListener('submit', (event) => event.preventDefault());
 
@@ -756,7 +786,8 @@
       const help = runProgram('talvorin', ['--help'], '', {}, []);
       fieldsSupported = /--fields/.test(help.stdout);
       byId('analysis-note').hidden = fieldsSupported;
-      for (const id of ['fields', 'f-over-d', 'noise', 'elevation', 'sky-k', 'ground-k', 'receiver-k', ...unitIds]) {
+      for (const id of ['fields', 'f-over-d', 'noise', 'elevation', 'sky-k', 'ground-k', 'receiver-k', ...unitIds,
+                        ...offsetIds, ...offsetBoxes]) {
         byId(id).disabled = !fieldsSupported;
       }
       const version = runProgram('talvorin', ['--version'], '', {}, []);
