@@ -397,6 +397,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "20",
                    "option '--offset-rim': every paraboloid with these rim distances reaches across its axis (F 8, "
                    "H -5 and F 2.84698, H -8.22064); give --offset F,H."},
+        // A dish the focus sees as a point, or from straight behind.
+        usage_case{{"--offset", "1e9,5"},
+                   "10",
+                   "option '--offset' gives a dish that the focus sees as a point or from behind (its rim at "
+                   "2.86479e-07 and 8.59437e-07 degrees from the parent axis); check its numbers."},
+        usage_case{{"--offset", "1e-9,5"},
+                   "10",
+                   "option '--offset' gives a dish that the focus sees as a point or from behind (its rim at 180 "
+                   "and 180 degrees from the parent axis); check its numbers."},
+        usage_case{{"--offset", "5,-1e9"},
+                   "10",
+                   "option '--offset' gives a dish that the focus sees as a point or from behind (its rim at -180 "
+                   "and -180 degrees from the parent axis); check its numbers."},
         // 4 R1 R2 < D^2.
         usage_case{{"--offset-rim", "1,5"},
                    "20",

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "base/messages.h"
@@ -273,17 +274,35 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
     return "";
 }
 
+namespace {
+
+// The rim must be seen from the focus as a cone, neither shrunk to a line
+// (a half-angle that shows as 0.00 degrees) nor reaching straight behind
+// the focus (a rim angle that shows as 180.00), where the rays to the dish
+// have no length left to compute.
+std::string checked_geometry(const offset_request& request, const offset_geometry& g) {
+    constexpr double least_half_angle_deg = 0.005;
+    constexpr double most_rim_angle_deg = 179.995;
+    if (g.half_angle_deg >= least_half_angle_deg && std::fabs(g.near_rim_deg) < most_rim_angle_deg &&
+        std::fabs(g.far_rim_deg) < most_rim_angle_deg)
+        return "";
+    return usage_error(messages::offset_degenerate, request.option,
+                       general_text(g.near_rim_deg) + " and " + general_text(g.far_rim_deg));
+}
+
+}  // namespace
+
 std::string resolve_offset(const offset_request& request, double dish_wl, offset_geometry& g) {
     if (!(dish_wl > 0.0)) return usage_error(messages::offset_needs_dish, request.option, general_text(dish_wl));
     if (request.given == offset_request::dish_given::parent) {
         g = make_offset_geometry(dish_wl, request.first, request.second);
-        return "";
+        return checked_geometry(request, g);
     }
     const rim_solution s = solve_rim_distances(dish_wl, request.first, request.second);
     switch (s.result) {
     case rim_solution::outcome::one:
         g = make_offset_geometry(dish_wl, s.dish.focal_wl, s.dish.clearance_wl);
-        return "";
+        return checked_geometry(request, g);
     case rim_solution::outcome::none_offset:
         return usage_error(messages::rim_across_axis, request.option, parents_text(s.candidates));
     case rim_solution::outcome::impossible:

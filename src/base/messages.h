@@ -46,6 +46,9 @@ inline constexpr const char option_excludes[] = "option '{}' cannot be given wit
 inline constexpr const char offset_needs_dish[] = "option '{}' needs a dish diameter above 0, not {} wavelengths.";
 inline constexpr const char rim_across_axis[] =
     "option '{}': every paraboloid with these rim distances reaches across its axis ({}); give --offset F,H.";
+inline constexpr const char offset_degenerate[] =
+    "option '{}' gives a dish that the focus sees as a point or from behind (its rim at {} degrees from the "
+    "parent axis); check its numbers.";
 inline constexpr const char rim_impossible[] =
     "option '{}': no paraboloid has a rim {} wavelengths wide at these distances; give --offset F,H.";
 
@@ -162,6 +165,7 @@ inline constexpr const char* const all_texts[] = {
     offset_needs_dish,
     rim_across_axis,
     rim_impossible,
+    offset_degenerate,
     files_specified,
     stdin_unreadable,
     no_dish_diameter,
