@@ -6,10 +6,13 @@
 // power in the cone of the rim.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/run.h"
@@ -255,11 +258,13 @@ TEST(cli_offset, csv_file_of_every_whole_degree_of_tilt) {
         const std::vector<std::string> cells = cells_of(lines[static_cast<std::size_t>(k + 11)]);
         ASSERT_EQ(cells.size(), 10u);
         EXPECT_EQ(cells[0], std::to_string(centre + k));
-        EXPECT_NEAR(std::stod(cells[1]), spill, 1e-6);
+        // Six decimals, each figure to half a unit of the last.
+        for (std::size_t c : {1, 2, 3, 4, 5, 7}) EXPECT_EQ(cells[c].size() - cells[c].find('.'), 7u) << cells[c];
+        EXPECT_NEAR(std::stod(cells[1]), spill, 5e-7 + 1e-9);
         EXPECT_NEAR(std::stod(cells[5]),
-                    std::stod(cells[1]) * std::stod(cells[2]) * std::stod(cells[3]) * std::stod(cells[4]) / 1e6, 1e-9);
+                    std::stod(cells[1]) * std::stod(cells[2]) * std::stod(cells[3]) * std::stod(cells[4]) / 1e6, 4e-6);
         EXPECT_EQ(cells[6], "");  // no phase centre
-        EXPECT_NEAR(std::stod(cells[7]), 10 * std::log10(std::pow(pi * 20, 2) * std::stod(cells[5]) / 100), 1e-9);
+        EXPECT_NEAR(std::stod(cells[7]), 10 * std::log10(std::pow(pi * 20, 2) * std::stod(cells[5]) / 100), 1e-6);
         EXPECT_EQ(cells[9], "");  // no squint
     }
     for (const auto& row : offset_rows(r.out)) EXPECT_EQ(row[1], fixed(spill, 2) + "%");

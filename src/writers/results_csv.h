@@ -34,8 +34,9 @@ std::string field_csv_header(const field_report& report);
 std::string field_csv_cells(const field_report& report, int half_angle_deg);
 
 // The offset dish's CSV file: offset_csv_header, then one row per whole
-// degree of tilt of report.csv_rows, the shares in percent, each number in
-// the shortest round-trip form; a cell is empty where the table shows "-".
+// degree of tilt of report.csv_rows: the tilt in the shortest round-trip
+// form, the shares in percent and the other figures with six decimals; a
+// cell is empty where the table shows "-".
 extern const char offset_csv_header[];
 void write_offset_csv(const offset_report& report, std::ostream& out);
 // With the frequency, the columns in millimetres that end every row: the
