@@ -517,8 +517,9 @@ TEST(cli_units, metres_give_what_their_wavelengths_typed_in_full_give) {
         EXPECT_EQ(csvs[0][0].size(), columns + (fields ? 2 : 1));
         EXPECT_EQ(csvs[0][0].back(), fields ? "phase_centre_mm" : "focal_length_mm");
         for (std::size_t i = 0; i < csvs[0].size(); ++i) {
-            EXPECT_EQ(std::vector<std::string>(csvs[0][i].begin(), csvs[0][i].begin() + static_cast<long>(columns)),
-                      csvs[1][i]);
+            EXPECT_EQ(
+                std::vector<std::string>(csvs[0][i].begin(), csvs[0][i].begin() + static_cast<std::ptrdiff_t>(columns)),
+                csvs[1][i]);
             if (i == 0) continue;
             EXPECT_NEAR(std::stod(csvs[0][i][columns]), std::stod(csvs[0][i][1]) * 3000, 1e-9);
             if (fields) {

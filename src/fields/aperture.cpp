@@ -311,10 +311,11 @@ field_efficiencies aperture_analysis::at(double half_angle_deg, double dish_wl, 
 }
 
 double surface_efficiency(double rms_wl) {
-    // exp(-x^2) as a power of ten, which gives the same bits everywhere.
+    // exp(-x^2) as a power of ten, by the program's own function, which
+    // gives the same bits on every build.
     constexpr double log10_e = 0.43429448190325182765;
     const double x = 4.0 * pi * rms_wl;
-    return elementary::pow10(-x * x * log10_e);
+    return portable::exp10(-x * x * log10_e);
 }
 
 bool strut_fits(const dish_flaws& flaws, double dish_wl) {
@@ -323,17 +324,31 @@ bool strut_fits(const dish_flaws& flaws, double dish_wl) {
 
 void aperture_analysis::phased_integrals(double from_deg, double to_deg, double z, std::complex<double>& with_tan,
                                          std::complex<double>& plain) const {
-    with_tan = plain = 0.0;
-    // The program's own sine and cosine on every build: these sums take a
-    // new angle at every node of every row, and the C library's functions
-    // are a last bit off at some of them, which the CSV file's 17 digits
-    // would show against the builds that use the program's own.
-    for_each_node(from_deg, to_deg, [&](const node& n) {
-        const double angle = -2.0 * pi * z * n.cos_theta;
-        const std::complex<double> turn(portable::cos(angle), portable::sin(angle));
-        with_tan += n.g * turn;
-        plain += n.h * turn;
-    });
+    // From 0 to each end over the nodes that sums_to takes there, so that no
+    // node is made at an angle of its own; and the program's own sine and
+    // cosine on every build. The C library's functions are a last bit off
+    // at some angles, which the CSV file's 17 digits would show against the
+    // builds that use the program's own.
+    const auto from_zero = [&](double theta_deg, std::complex<double>& a, std::complex<double>& b) {
+        a = b = 0.0;
+        // The products written out, as every standard library forms them.
+        double a_re = 0.0, a_im = 0.0, b_re = 0.0, b_im = 0.0;
+        for_each_node(0.0, theta_deg, [&](const node& n) {
+            const double angle = -2.0 * pi * z * n.cos_theta;
+            const double c = portable::cos(angle), s = portable::sin(angle);
+            a_re += n.g.real() * c - n.g.imag() * s;
+            a_im += n.g.real() * s + n.g.imag() * c;
+            b_re += n.h.real() * c - n.h.imag() * s;
+            b_im += n.h.real() * s + n.h.imag() * c;
+        });
+        a = {a_re, a_im};
+        b = {b_re, b_im};
+    };
+    std::complex<double> inner_with_tan, inner_plain;
+    from_zero(to_deg, with_tan, plain);
+    from_zero(from_deg, inner_with_tan, inner_plain);
+    with_tan -= inner_with_tan;
+    plain -= inner_plain;
 }
 
 double aperture_analysis::strut_factor(const field_efficiencies& r, double dish_wl, const dish_flaws& flaws,
@@ -343,9 +358,14 @@ double aperture_analysis::strut_factor(const field_efficiencies& r, double dish_
     phased_integrals(r.blocked_angle_deg, r.half_angle_deg, z, open, plain);
     if (!(std::norm(open) > 0.0)) return 0.0;
     const double focal_wl = dish_wl * r.f_over_d;
-    const std::complex<double> share = (flaws.struts * flaws.strut_width_wl / (4.0 * pi * focal_wl)) * plain / open;
-    if (!(share.real() < 1.0)) return 0.0;
-    return std::norm(1.0 - share);
+    const double k = flaws.struts * flaws.strut_width_wl / (4.0 * pi * focal_wl);
+    // S = k plain; Re S/(F - B) and |F - B - S|^2 / |F - B|^2 without a
+    // complex division, whose rounding differs between standard libraries.
+    const double s_re = k * plain.real(), s_im = k * plain.imag();
+    const double open_power = open.real() * open.real() + open.imag() * open.imag();
+    if (!((s_re * open.real() + s_im * open.imag()) / open_power < 1.0)) return 0.0;
+    const double left_re = open.real() - s_re, left_im = open.imag() - s_im;
+    return (left_re * left_re + left_im * left_im) / open_power;
 }
 
 void aperture_analysis::add_flaws(field_efficiencies& r, double dish_wl, const dish_flaws& flaws) const {
