@@ -220,6 +220,10 @@ TEST(offset_analysis, squints_a_circular_feed_to_the_side_of_its_hand) {
             ASSERT_TRUE(f.has_squint);
             EXPECT_NEAR(std::fabs(f.squint_deg), expected_deg, 0.03 * expected_deg);
             squint[hand > 0] = f.squint_deg;
+            // A circular feed turned by 90 degrees is the same feed.
+            const offset_figures turned = offset_analysis(model, g, {true, hand}).at(g.bisector_deg);
+            EXPECT_NEAR(turned.aperture, f.aperture, 1e-12);
+            EXPECT_NEAR(turned.squint_deg, f.squint_deg, 1e-9);
         }
         EXPECT_LT(squint[0] * squint[1], 0.0);
     }
