@@ -435,4 +435,50 @@ TEST(cli_offset, rim_distances_refused_after_the_typed_diameter) {
     EXPECT_EQ(folder_entries(files.dir.path()), (std::set<std::string>{"e.txt", "h.txt"}));
 }
 
+// The README's offset example, run as it stands: every line it shows of the
+// block is a line of the run's standard output.
+TEST(cli_offset, readme_example_shows_the_run) {
+    const std::string readme = read_file(source_path("README.md"));
+    const std::size_t section = readme.find("### An offset dish");
+    ASSERT_NE(section, std::string::npos);
+    const std::size_t command = readme.find("    talvorin --frequency 10000", section);
+    ASSERT_NE(command, std::string::npos);
+    const std::size_t command_end = readme.find("offset.eps\n", command);
+    ASSERT_NE(command_end, std::string::npos);
+    // The command's words, its line breaks and quotes as a shell reads them.
+    std::string text = readme.substr(command + 4, command_end + 10 - command - 4);
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+        } else if (c == '\'') {
+            quoted = !quoted;
+        } else if (!quoted && (c == ' ' || c == '\n')) {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    ASSERT_EQ(words.front(), "talvorin");
+    words.erase(words.begin());
+    temp_dir dir;
+    for (std::string& w : words)
+        if (w.rfind("examples/", 0) == 0) w = source_path(w);
+    const run_result r = run_talvorin(words, "", dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t shown = readme.find("     Offset dish:", command_end);
+    const std::size_t shown_end = readme.find("\n\n", readme.find("     Best aperture efficiency:", shown));
+    ASSERT_NE(shown, std::string::npos);
+    for (const std::string& line : lines_of(readme.substr(shown, shown_end - shown))) {
+        if (line.empty() || line.find("...") != std::string::npos) continue;
+        EXPECT_NE(r.out.find("\n" + line.substr(4) + "\n"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(file_exists(dir.file("offset.csv")));
+}
+
 }  // namespace
