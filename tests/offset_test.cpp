@@ -229,6 +229,75 @@ TEST(offset_analysis, squints_a_circular_feed_to_the_side_of_its_hand) {
     }
 }
 
+// J1 by its power series, enough for the arguments of these tests (to 30).
+double bessel_j1(double x) {
+    double term = 0.5 * x, sum = 0.0;
+    for (int k = 0; k < 80; ++k) {
+        sum += term;
+        term *= -0.25 * x * x / ((k + 1.0) * (k + 2.0));
+    }
+    return sum;
+}
+
+// A feed whose field grows as sec^2(theta/2) up to the rim and stops there
+// lights the symmetric dish uniformly: its beam is the Airy pattern
+// (2 J1(x) / x)^2, x = pi D sin(psi), in both planes, with no cross-polar
+// field.
+TEST(offset_analysis, beam_of_a_uniformly_lit_dish_is_airy) {
+    const double half_angle = 60;
+    const auto uniform = [half_angle](double theta) {
+        return std::complex<double>(theta < half_angle * rad ? 1.0 / std::pow(std::cos(theta / 2), 2) : 0.0);
+    };
+    const feed_model model = model_of({"uniform", uniform, uniform, half_angle, false});
+    const offset_geometry g = symmetric_dish(half_angle);
+    std::vector<double> psi;
+    for (double k = -6; k <= 6; k += 0.25) psi.push_back(std::asin(k / g.dish_wl));
+    const std::vector<offset_beam_powers> beam = offset_analysis(model, g, {}).beam(0.0, psi);
+    for (std::size_t k = 0; k < psi.size(); ++k) {
+        SCOPED_TRACE(psi[k]);
+        const double x = pi * g.dish_wl * std::sin(psi[k]);
+        const double airy = x == 0.0 ? 1.0 : std::pow(2 * bessel_j1(x) / x, 2);
+        const double obliquity = std::pow(0.5 * (1 + std::cos(psi[k])), 2);
+        EXPECT_NEAR(beam[k].in_plane, airy * obliquity, 1e-4);
+        EXPECT_NEAR(beam[k].across, airy * obliquity, 1e-4);
+        EXPECT_LT(beam[k].cross, 1e-20);
+    }
+}
+
+// The direct sums of the beam agree with the series the figures take the
+// cross-polar peak and the squint from.
+TEST(offset_analysis, beam_agrees_with_the_peaks_of_the_figures) {
+    const feed_model model = model_of(balanced);
+    const offset_geometry& g = typical;
+    // Every 0.005/D radians to 3/D, every 0.001/D near the axis.
+    std::vector<double> psi;
+    for (int k = -600; k <= 600; ++k) psi.push_back(k * 5e-3 / g.dish_wl);
+    std::vector<double> near_axis;
+    for (int k = -300; k <= 300; ++k) near_axis.push_back(k * 1e-3 / g.dish_wl);
+    for (int hand : {0, 1, -1}) {
+        SCOPED_TRACE(hand);
+        const offset_analysis analysis(model, g, {false, hand});
+        const offset_figures f = analysis.at(g.bisector_deg);
+        const std::vector<offset_beam_powers> beam = analysis.beam(g.bisector_deg, psi);
+        const std::vector<offset_beam_powers> centre = analysis.beam(g.bisector_deg, near_axis);
+        std::size_t co = 0, cross = 0;
+        for (std::size_t k = 0; k < centre.size(); ++k)
+            if (centre[k].across > centre[co].across) co = k;
+        for (std::size_t k = 0; k < beam.size(); ++k)
+            if (beam[k].cross > beam[cross].cross) cross = k;
+        if (hand == 0) {
+            EXPECT_NEAR(centre[co].across, 1.0, 1e-12);  // the co-polar peak on the axis
+            ASSERT_TRUE(f.has_cross_polar);
+            EXPECT_NEAR(10 * std::log10(beam[cross].cross / centre[co].across), f.cross_polar_db, 0.005);
+        } else {
+            ASSERT_TRUE(f.has_squint);
+            EXPECT_NEAR(near_axis[co] / rad, f.squint_deg, 0.001 / g.dish_wl / rad);
+        }
+        // The plane of symmetry's beam: on the axis, the co-polar power itself.
+        EXPECT_NEAR(centre[300].in_plane, centre[300].across, 1e-12);
+    }
+}
+
 // The figures with far finer quadratures change by a tenth of what is
 // printed or less: for a feed tilted away from the bisector (whose field's
 // pieces then cross the cone's) and one on it, for files every 5 degrees

@@ -219,12 +219,14 @@ offset_analysis::offset_analysis(const feed_model& model, const offset_geometry&
             pt.r = 2.0 * focal / (1.0 + pt.d[2]);
             pt.n = unit(sum(pt.d, vec{0.0, 0.0, 1.0}));
             pt.y = pt.r * pt.d[1] / half_dish;
+            pt.x = pt.r * pt.d[0] - (geometry_.clearance_wl + half_dish);
             points_.push_back(pt);
         }
     }
 }
 
-offset_figures offset_analysis::at(double tilt_deg) const {
+offset_figures offset_analysis::focused_terms(double tilt_deg, std::vector<std::complex<double>>& co_terms_at,
+                                              std::vector<std::complex<double>>& cross_terms_at) const {
     offset_figures f;
     f.tilt_deg = tilt_deg;
     const double t = tilt_deg * radian_per_degree;
@@ -249,7 +251,8 @@ offset_figures offset_analysis::at(double tilt_deg) const {
     const std::complex<double> j(0.0, 1.0);
 
     const std::size_t count = points_.size();
-    std::vector<std::complex<double>> co_terms_at(count), cross_terms_at(count);
+    co_terms_at.assign(count, 0.0);
+    cross_terms_at.assign(count, 0.0);
     std::vector<double> cosines(count);
     double dish_power = 0.0, co_power = 0.0, cross_power = 0.0, co_amplitude = 0.0;
     double cos_lo = 1.0, cos_hi = -1.0;
@@ -356,6 +359,13 @@ offset_figures offset_analysis::at(double tilt_deg) const {
     f.aperture = f.spillover * f.polarisation * f.taper * f.phase;
     const double lit = pi * geometry_.dish_wl;
     f.gain_dbi = f.aperture > 0.0 ? 10.0 * elementary::log10(lit * lit * f.aperture) : -HUGE_VAL;
+    return f;
+}
+
+offset_figures offset_analysis::at(double tilt_deg) const {
+    std::vector<std::complex<double>> co_terms_at, cross_terms_at;
+    offset_figures f = focused_terms(tilt_deg, co_terms_at, cross_terms_at);
+    const std::size_t count = points_.size();
 
     // The far field in the plane across the plane of symmetry, at psi off
     // the aperture's axis toward +y: (1 + cos psi)/2 int E exp(j pi D y sin psi) dA,
@@ -396,4 +406,31 @@ offset_figures offset_analysis::at(double tilt_deg) const {
         f.squint_deg = degrees(co_at);
     }
     return f;
+}
+
+std::vector<offset_beam_powers> offset_analysis::beam(double tilt_deg, const std::vector<double>& psi_rad) const {
+    std::vector<std::complex<double>> co_terms_at, cross_terms_at;
+    focused_terms(tilt_deg, co_terms_at, cross_terms_at);
+    std::complex<double> axis = 0.0;
+    for (const std::complex<double>& term : co_terms_at) axis += term;
+    const double axis_power = std::norm(axis);
+    std::vector<offset_beam_powers> powers(psi_rad.size());
+    if (!(axis_power > 0.0)) return powers;
+    const double half_dish = 0.5 * geometry_.dish_wl;
+    for (std::size_t k = 0; k < psi_rad.size(); ++k) {
+        const double u = elementary::sin(psi_rad[k]);
+        const double obliquity = 0.5 * (1.0 + elementary::cos(psi_rad[k]));
+        std::complex<double> in_plane = 0.0, across = 0.0, cross = 0.0;
+        for (std::size_t i = 0; i < points_.size(); ++i) {
+            const double x_phase = 2.0 * pi * points_[i].x * u;
+            const double y_phase = 2.0 * pi * points_[i].y * half_dish * u;
+            in_plane += co_terms_at[i] * std::complex<double>(elementary::cos(x_phase), elementary::sin(x_phase));
+            const std::complex<double> turn(elementary::cos(y_phase), elementary::sin(y_phase));
+            across += co_terms_at[i] * turn;
+            cross += cross_terms_at[i] * turn;
+        }
+        const double scale = obliquity * obliquity / axis_power;
+        powers[k] = {std::norm(in_plane) * scale, std::norm(across) * scale, std::norm(cross) * scale};
+    }
+    return powers;
 }

@@ -95,6 +95,14 @@ struct offset_figures {
     double squint_deg = 0.0;        // signed, toward +y
 };
 
+// The dish's far field at one angle off the aperture's axis, relative to
+// the co-polar power on the axis.
+struct offset_beam_powers {
+    double in_plane = 0.0;  // co-polar, in the plane of symmetry
+    double across = 0.0;    // co-polar, across it
+    double cross = 0.0;     // cross-polar, across it
+};
+
 // The quadrature over the dish, in cone coordinates about the bisector:
 // alpha from 0 to theta* in pieces of at most alpha_piece_deg (ending also
 // at every angle of the files), each with the
@@ -130,6 +138,14 @@ public:
 
     offset_figures at(double tilt_deg) const;
 
+    // The dish's far field with the feed at tilt_deg and at its phase centre,
+    // at each psi radians off the aperture's axis: the co-polar power in the
+    // plane of symmetry (toward the far rim for psi > 0) and across it, and
+    // the cross-polar power across it (toward +y), each with the factor
+    // ((1 + cos psi)/2)^2 and relative to the co-polar power on the axis;
+    // all 0 when there is none. Direct sums over the dish's points.
+    std::vector<offset_beam_powers> beam(double tilt_deg, const std::vector<double>& psi_rad) const;
+
     // Number of terms of the series in z and in sin(psi): the co-polar
     // series is used within 1/D of the axis (pi D |y sin psi| <= pi, with
     // |y| <= 1 in units of D/2), the cross-polar one within 3/D (3 pi);
@@ -145,7 +161,12 @@ private:
         double r;                 // distance to the surface
         std::array<double, 3> n;  // unit normal of the surface
         double y;                 // aperture coordinate across the plane of symmetry, / (D/2)
+        double x;                 // aperture coordinate in it, from the aperture's centre, wavelengths
     };
+    // The figures but for the far field's, and the terms w r E_co and w r E_x
+    // of every point with the feed at its phase centre.
+    offset_figures focused_terms(double tilt_deg, std::vector<std::complex<double>>& co_terms_at,
+                                 std::vector<std::complex<double>>& cross_terms_at) const;
     feed_model model_;
     offset_geometry geometry_;
     offset_feed feed_;
