@@ -14,6 +14,7 @@
 
 #include "fuzz_support.h"
 #include "import/far_field.h"
+#include "import/formats.h"
 #include "text/number_text.h"
 
 inline void check_field_cut(const field_cut& cut, double floor_db) {
@@ -41,7 +42,12 @@ template <typename Reader>
 int fuzz_far_field_reader(const std::uint8_t* data, std::size_t size, Reader reader) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     far_field_collector collector;
-    const std::string wrong = reader(in, collector);
+    std::string wrong;
+    try {
+        wrong = reader(in, collector);
+    } catch (const line_too_long&) {
+        return 0;  // a line beyond any far-field file's
+    }
     if (!wrong.empty() || collector.overflowed()) return 0;
     for (const far_field_block* block : collector.blocks())
         for (const int e_plane : {-1, 0, 90}) {

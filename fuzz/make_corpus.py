@@ -206,3 +206,35 @@ nec_setups = [
 for name, source, flags, words, *more in nec_setups:
     nec = (out / "nec" / source).read_bytes()
     write(out / "nec", "setup_" + name, nec + b"\x1e" + bytes([flags, (more or [0])[0]]) + b"\x1f".join(words))
+
+# The openEMS reader's target (fuzz/openems_fuzz.cpp): six bytes that
+# describe a file on a regular grid, then angles, frequencies and fields.
+# Flags: 1 complex, 2 theta by phi, 4 no Frequency, 8 no E_phi, 16 single
+# precision, 32 dimensions of 1, 64 integer fields, 128 no /Mesh/phi.
+def openems_seed(flags, theta_count, phi_count, rank=0, frequencies=1, angles=None, rest=b""):
+    head = bytes([flags, theta_count - 1, phi_count - 1, rank, frequencies, 0 if angles is None else 1])
+    body = b""
+    if angles is not None:
+        for value in angles:
+            body += (value & 0xFFFF).to_bytes(2, "little")
+    return head + body + rest
+
+
+openems_seeds = {
+    "pair_phi_by_theta": openems_seed(0, 19, 4),
+    "complex_theta_by_phi": openems_seed(1 | 2, 19, 4),
+    "square_grid": openems_seed(0, 4, 4),
+    "theta_of_rank_9": openems_seed(0, 19, 4, rank=8),
+    "dimensions_of_1": openems_seed(32 | 16, 13, 8),
+    "two_frequencies": openems_seed(0, 10, 4, frequencies=2),
+    "no_frequency_attribute": openems_seed(4, 10, 4),
+    "complex_crossed": openems_seed(1, 7, 4),
+    "integer_fields": openems_seed(64, 10, 4),
+    "no_phi": openems_seed(128, 10, 4),
+    "one_direction": openems_seed(0, 1, 1),
+    # theta 0, 90, not a number; phi 0, 90, 180, infinite.
+    "angles_not_numbers": openems_seed(0, 3, 4, angles=[0, 90 * 64, 0x7FFF, 0, 90 * 64, 180 * 64, 0x7FFE]),
+    "negative_frequency": openems_seed(0, 3, 4, angles=[0, 90 * 64, 180 * 64, 0, 90 * 64, 180 * 64, 270 * 64, -2000]),
+}
+for name, data in openems_seeds.items():
+    write(out / "openems", name, data)

@@ -10,7 +10,10 @@
 #if defined(TALVORIN_FAULT_LIBRARY)
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
@@ -124,6 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
         failed_call_case{"page_kept_as_a_link_fails",
                          false,
                          {"link", 1, "EIO"},
+                         closing + "Cannot write output file. \n",
+                         "3 files specified \nOutput file out.eps: Input/output error. \n"},
+        // The journal of the two renames reaches the disk before them.
+        failed_call_case{"journal_flush_fails",
+                         false,
+                         {"fsync", 3, "EIO"},
                          closing + "Cannot write output file. \n",
                          "3 files specified \nOutput file out.eps: Input/output error. \n"},
         failed_call_case{"nec_h_rename_fails",
@@ -278,6 +287,93 @@ TEST(faults, each_file_is_flushed_through_the_descriptor_that_wrote_it) {
     EXPECT_LT(renamed_at["out.eps"], renamed_at["results.csv"]);
     EXPECT_LT(renamed_at["results.csv"], folder_flushed_at);
     EXPECT_LT(folder_flushed_at, backup_removed_at);
+}
+
+// A run killed between its two renames leaves the new page beside the old
+// CSV file; the journal written before them lets the next program there
+// finish the commit. By hand: talvorin --recover, which says what it did.
+TEST(journal, kill_between_the_renames_is_put_right_by_recover) {
+    temp_dir dir;
+    dir.write("e.pat", uniform_pattern);
+    dir.write("h.pat", uniform_pattern);
+    dir.write("out.eps", old_page);
+    dir.write("results.csv", old_csv);
+    run_setup s;
+    s.cwd = dir.path();
+    s.environment = environment_of({"rename", 2, "SIGKILL", true});
+    const run_result killed = run_talvorin(page_and_csv, s);
+    ASSERT_EQ(killed.signal, SIGKILL);
+    EXPECT_EQ(read_file(dir.file("results.csv")), old_csv);  // the mixed pair, for now
+    EXPECT_NE(read_file(dir.file("out.eps")), old_page);
+
+    const std::string folder = std::filesystem::canonical(dir.path()).string();
+    const run_result recovered = run_talvorin({"--recover", folder}, "");
+    EXPECT_EQ(recovered.status, 0) << recovered.err;
+    EXPECT_EQ(recovered.err, "");
+    EXPECT_EQ(recovered.out, folder + ": the files of an interrupted run are put in whole: " + folder +
+                                 "/out.eps and " + folder + "/results.csv. \n");
+    EXPECT_EQ(read_output(dir.file("out.eps")), read_file(source_path("tests/expected/eps_uniform.eps")));
+    EXPECT_NE(read_file(dir.file("results.csv")), old_csv);
+    EXPECT_EQ(folder_entries(dir.path()), (std::set<std::string>{"e.pat", "h.pat", "out.eps", "results.csv"}));
+
+    const run_result again = run_talvorin({"--recover", folder}, "");
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out, folder + ": no interrupted run to recover. \n");
+}
+
+TEST(journal, recover_refuses_a_missing_folder_and_other_arguments) {
+    temp_dir dir;
+    const run_result missing = run_talvorin({"--recover", dir.file("nowhere")}, "");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "Cannot recover " + dir.file("nowhere") + ": No such file or directory. \n");
+    const run_result with_file = run_talvorin({"--recover", dir.path(), "e.pat"}, "");
+    EXPECT_EQ(with_file.status, 2);
+    EXPECT_EQ(with_file.err,
+              "talvorin: option '--recover' takes no other options or file names. Try 'talvorin --help'.\n");
+}
+
+// The old page, kept as a second name until both files are in, cannot be
+// removed (two failures in a row): the run succeeds with the new files and
+// a warning naming the kept file, which the next run in the folder removes.
+TEST(journal, kept_old_version_that_stays_is_named_and_removed_next_time) {
+    temp_dir dir;
+    dir.write("e.pat", uniform_pattern);
+    dir.write("h.pat", uniform_pattern);
+    run_setup counting;
+    counting.cwd = dir.path();
+    counting.environment = {std::string("LD_PRELOAD=") + TALVORIN_FAULT_LIBRARY, "FAULT_COUNTS=" + dir.file("counts")};
+    dir.write("out.eps", old_page);
+    dir.write("results.csv", old_csv);
+    ASSERT_EQ(run_talvorin(page_and_csv, counting).status, 0);
+    std::istringstream counts(read_file(dir.file("counts")));
+    long unlinks = 0;
+    for (std::string kind; counts >> kind;) {
+        long n = 0;
+        counts >> n;
+        if (kind == "unlink") unlinks = n;
+    }
+    ASSERT_GT(unlinks, 0);
+    std::remove(dir.file("counts").c_str());
+    // The kept file is the last removed, then tried again.
+    dir.write("out.eps", old_page);
+    dir.write("results.csv", old_csv);
+    run_setup s;
+    s.cwd = dir.path();
+    s.environment = environment_of({"unlink", static_cast<int>(unlinks), "EIO"});
+    s.environment.push_back("FAULT_REPEAT=2");
+    const run_result r = run_talvorin(page_and_csv, s);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::regex warning(
+        R"(3 files specified \nWarning: out\.eps: its old version, kept as (\.out\.eps\.[0-9]+\.\w{6}), )"
+        R"(could not be removed \(Input/output error\); the next run in its folder removes it\. \n)");
+    std::smatch kept;
+    ASSERT_TRUE(std::regex_match(r.err, kept, warning)) << r.err;
+    EXPECT_EQ(read_file(dir.file(kept[1])), old_page);
+    EXPECT_EQ(read_output(dir.file("out.eps")), read_file(source_path("tests/expected/eps_uniform.eps")));
+    // The next run takes it away.
+    EXPECT_EQ(run_talvorin(page_and_csv, "", dir.path()).status, 0);
+    EXPECT_EQ(folder_entries(dir.path()), (std::set<std::string>{"e.pat", "h.pat", "out.eps", "results.csv"}));
 }
 
 }  // namespace

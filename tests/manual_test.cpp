@@ -277,6 +277,7 @@ TEST(manual, documents_every_option_of_the_help) {
                                               "--e-plane-across",
                                               "--offset-csv",
                                               "--quiet",
+                                              "--recover",
                                               "-h",
                                               "--help",
                                               "--version"}));

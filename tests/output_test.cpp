@@ -540,6 +540,8 @@ TEST_F(pattern_folder, temporaries_of_a_killed_run_go_with_the_next_run) {
     EXPECT_EQ(folder_entries(dir.path()), folder_with({"out.eps", "c.csv"}));
 }
 
+// Those of any name in the folder go, as a run killed while it put in two
+// files leaves the temporaries of both.
 TEST_F(pattern_folder, only_temporaries_of_ended_processes_are_removed) {
     // A process number that no longer runs: a child that has ended.
     const pid_t child = fork();
@@ -553,7 +555,7 @@ TEST_F(pattern_folder, only_temporaries_of_ended_processes_are_removed) {
     for (const std::string& name : {ended, running, other_file, not_ours}) dir.write(name, "left\n");
     const run_result r = run_talvorin({"e.pat", "h.pat", "out.eps"}, setup(page_answers));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(folder_entries(dir.path()), folder_with({"out.eps", running, other_file, not_ours}));
+    EXPECT_EQ(folder_entries(dir.path()), folder_with({"out.eps", running, not_ours}));
 }
 #endif  // POSIX
 

@@ -151,12 +151,32 @@
     }
   }
 
+  // The largest file the page reads: far above any pattern or simulator
+  // file. A larger one is refused by its size alone, before a byte of it is
+  // read, as the native programs refuse such files at their first lines.
+  const maxFileBytes = 16 * 1024 * 1024;
+
+  // A chosen file as the feed keeps it: its bytes, or, over the limit,
+  // none and the mark that it was refused.
+  async function takenFile(file) {
+    if (file.size > maxFileBytes) return { name: file.name, bytes: null, file, tooLarge: true };
+    return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()), file };
+  }
+
+  // The console's lines for a file refused by its size: the open failure,
+  // with the system's reason.
+  function tooLargeMessages(role, name) {
+    const reason = 'File too large (over 16 MB)';
+    if (role === 'sim-file') return [{ text: name + ': cannot open: ' + reason, target: role }];
+    return [{ text: 'Cannot open input file. ', target: role }, { text: 'Input file ' + name + ': ' + reason + '. ', target: role }];
+  }
+
   async function readFile(feed, role, file) {
     const key = role === 'e-file' ? 'e' : role === 'h-file' ? 'h' : 'sim';
     if (!file) {
       feed[key] = null;
     } else {
-      feed[key] = { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()), file };
+      feed[key] = await takenFile(file);
     }
     if (key === 'sim') {
       feed.converted = null;
@@ -197,7 +217,7 @@
       return m ? m[1].toLowerCase() : null;
     };
     if (files.length === 1) {
-      const text = decoder.decode(new Uint8Array(await files[0].arrayBuffer()).slice(0, 1 << 20));
+      const text = decoder.decode(new Uint8Array(await files[0].slice(0, 1 << 20).arrayBuffer()));
       if (/RADIATION PATTERNS/.test(text)) {
         putFile(feed.element('sim-file'), files[0]);
         return readFile(feed, 'sim-file', files[0]);
@@ -213,8 +233,8 @@
     feed.sim = null;
     feed.converted = null;
     feed.element('sim-file').value = '';
-    feed.e = { name: first.name, bytes: new Uint8Array(await first.arrayBuffer()), file: first };
-    feed.h = { name: second.name, bytes: new Uint8Array(await second.arrayBuffer()), file: second };
+    feed.e = await takenFile(first);
+    feed.h = await takenFile(second);
     recalculate();
   }
 
@@ -391,10 +411,25 @@
     return out;
   }
 
+  // Line number of the file, as it is quoted: at most its first 80
+  // characters, each control character (and each byte that is no UTF-8) as
+  // '?', with '...' where it was cut; null when the file has no such line.
+  // Only that line is decoded, however long the file.
   function lineOfFile(bytes, number) {
-    const text = decoder.decode(bytes);
-    const line = text.split('\n')[number - 1];
-    return line === undefined ? null : line.replace(/\r/g, '');
+    let start = 0;
+    for (let k = 1; k < number; ++k) {
+      const end = bytes.indexOf(10, start);
+      if (end < 0) return null;
+      start = end + 1;
+    }
+    if (start > bytes.length || (start === bytes.length && number > 1)) return null;
+    const newline = bytes.indexOf(10, start);
+    const end = newline < 0 ? bytes.length : newline;
+    const shown = 80;
+    const text = decoder.decode(bytes.subarray(start, Math.min(end, start + 4 * shown + 4))).replace(/\r/g, '');
+    const characters = Array.from(text);
+    const printable = characters.slice(0, shown).map((c) => (/[\u0000-\u001f\u007f-\u009f\ufffd]/.test(c) ? '?' : c));
+    return printable.join('') + (characters.length > shown || end - start > 4 * shown + 4 ? '...' : '');
   }
 
   function clearMessages() {
@@ -653,6 +688,13 @@
     const series = [];
     let first = null;
     for (const feed of feeds) {
+      const refused = [['e', 'e-file'], ['h', 'h-file'], ['sim', 'sim-file']].filter(([key]) => feed[key] && feed[key].tooLarge);
+      if (refused.length > 0) {
+        for (const [key, role] of refused) showMessages(feed, tooLargeMessages(role, feed[key].name), null, null);
+        feed.result = null;
+        if (feed.number === 1) first = { status: 1 };
+        continue;
+      }
       const patterns = patternsOf(feed);
       const fromSim = Boolean(feed.sim);
       offer(feed.element('download-e'), fromSim && patterns.e ? fixed(patterns.e.bytes, patterns.e.name, types.txt) : null);

@@ -9,9 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "app/answer_lines.h"
 #include "base/constants.h"
 #include "base/messages.h"
 #include "base/stop.h"
+#include "input/text_file.h"
 #include "text/decimal.h"
 #include "text/number_text.h"
 
@@ -29,7 +31,8 @@ void write_banner(std::ostream& os) {
 
 namespace {
 
-// Ends the run when the last read of the standard input failed with an
+// Ends the run when a line of the standard input went over its limit, or
+// when the last read of the standard input failed with an
 // error of the system (a folder given as the input, a device that fails),
 // naming the reason, rather than taking the failure as the input's end.
 // errno is cleared before each read that this checks.
@@ -37,6 +40,9 @@ void stop_on_read_error(const std::istream& in) {
     // Some standard libraries (libc++) read std::cin through the C library's
     // stdin and take its read error for the end of the input: the error is
     // then on stdin.
+    if (const answer_lines* limit = answer_limit_of(in); limit != nullptr && limit->over_long() != 0)
+        stop_run(std::cerr, messages::fill(messages::stdin_line_too_long,
+                                           {std::to_string(limit->over_long()), std::to_string(max_whole_line)}));
     const bool failed = in.bad() || (&in == &std::cin && std::ferror(stdin) != 0);
     if (!failed) return;
     const int error = errno != 0 ? errno : EIO;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/efficiency.h"
+#include "app/answer_lines.h"
 #include "app/answers.h"
 #include "app/console.h"
 #include "app/dialogue.h"
@@ -38,6 +39,7 @@ namespace {
 const char usage_text[] =
     "Usage: talvorin [E-plane-file [H-plane-file [output.eps]]]\n"
     "       talvorin [options] [--] [E-plane-file [H-plane-file [output.eps]]]\n"
+    "       talvorin --recover FOLDER\n"
     "       talvorin --help | --version\n"
     "\n"
     "Estimates how well a feed illuminates a prime-focus parabolic dish from\n"
@@ -104,6 +106,9 @@ const char usage_text[] =
     "                 with an offset dish, also write every whole degree of feed\n"
     "                 tilt to FILE as comma-separated values\n"
     "  --quiet        only the table on standard output\n"
+    "  --recover FOLDER\n"
+    "                 alone: finish the files of runs that ended part way in\n"
+    "                 FOLDER (all old or all new) and remove their leftovers\n"
     "  -h, --help     this text\n"
     "  --version      the program's name and version\n"
     "Each value may also follow its option after '=', as in --dish=10.\n"
@@ -249,6 +254,39 @@ private:
 
 }  // namespace
 
+namespace {
+
+// --recover FOLDER: the commits of runs that ended part way there finished,
+// each said in one line, and the leftover temporary files removed.
+int recover_by_hand(const std::string& folder) {
+    std::string error;
+    const std::vector<recovered_commit> done = recover_folder(folder, error);
+    if (!error.empty()) {
+        std::cerr << messages::fill(messages::cannot_recover, {folder, error});
+        return 1;
+    }
+    if (done.empty()) std::cout << messages::fill(messages::nothing_to_recover, {folder});
+    for (const recovered_commit& commit : done) {
+        std::string names;
+        for (std::size_t k = 0; k < commit.names.size(); ++k)
+            names += (k == 0 ? "" : k + 1 == commit.names.size() ? " and " : ", ") + commit.names[k];
+        std::cout << messages::fill(commit.new_files ? messages::recovered_new : messages::recovered_old,
+                                    {folder, names});
+    }
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
+
+// The old versions kept beside the files that could not be removed.
+void warn_of_leftovers(std::initializer_list<const output_file*> outputs) {
+    for (const output_file* output : outputs)
+        if (output != nullptr && !output->leftover().empty())
+            std::cerr << messages::fill(messages::old_version_left,
+                                        {output->name(), output->leftover(), output->leftover_reason()});
+}
+
+}  // namespace
+
 int talvorin_main(int argc, char* argv[]) {
     // Options are checked before anything is written: a usage error leaves
     // one line on the standard error and status 2.
@@ -277,6 +315,7 @@ int talvorin_main(int argc, char* argv[]) {
         std::cout.flush();
         return 0;
     }
+    if (cl.recover) return recover_by_hand(*cl.recover);
 
     // One write: the error stream is unbuffered. Only file names count.
     const std::vector<std::string>& files = cl.files;
@@ -292,6 +331,8 @@ int talvorin_main(int argc, char* argv[]) {
     std::ostream& message_stream = cl.quiet ? std::cerr : std::cout;
 
     write_banner(std::cout);
+    // Every answer read from here on has a line of bounded length.
+    const answer_lines answer_limit(std::cin);
     const diameters sizes = ask_diameters(given, standard_input_is_typed(), std::cin, std::cout);
     // Struts as wide as the radius of a dish whose diameter was asked: the
     // same usage error as when it is given, once the diameter is known.
@@ -441,5 +482,6 @@ int talvorin_main(int argc, char* argv[]) {
         if (failed == offset_csv.file()) offset_csv.refuse_write(failed->reason());
         csv.refuse_write(failed->reason());
     }
+    warn_of_leftovers({&*page, csv.file()});
     return 0;
 }

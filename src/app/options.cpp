@@ -84,6 +84,7 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
     for (int index = 1; index < argc; ++index) {
         const std::string_view arg = argv[index];
         if (options_ended || arg.empty() || arg[0] != '-') {
+            cl.other_than_recover = true;
             cl.files.emplace_back(arg);
             continue;
         }
@@ -109,13 +110,14 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
             kind = takes::two_numbers;
         else if (name == "--title")
             kind = takes::text;
-        else if (name == "--csv" || name == "--offset-csv")
+        else if (name == "--csv" || name == "--offset-csv" || name == "--recover")
             kind = takes::file_name;
         else if (!(name == "-h" || name == "--help" || name == "--version" || name == "--quiet" || name == "--colour" ||
                    name == "--color" || name == "--mono" || name == "--fields" || name == "--noise" ||
                    name == "--e-plane-across"))
             return usage_error(messages::unknown_option, arg);
 
+        if (name != "--recover") cl.other_than_recover = true;
         if (kind == takes::nothing) {
             if (value) return usage_error(messages::option_takes_no_value, name);
             if (name == "-h" || name == "--help")
@@ -219,10 +221,11 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
                 cl.offset.csv_name = std::string(*value);
                 note_feed_option(name);
             } else {
-                cl.csv_name = std::string(*value);
+                (name == "--recover" ? cl.recover : cl.csv_name) = std::string(*value);
             }
         }
     }
+    if (cl.recover && cl.other_than_recover) return usage_error(messages::recover_alone, "--recover");
     // The dish's flaws and the feed's position belong to the field analysis.
     if (flaws_given) cl.fields = true;
     // The offset block takes the place of the second table, and the noise

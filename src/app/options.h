@@ -32,8 +32,10 @@ struct command_line {
     // The usage error of a strut width not below the dish's radius, for a
     // dish diameter that the dialogue asks (strut_fits).
     std::string strut_width_error;
-    bool help = false;     // -h, --help
-    bool version = false;  // --version
+    bool help = false;                   // -h, --help
+    bool version = false;                // --version
+    std::optional<std::string> recover;  // --recover FOLDER: finish interrupted runs' files there
+    bool other_than_recover = false;     // an option or file name besides --recover
 };
 
 // Reads argv[1..argc-1] into cl. Every argument that begins with '-' is an

@@ -55,6 +55,7 @@ inline constexpr const char rim_impossible[] =
 // The dialogue.
 inline constexpr const char files_specified[] = "{} files specified \n";
 inline constexpr const char stdin_unreadable[] = "Standard input: {}. \n";
+inline constexpr const char stdin_line_too_long[] = "Standard input: line {} is longer than {} bytes: no answer is. \n";
 inline constexpr const char no_dish_diameter[] = "No dish diameter given: the input ended. \n";
 inline constexpr const char unreadable_dish_diameter[] =
     "Cannot read the dish diameter from \"{}\": give a number of wavelengths, such as 10.5. \n";
@@ -137,6 +138,17 @@ inline constexpr const char csv_unopenable[] = "Cannot open CSV file {}: {}. \n"
 // system's reason.
 inline constexpr const char cannot_write_csv[] = "Cannot write CSV file {}: {}. \n";
 inline constexpr const char cannot_write_stdout[] = "Cannot write standard output. \n";
+// After the files are in: the old version kept beside one as a second name
+// could not be removed (the file, the kept name, the system's reason).
+inline constexpr const char old_version_left[] =
+    "Warning: {}: its old version, kept as {}, could not be removed ({}); the next run in its folder removes it. \n";
+
+// --recover FOLDER.
+inline constexpr const char recover_alone[] = "option '{}' takes no other options or file names.";
+inline constexpr const char recovered_new[] = "{}: the files of an interrupted run are put in whole: {}. \n";
+inline constexpr const char recovered_old[] = "{}: the files of an interrupted run are back as they were: {}. \n";
+inline constexpr const char nothing_to_recover[] = "{}: no interrupted run to recover. \n";
+inline constexpr const char cannot_recover[] = "Cannot recover {}: {}. \n";
 
 // Every text above, for the check against the manual page.
 inline constexpr const char* const all_texts[] = {
@@ -168,6 +180,7 @@ inline constexpr const char* const all_texts[] = {
     offset_degenerate,
     files_specified,
     stdin_unreadable,
+    stdin_line_too_long,
     no_dish_diameter,
     unreadable_dish_diameter,
     no_feed_diameter,
@@ -218,6 +231,12 @@ inline constexpr const char* const all_texts[] = {
     csv_unopenable,
     cannot_write_csv,
     cannot_write_stdout,
+    old_version_left,
+    recover_alone,
+    recovered_new,
+    recovered_old,
+    nothing_to_recover,
+    cannot_recover,
 };
 
 }  // namespace messages

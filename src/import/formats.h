@@ -24,6 +24,13 @@ bool has_hdf5_signature(std::istream& in);
 // table anywhere in the file. Reads as far as it needs.
 far_field_format detect_text_format(std::istream& in);
 
+// What the text readers and detect_text_format throw at a line longer than
+// max_whole_line (input/text_file.h) bytes, which no far-field file has:
+// line is its number.
+struct line_too_long {
+    long line;
+};
+
 // The readers of the text formats. Each reads in to its end and hands every
 // sample to collector; it returns "" or what is wrong, as a phrase that
 // follows the file's name ("line 12 has 5 numbers, not 6").

@@ -193,13 +193,24 @@ std::string cut_summary(const field_cut& cut) {
     return text;
 }
 
+// What a line too long for any far-field file says.
+std::string long_line_text(const line_too_long& long_line) {
+    return "line " + std::to_string(long_line.line) + " is longer than " + std::to_string(max_whole_line) +
+           " bytes: not a far-field file";
+}
+
 far_field_format detect(const std::string& name) {
     {
         std::ifstream raw(name, std::ios::binary);
         if (has_hdf5_signature(raw)) return far_field_format::openems;
     }
     text_file in(name.c_str());
-    const far_field_format format = detect_text_format(in);
+    far_field_format format = far_field_format::unknown;
+    try {
+        format = detect_text_format(in);
+    } catch (const line_too_long& long_line) {
+        fail(name, long_line_text(long_line));
+    }
     if (in.bad()) fail(name, "cannot read the file to its end");
     return format;
 }
@@ -239,10 +250,14 @@ int talvorin_import_main(int argc, char* argv[]) {
     } else {
         text_file in(in_name.c_str());
         if (!in.is_open()) fail(in_name, std::string("cannot open: ") + std::strerror(errno));
-        if (format == far_field_format::cst) wrong = read_cst(in, collector);
-        if (format == far_field_format::feko) wrong = read_feko(in, collector);
-        if (format == far_field_format::hfss) wrong = read_hfss(in, collector);
-        if (format == far_field_format::grasp) wrong = read_grasp(in, collector);
+        try {
+            if (format == far_field_format::cst) wrong = read_cst(in, collector);
+            if (format == far_field_format::feko) wrong = read_feko(in, collector);
+            if (format == far_field_format::hfss) wrong = read_hfss(in, collector);
+            if (format == far_field_format::grasp) wrong = read_grasp(in, collector);
+        } catch (const line_too_long& long_line) {
+            wrong = long_line_text(long_line);
+        }
     }
     if (!wrong.empty()) fail(in_name, wrong);
     if (collector.overflowed())

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "import/formats.h"
+#include "input/text_file.h"
 #include "numeric/elementary.h"
 #include "text/decimal.h"
 #include "text/number_text.h"
@@ -94,8 +95,10 @@ struct lines {
     long number = 0;
     std::string text;
     bool next() {
-        if (!std::getline(in, text)) return false;
+        const line_read read = read_whole_line(in, text);
+        if (read == line_read::end) return false;
         ++number;
+        if (read == line_read::too_long) throw line_too_long{number};
         return true;
     }
     // The next line that is not blank.
@@ -688,8 +691,9 @@ far_field_format detect_text_format(std::istream& in) {
     long number = 0;
     long filled = 0;
     std::string first, second;  // the first two lines that are not blank
-    while (std::getline(in, line)) {
+    for (line_read read; (read = read_whole_line(in, line)) != line_read::end;) {
         ++number;
+        if (read == line_read::too_long) throw line_too_long{number};
         const std::string_view text = trimmed(line);
         if (text.empty()) continue;
         ++filled;
@@ -715,7 +719,10 @@ far_field_format detect_text_format(std::istream& in) {
         if (number >= 200) break;
     }
     // A NEC-2 output holds its tables far into the file.
-    while (std::getline(in, line))
+    for (line_read read; (read = read_whole_line(in, line)) != line_read::end;) {
+        ++number;
+        if (read == line_read::too_long) throw line_too_long{number};
         if (contains_nocase(line, "RADIATION PATTERNS")) return far_field_format::nec;
+    }
     return far_field_format::unknown;
 }

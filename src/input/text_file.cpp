@@ -47,3 +47,20 @@ text_mode_buf::int_type text_mode_buf::underflow() {
     }
     return traits_type::eof();
 }
+
+line_read read_whole_line(std::istream& in, std::string& line) {
+    line.clear();
+    const std::istream::sentry ready(in, true);
+    if (!ready) return line_read::end;
+    std::streambuf* const buffer = in.rdbuf();
+    for (;;) {
+        const std::streambuf::int_type c = buffer->sbumpc();
+        if (std::streambuf::traits_type::eq_int_type(c, std::streambuf::traits_type::eof())) {
+            in.setstate(line.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+            return line.empty() ? line_read::end : line_read::line;
+        }
+        if (c == '\n') return line_read::line;
+        if (line.size() == max_whole_line) return line_read::too_long;
+        line.push_back(std::streambuf::traits_type::to_char_type(c));
+    }
+}

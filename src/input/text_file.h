@@ -5,9 +5,11 @@
 // Notepad writes one) read like plain ones.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <istream>
 #include <streambuf>
+#include <string>
 
 class text_mode_buf : public std::streambuf {
 public:
@@ -50,3 +52,15 @@ public:
 private:
     text_mode_buf buf_;
 };
+
+// The longest line a reader takes whole, line end not counted: far beyond
+// any line of the files read, and a bound on the memory that one line can
+// take (a file of one line, or /dev/zero, reads no further).
+constexpr std::size_t max_whole_line = 65536;
+
+enum class line_read { line, end, too_long };
+
+// Reads the next line of in into line, without its line feed, as
+// std::getline does; too_long, with line holding its first max_whole_line
+// bytes (and one more byte read), when the line is longer.
+line_read read_whole_line(std::istream& in, std::string& line);

@@ -140,5 +140,9 @@ int commit_pattern_files(const char* program, output_file& e_out, output_file& h
         return 1;
     }
     if (output_file* failed = commit_together({&e_out, &h_out})) cannot_write(program, *failed);
+    for (const output_file* out : {&e_out, &h_out})
+        if (!out->leftover().empty())
+            converter_warning(out->name(), "its old version, kept as " + out->leftover() + ", could not be removed (" +
+                                               out->leftover_reason() + "); the next run in its folder removes it");
     return 0;
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -77,20 +79,199 @@ int owner_of(const std::string& entry, const std::string& stem) {
     return pid;
 }
 
-// Removes the temporary files of base in folder whose process has ended:
-// what a run killed by SIGKILL, or cut off by a power failure, left.
-void remove_leftovers(const std::string& folder, const std::string& base) {
-    const std::string stem = temporary_stem(base);
+// The process number of entry when it is a temporary file of this
+// component in any name's form (".NAME.PID.LETTERS" or ".talvorin-PID.LETTERS"),
+// else 0.
+int temporary_owner(const std::string& entry) {
+    if (entry.size() < 4 + letter_count || entry[0] != '.') return 0;
+    const std::size_t dot = entry.size() - letter_count - 1;
+    if (entry[dot] != '.') return 0;
+    std::size_t digits = dot;
+    while (digits > 0 && entry[digits - 1] >= '0' && entry[digits - 1] <= '9') --digits;
+    if (digits == dot || dot - digits > 9) return 0;
+    const std::string stem = entry.substr(0, digits);
+    if (stem != ".talvorin-" && (stem.size() < 3 || stem.back() != '.')) return 0;
+    return owner_of(entry, stem);
+}
+
+// The journal of a commit of several files, beside them: ".talvorin.PID.journal",
+// and the mark of its undoing, ".talvorin.PID.undo".
+const char journal_prefix[] = ".talvorin.";
+const char journal_suffix[] = ".journal";
+const char undo_suffix[] = ".undo";
+const char journal_heading[] = "TALVORIN commit journal\n";
+
+// The process number of a journal's (or undo mark's) entry name, else 0.
+int journal_owner(const std::string& entry, const char* suffix) {
+    const std::size_t prefix = sizeof journal_prefix - 1, tail = std::strlen(suffix);
+    if (entry.size() <= prefix + tail || entry.compare(0, prefix, journal_prefix) != 0 ||
+        entry.compare(entry.size() - tail, tail, suffix) != 0 || entry.size() - prefix - tail > 9)
+        return 0;
+    int pid = 0;
+    for (std::size_t k = prefix; k < entry.size() - tail; ++k) {
+        if (entry[k] < '0' || entry[k] > '9') return 0;
+        pid = pid * 10 + (entry[k] - '0');
+    }
+    return pid;
+}
+
+std::string journal_path(const std::string& folder, int pid, const char* suffix) {
+    return folder + journal_prefix + std::to_string(pid) + suffix;
+}
+
+// One file of a commit as its journal names it: the name it goes under, the
+// complete temporary file moved over it, and the old file kept as a second
+// name (kept 'L'), or none because there was no old file ('N') or the file
+// system keeps none ('U').
+struct journal_entry {
+    std::string target, temporary, backup;
+    char kept = 'N';
+};
+
+// The journal's text: its heading, the count of files, each file's three
+// paths as "LENGTH PATH" lines with its kind of kept file, and "end".
+std::string journal_text(const std::vector<journal_entry>& entries) {
+    std::string text = journal_heading + std::to_string(entries.size()) + "\n";
+    for (const journal_entry& entry : entries) {
+        text += entry.kept;
+        text += "\n";
+        for (const std::string* path : {&entry.target, &entry.temporary, &entry.backup})
+            text += std::to_string(path->size()) + " " + *path + "\n";
+    }
+    return text + "end\n";
+}
+
+// Reads a journal; false when it is not complete (its process ended while
+// writing it, before any name changed).
+bool read_journal(const std::string& path, std::vector<journal_entry>& entries) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.size() > 1000000 || text.compare(0, sizeof journal_heading - 1, journal_heading) != 0) return false;
+    std::size_t at = sizeof journal_heading - 1;
+    const auto number = [&](std::size_t& value, char end) {
+        value = 0;
+        std::size_t digits = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 8) {
+            value = value * 10 + static_cast<std::size_t>(text[at++] - '0');
+            ++digits;
+        }
+        return digits > 0 && at < text.size() && text[at++] == end;
+    };
+    std::size_t count = 0;
+    if (!number(count, '\n') || count > static_cast<std::size_t>(max_pending)) return false;
+    for (std::size_t k = 0; k < count; ++k) {
+        journal_entry entry;
+        if (at + 2 > text.size() || text[at + 1] != '\n') return false;
+        entry.kept = text[at];
+        at += 2;
+        for (std::string* field : {&entry.target, &entry.temporary, &entry.backup}) {
+            std::size_t length = 0;
+            if (!number(length, ' ') || at + length + 1 > text.size() || text[at + length] != '\n') return false;
+            *field = text.substr(at, length);
+            at += length + 1;
+        }
+        entries.push_back(entry);
+    }
+    return text.compare(at, std::string::npos, "end\n") == 0;
+}
+
+bool exists(const std::string& path) {
     std::error_code ec;
-    std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, ec);
-    for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
-        const std::string entry = entries->path().filename().string();
-        const int pid = owner_of(entry, stem);
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// Writes text as the new file path, through to the disk; false when it
+// cannot (errno set).
+bool write_durably(const std::string& path, const std::string& text) {
+    target fresh;
+    fresh.kind = target_kind::new_file;
+    int fd = create_temporary(path, fresh);
+    if (fd < 0) return false;
+    if (!write_all(fd, text.data(), text.size(), false)) {
+        const int error = errno;
+        close_fd(fd);
+        remove_file(path.c_str());
+        errno = error;
+        return false;
+    }
+    if (!sync_temporary(fd)) {
+        const int error = errno;
+        remove_file(path.c_str());
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+// Finishes the commit that the journal at path describes, of a process that
+// has ended: forward, the temporaries not yet moved put under their names;
+// or, when that process had begun to undo it (or a temporary is missing),
+// back, the kept old files put back. Then the kept files, the undo mark and
+// the journal are removed. What was done goes to done.
+void finish_commit(const std::string& folder, int pid, const std::string& path, std::vector<recovered_commit>& done) {
+    const std::string undo = journal_path(folder, pid, undo_suffix);
+    std::vector<journal_entry> entries;
+    if (!read_journal(path, entries)) {
+        // Cut short while written: no name had changed yet.
+        remove_file(path.c_str());
+        remove_file(undo.c_str());
+        return;
+    }
+    // The renames go in order: the files moved are those before the first
+    // temporary still there.
+    std::size_t moved = 0;
+    while (moved < entries.size() && !exists(entries[moved].temporary)) ++moved;
+    bool forward = !exists(undo);
+    for (std::size_t k = moved; k < entries.size(); ++k) forward = forward && exists(entries[k].temporary);
+    recovered_commit commit;
+    commit.new_files = forward;
+    for (const journal_entry& entry : entries) {
+        commit.names.push_back(entry.target);
+        if (forward) {
+            if (exists(entry.temporary)) replace_file(entry.temporary.c_str(), entry.target.c_str());
+        } else if (!exists(entry.temporary)) {
+            // Moved in: the old file back, or none where there was none.
+            if (entry.kept == 'L' && exists(entry.backup))
+                replace_file(entry.backup.c_str(), entry.target.c_str());
+            else if (entry.kept == 'N')
+                remove_file(entry.target.c_str());
+        }
+    }
+    for (const journal_entry& entry : entries) {
+        if (exists(entry.temporary)) remove_file(entry.temporary.c_str());
+        if (entry.kept == 'L' && exists(entry.backup)) remove_file(entry.backup.c_str());
+    }
+    for (const journal_entry& entry : entries) sync_folder(folder_of(entry.target));
+    remove_file(path.c_str());
+    remove_file(undo.c_str());
+    done.push_back(commit);
+}
+
+// Finishes the commits of ended processes in folder, then removes every
+// temporary file such a process left there.
+std::vector<recovered_commit> recover_in(const std::string& folder, std::string* error) {
+    std::vector<recovered_commit> done;
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, ec);
+         !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec))
+        names.push_back(entries->path().filename().string());
+    if (ec && error != nullptr) *error = ec.message();
+    for (const std::string& entry : names) {
+        const int pid = journal_owner(entry, journal_suffix);
+        if (pid == 0 || pid == process_id() || process_exists(pid)) continue;
+        finish_commit(folder, pid, folder + entry, done);
+    }
+    for (const std::string& entry : names) {
+        int pid = temporary_owner(entry);
+        if (pid == 0) pid = journal_owner(entry, undo_suffix);
         if (pid == 0 || pid == process_id() || process_exists(pid)) continue;
         std::error_code kind_ec;
-        if (!entries->is_regular_file(kind_ec) || entries->is_symlink(kind_ec)) continue;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(folder + entry, kind_ec);
+        if (kind_ec || !std::filesystem::is_regular_file(status)) continue;
         remove_file((folder + entry).c_str());
     }
+    return done;
 }
 
 int free_slot() {
@@ -120,6 +301,7 @@ void output_file::release() {
 
 bool output_file::begin() {
     discard();
+    leftover_.clear();
     done_ = false;
     temporary_ = false;
     write_path_.clear();
@@ -161,7 +343,7 @@ bool output_file::begin() {
         fail(errno);
         return false;
     }
-    remove_leftovers(folder, base);
+    recover_in(folder, nullptr);
 
     signals_held held;
     const int slot = free_slot();
@@ -286,13 +468,66 @@ output_file* commit_together(std::initializer_list<output_file*> outputs) {
         }
     }
 
+    // The journal: before any name changes, each folder of the files holds,
+    // on the disk, what is to be moved where and what was kept, so that a
+    // run after a crash between two renames can finish or undo them.
+    std::vector<std::string> folders;
+    for (output_file* output : moving) {
+        const std::string folder = folder_of(output->target_);
+        bool seen = false;
+        for (const std::string& other : folders) seen = seen || other == folder;
+        if (!seen) folders.push_back(folder);
+    }
+    std::vector<std::string> journals;
+    auto drop_journals = [&]() {
+        for (const std::string& journal : journals) remove_file(journal.c_str());
+        journals.clear();
+    };
+    if (moving.size() > 1) {
+        std::vector<journal_entry> entries;
+        std::error_code ec;
+        const auto absolute = [&ec](const std::string& path) {
+            const std::filesystem::path full = std::filesystem::absolute(path, ec);
+            return ec ? path : full.string();
+        };
+        for (std::size_t k = 0; k < moving.size(); ++k) {
+            journal_entry entry;
+            entry.target = absolute(moving[k]->target_);
+            entry.temporary = absolute(moving[k]->write_path_);
+            entry.kept = k + 1 == moving.size() ? 'X' : old[k] == kept::link ? 'L' : old[k] == kept::none ? 'N' : 'U';
+            if (old[k] == kept::link) entry.backup = absolute(backup[k]);
+            entries.push_back(entry);
+        }
+        const std::string text = journal_text(entries);
+        for (const std::string& folder : folders) {
+            const std::string journal = journal_path(folder, process_id(), journal_suffix);
+            remove_file(journal.c_str());  // one this process left before, were there one
+            if (!write_durably(journal, text)) {
+                const int error = errno != 0 ? errno : EIO;
+                drop_journals();
+                drop_backups();
+                moving.front()->fail(error);
+                return moving.front();
+            }
+            journals.push_back(journal);
+            sync_folder(folder);
+        }
+    }
+
     for (std::size_t k = 0; k < moving.size(); ++k) {
         output_file& output = *moving[k];
         if (replace_file(output.write_path_.c_str(), output.target_.c_str())) continue;
         output.fail(errno);
-        // The names already moved get back what they held.
+        // The names already moved get back what they held; the journal says
+        // first that they are being put back, for a run after a crash here.
         // (A put-back that fails too leaves the old file under its second
         // name, not removed.)
+        std::vector<std::string> undo_marks;
+        if (k > 0)
+            for (const std::string& folder : folders) {
+                const std::string mark = journal_path(folder, process_id(), undo_suffix);
+                if (write_durably(mark, "undo\n")) undo_marks.push_back(mark);
+            }
         for (std::size_t j = 0; j < k; ++j) {
             output_file& moved = *moving[j];
             if (old[j] == kept::link)
@@ -303,19 +538,24 @@ output_file* commit_together(std::initializer_list<output_file*> outputs) {
             moved.release();
         }
         drop_backups();
+        drop_journals();
+        for (const std::string& mark : undo_marks) remove_file(mark.c_str());
         return &output;
     }
 
-    // The renames on the disk, once for each folder.
-    std::vector<std::string> folders;
-    for (output_file* output : moving) {
-        const std::string folder = folder_of(output->target_);
-        bool seen = false;
-        for (const std::string& other : folders) seen = seen || other == folder;
-        if (!seen) folders.push_back(folder);
-    }
+    // The renames on the disk, once for each folder; then the journal, and
+    // the old files kept, are no longer needed.
     for (const std::string& folder : folders) sync_folder(folder);
-    drop_backups();
+    drop_journals();
+    for (std::size_t k = 0; k < moving.size(); ++k) {
+        if (old[k] != kept::link) continue;
+        // Tried twice; a kept file that still stays is reported, and removed
+        // by the next run in its folder.
+        if (remove_file(backup[k].c_str()) != 0 && remove_file(backup[k].c_str()) != 0 && errno != ENOENT) {
+            moving[k]->leftover_ = backup[k];
+            moving[k]->leftover_reason_ = std::strerror(errno);
+        }
+    }
     for (output_file* output : moving) output->release();
     held.drop_arrived();
     return nullptr;
@@ -343,4 +583,21 @@ void discard_pending_outputs() {
 void install_output_signal_handlers() {
     set_stop_cleanup(discard_pending_outputs);
     install_signal_handlers();
+}
+
+std::vector<recovered_commit> recover_folder(const std::string& folder, std::string& error) {
+    error.clear();
+    std::string with_slash = folder;
+    if (!with_slash.empty() && with_slash.back() != '/'
+#ifdef _WIN32
+        && with_slash.back() != '\\'
+#endif
+    )
+        with_slash += '/';
+    std::error_code ec;
+    if (!std::filesystem::is_directory(with_slash.empty() ? "." : with_slash, ec)) {
+        error = ec ? ec.message() : std::strerror(ENOTDIR);
+        return {};
+    }
+    return recover_in(with_slash, &error);
 }

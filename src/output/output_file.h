@@ -16,6 +16,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "output/paths.h"  // is_same_file, for the callers that compare outputs with inputs
 
@@ -58,6 +59,11 @@ public:
     const std::string& reason() const { return reason_; }
     // True once begin() has chosen to write name itself, not a temporary file.
     bool direct() const { return direct_; }
+    // After a commit, the old file kept beside the name that could not be
+    // removed (twice tried), and why; "" when none. The next run that
+    // writes into that folder removes it.
+    const std::string& leftover() const { return leftover_; }
+    const std::string& leftover_reason() const { return leftover_reason_; }
 
 private:
     friend output_file* commit_together(std::initializer_list<output_file*> outputs);
@@ -69,6 +75,7 @@ private:
     std::string write_path_;
     std::string target_;  // the file a commit replaces: name_ with links followed
     std::string reason_;
+    std::string leftover_, leftover_reason_;
     int slot_ = -1;           // index in the table of pending temporary files
     int fd_ = -1;             // the file begin() opened, until commit or discard
     bool direct_ = false;     // name itself is written
@@ -92,6 +99,23 @@ private:
 // Where the file system has no hard links the old file cannot be put back,
 // and the renames are made unprotected, one after the other.
 output_file* commit_together(std::initializer_list<output_file*> outputs);
+
+// After a crash, or a power cut, in the middle of a commit of several files,
+// the folder holds the journal of that commit (".talvorin.PID.journal"),
+// written to the disk before the first rename: the names, the complete
+// temporaries and the old files kept. A run that begins a file in that
+// folder, and recover_folder, first finish such a journal of a process that
+// no longer runs: forward (the temporaries not yet moved put in), or back
+// (the old files put back) when that process had begun to undo its commit;
+// then every temporary file of an ended process there is removed. So once
+// any program has run there again, the files are all old or all new.
+struct recovered_commit {
+    std::vector<std::string> names;  // the files of the commit, as absolute paths
+    bool new_files = true;           // put in new; false: back to the old
+};
+// Does that for folder by hand; error is set (and nothing done) when folder
+// cannot be read.
+std::vector<recovered_commit> recover_folder(const std::string& folder, std::string& error);
 
 // Removes the temporary file of every output begun and neither committed nor
 // discarded. begin() registers it as the fatal stop's cleanup hook, which

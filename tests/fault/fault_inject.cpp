@@ -3,16 +3,18 @@
 // delivers a signal at that moment. It counts the calls of each kind:
 //
 //   write   write, writev          open    open, openat, creat, fopen (and *64)
-//   read    read, fread            close   close, fclose
+//   read    read, pread, fread     close   close, fclose
 //   rename  rename, renameat(2)    fsync   fsync     fdatasync  fdatasync
-//   link    link, linkat
+//   link    link, linkat           unlink  unlink, unlinkat, remove
 //
 // Set in the environment:
 //   FAULT_KIND    the kind whose call fails
 //   FAULT_N       which call of that kind, from 1
+//   FAULT_REPEAT  how many calls fail from that one on (default 1)
 //   FAULT_ERRNO   the error it fails with: ENOSPC, EIO, or a number
-//   FAULT_SIGNAL  SIGINT, SIGTERM or a number: instead of failing, the call
-//                 raises this signal, then goes on as usual
+//   FAULT_SIGNAL  SIGINT, SIGTERM, SIGKILL, SIGSEGV or a number: instead of
+//                 failing, the call raises this signal, then goes on as usual
+//                 (if the signal lets the process live)
 //   FAULT_COUNTS  a file that holds, after every call counted, one line
 //                 "KIND COUNT" for each kind
 //
@@ -35,14 +37,16 @@
 
 namespace {
 
-enum kind { k_write, k_open, k_read, k_close, k_rename, k_fsync, k_fdatasync, k_link, kind_count };
-const char* const kind_names[kind_count] = {"write", "open", "read", "close", "rename", "fsync", "fdatasync", "link"};
+enum kind { k_write, k_open, k_read, k_close, k_rename, k_fsync, k_fdatasync, k_link, k_unlink, kind_count };
+const char* const kind_names[kind_count] = {"write", "open",      "read", "close", "rename",
+                                            "fsync", "fdatasync", "link", "unlink"};
 
 std::atomic<long> calls[kind_count];
 
 struct plan {
     int kind = -1;
     long n = 0;
+    long repeat = 1;
     int error = 0;
     int signal = 0;
 };
@@ -62,14 +66,16 @@ const plan& the_plan() {
         for (int k = 0; k < kind_count; ++k)
             if (std::strcmp(kind_text, kind_names[k]) == 0) made.kind = k;
         made.n = std::atol(n_text);
+        const char* repeat_text = std::getenv("FAULT_REPEAT");
+        if (repeat_text != nullptr) made.repeat = std::atol(repeat_text);
         static const char* const error_names[] = {"ENOSPC", "EIO", "EDQUOT", "EFBIG", "EACCES", "EPERM"};
         static const int error_values[] = {ENOSPC, EIO, EDQUOT, EFBIG, EACCES, EPERM};
         const char* error_text = std::getenv("FAULT_ERRNO");
         made.error = error_text != nullptr ? named_number(error_text, error_names, error_values, 6) : EIO;
-        static const char* const signal_names[] = {"SIGINT", "SIGTERM", "SIGHUP", "SIGPIPE"};
-        static const int signal_values[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+        static const char* const signal_names[] = {"SIGINT", "SIGTERM", "SIGHUP", "SIGPIPE", "SIGKILL", "SIGSEGV"};
+        static const int signal_values[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGKILL, SIGSEGV};
         const char* signal_text = std::getenv("FAULT_SIGNAL");
-        if (signal_text != nullptr) made.signal = named_number(signal_text, signal_names, signal_values, 4);
+        if (signal_text != nullptr) made.signal = named_number(signal_text, signal_names, signal_values, 6);
         return made;
     }();
     return p;
@@ -105,7 +111,7 @@ bool fails(int k) {
     record_counts();
     errno = saved_errno;
     const plan& p = the_plan();
-    if (p.kind != k || p.n != n) return false;
+    if (p.kind != k || n < p.n || n >= p.n + p.repeat) return false;
     if (p.signal != 0) {
         std::raise(p.signal);
         errno = saved_errno;
@@ -136,6 +142,16 @@ ssize_t writev(int fd, const struct iovec* parts, int count) {
 ssize_t read(int fd, void* data, size_t size) {
     if (fails(k_read)) return -1;
     return real<ssize_t (*)(int, void*, size_t)>("read")(fd, data, size);
+}
+
+ssize_t pread(int fd, void* data, size_t size, off_t offset) {
+    if (fails(k_read)) return -1;
+    return real<ssize_t (*)(int, void*, size_t, off_t)>("pread")(fd, data, size, offset);
+}
+
+ssize_t pread64(int fd, void* data, size_t size, off64_t offset) {
+    if (fails(k_read)) return -1;
+    return real<ssize_t (*)(int, void*, size_t, off64_t)>("pread64")(fd, data, size, offset);
 }
 
 // The C library's own reads under fread cannot be reached from here, so a
@@ -252,6 +268,21 @@ int link(const char* existing, const char* name) {
 int linkat(int existing_dir, const char* existing, int dir, const char* name, int flags) {
     if (fails(k_link)) return -1;
     return real<int (*)(int, const char*, int, const char*, int)>("linkat")(existing_dir, existing, dir, name, flags);
+}
+
+int unlink(const char* path) {
+    if (fails(k_unlink)) return -1;
+    return real<int (*)(const char*)>("unlink")(path);
+}
+
+int unlinkat(int dir, const char* path, int flags) {
+    if (fails(k_unlink)) return -1;
+    return real<int (*)(int, const char*, int)>("unlinkat")(dir, path, flags);
+}
+
+int remove(const char* path) {
+    if (fails(k_unlink)) return -1;
+    return real<int (*)(const char*)>("remove")(path);
 }
 
 int fsync(int fd) {

@@ -18,10 +18,18 @@ ways:
 
 Either way the folder must hold nothing else: no temporary file, no kept
 link. The scenarios: talvorin with an existing page and CSV file, for an
-EPS, a PDF and an SVG page; talvorin-nec with two existing pattern files.
+EPS, a PDF and an SVG page; talvorin-nec with two existing pattern files;
+talvorin-import with two existing pattern files from a small FEKO file.
+
+With --kill, the process is killed (SIGKILL, which no handler sees) at each
+call instead, and then the next run in that folder must put it right: for
+talvorin `talvorin --recover .`, for the converters the same converter
+writing two other files there. After it, the two files must be both old or
+both new, and nothing else left but the second run's own files.
 
     fault_sweep.py --preload build/tests/libfault_inject.so --talvorin build/talvorin \\
-        --nec build/talvorin-nec --source . [--jobs 6] [--kinds write,rename] [--scenarios eps,nec]
+        --nec build/talvorin-nec --import build/talvorin-import --source . [--jobs 6] \\
+        [--kinds write,rename] [--scenarios eps,nec,import] [--kill]
 
 It prints one line for each case that breaks the rule and a summary, and
 exits 1 if any case broke it (or a scenario made no call at all, as a
@@ -44,6 +52,20 @@ OLD_PAGE = b"%!PS-Adobe-3.0 EPSF-3.0\n% the page of an earlier run\n"
 OLD_CSV = b"what the last run wrote\n"
 OLD_E = b"E-plane from an earlier run\n0 0\n180 -20\n"
 OLD_H = b"H-plane from an earlier run\n0 0\n180 -20\n"
+# A far field of cos(theta) in the E-plane and cos^2(theta) in the H-plane,
+# with a back lobe of 0.1, every 45 degrees.
+FEKO_ROWS = []
+for phi in (0, 90, 180, 270):
+    for theta in (0, 45, 90, 135, 180):
+        import math
+        c = math.cos(math.radians(theta))
+        e_level, h_level = max(abs(c), 0.1), max(c * c, 0.1)
+        if phi % 180 == 0:
+            FEKO_ROWS.append("%d %d %.6f 0 0 0" % (theta, phi, e_level * (1 if phi == 0 else -1)))
+        else:
+            FEKO_ROWS.append("%d %d 0 0 %.6f 0" % (theta, phi, -h_level if phi == 90 else h_level))
+FEKO = ("##File Type: Far field\n#Frequency: 1e9\n#\"Theta\" \"Phi\" \"Re(Etheta)\" \"Im(Etheta)\" "
+        "\"Re(Ephi)\" \"Im(Ephi)\"\n" + "\n".join(FEKO_ROWS) + "\n").encode()
 
 
 class Scenario:
@@ -54,7 +76,9 @@ class Scenario:
         self.outputs = outputs  # the files the run replaces
         self.old = old  # name -> bytes before the run
         self.new = None  # name -> bytes a run without faults writes
-        self.key = name.split()[-1] if " " in name else "nec"
+        self.key = name.split()[-1] if " " in name else name.split("-")[-1]
+        self.recover = None  # argv of the run that puts a killed run right
+        self.recover_outputs = []  # the files that run writes
 
 
 def scenarios(args):
@@ -79,7 +103,17 @@ def scenarios(args):
     for name, plane in [("E.txt", "E"), ("H.txt", "H")]:
         with open(os.path.join(args.source, "examples", "nec", "dipole_reflector_%s.txt" % plane), "rb") as f:
             s.independent[name] = f.read()
+    s.recover = [args.nec, "dipole_reflector.out", "X.txt", "Y.txt"]
+    s.recover_outputs = ["X.txt", "Y.txt"]
     made.append(s)
+    s = Scenario("talvorin-import", [args.import_, "feed.ffe", "E.txt", "H.txt"], {"feed.ffe": FEKO},
+                 ["E.txt", "H.txt"], {"E.txt": OLD_E, "H.txt": OLD_H})
+    s.independent = {}
+    s.recover = [args.import_, "feed.ffe", "X.txt", "Y.txt"]
+    s.recover_outputs = ["X.txt", "Y.txt"]
+    made.append(s)
+    for scenario in made[:3]:
+        scenario.recover = [args.talvorin, "--recover", "."]
     return made
 
 
@@ -95,8 +129,10 @@ def folder_files(folder):
     return files
 
 
-def run_case(args, scenario, environment):
-    """Runs the scenario in a fresh folder; returns (returncode, files, stderr)."""
+def run_case(args, scenario, environment, recover=False):
+    """Runs the scenario in a fresh folder (then, with recover, the run that
+    puts it right, whose status and own files are checked and left out);
+    returns (returncode, files, stderr, counts)."""
     folder = tempfile.mkdtemp(prefix="fault-", dir=args.scratch)
     try:
         for name, data in list(scenario.inputs.items()) + list(scenario.old.items()):
@@ -111,6 +147,20 @@ def run_case(args, scenario, environment):
             code, err = done.returncode, done.stderr
         except subprocess.TimeoutExpired:
             code, err = "timeout", b""
+        if recover:
+            env.pop("LD_PRELOAD", None)
+            for name in ("FAULT_KIND", "FAULT_N", "FAULT_SIGNAL", "FAULT_ERRNO"):
+                env.pop(name, None)
+            done = subprocess.run(scenario.recover, cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+            if done.returncode != 0:
+                code, err = "recovery status %d" % done.returncode, done.stderr
+            for name in scenario.recover_outputs:
+                path = os.path.join(folder, name)
+                if os.path.exists(path):
+                    os.remove(path)
+                else:
+                    code = "recovery wrote no " + name
         counts = {}
         counts_path = environment.get("FAULT_COUNTS")
         if counts_path:
@@ -130,6 +180,14 @@ def run_case(args, scenario, environment):
 
 def judge(scenario, code, files, raised):
     """"" when the case keeps the rule, else what it broke."""
+    if raised == signal.SIGKILL:
+        # After the next run: all old or all new, whatever the kill left.
+        if code not in (0, 1, 2, -signal.SIGKILL):
+            return "status %s" % code
+        if files != scenario.old and files != scenario.new:
+            return "after the next run, neither every old file nor every new one: %s; %s" % (
+                describe(files, scenario.old), describe(files, scenario.new))
+        return ""
     if code == 0:
         if files != scenario.new:
             return "status 0 without every new file complete: " + describe(files, scenario.new)
@@ -158,19 +216,23 @@ def main():
     parser.add_argument("--preload", required=True)
     parser.add_argument("--talvorin", required=True)
     parser.add_argument("--nec", required=True)
+    parser.add_argument("--import", dest="import_", required=True)
     parser.add_argument("--source", required=True, help="the source tree (expected files, examples)")
     parser.add_argument("--jobs", type=int, default=6)
     parser.add_argument("--kinds", default=",".join(KINDS))
-    parser.add_argument("--scenarios", default="eps,pdf,svg,nec", help="which runs: eps, pdf, svg, nec")
+    parser.add_argument("--scenarios", default="eps,pdf,svg,nec,import",
+                        help="which runs: eps, pdf, svg, nec, import")
     parser.add_argument("--no-signals", action="store_true")
+    parser.add_argument("--kill", action="store_true", help="a SIGKILL at each call, then the next run")
     args = parser.parse_args()
     args.preload = os.path.abspath(args.preload)
     args.talvorin = os.path.abspath(args.talvorin)
     args.nec = os.path.abspath(args.nec)
+    args.import_ = os.path.abspath(args.import_)
     args.scratch = tempfile.mkdtemp(prefix="fault-sweep-")
     kinds = args.kinds.split(",")
     broken = 0
-    outcomes = {"new files": 0, "old files": 0, "old files, by the signal": 0}
+    outcomes = {"new files": 0, "old files": 0, "old files, by the signal": 0, "killed": 0}
     try:
         cases = []
         chosen = args.scenarios.split(",")
@@ -196,6 +258,9 @@ def main():
             print("%s: %s" % (scenario.name, ", ".join("%s %d" % (k, counts.get(k, 0)) for k in KINDS)))
             for kind in kinds:
                 for n in range(1, counts.get(kind, 0) + 1):
+                    if args.kill:
+                        cases.append((scenario, kind, n, {"FAULT_SIGNAL": "SIGKILL"}, "SIGKILL", signal.SIGKILL))
+                        continue
                     for error in ERRORS:
                         cases.append((scenario, kind, n, {"FAULT_ERRNO": error}, error, None))
                     if not args.no_signals:
@@ -206,7 +271,7 @@ def main():
             scenario, kind, n, extra, what, raised = case
             environment = {"FAULT_KIND": kind, "FAULT_N": str(n)}
             environment.update(extra)
-            code, files, err, _ = run_case(args, scenario, environment)
+            code, files, err, _ = run_case(args, scenario, environment, recover=raised == signal.SIGKILL)
             return case, code, judge(scenario, code, files, raised), err
 
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
@@ -216,6 +281,8 @@ def main():
                     broken += 1
                     print("%s, %s call %d, %s: %s; %s" % (scenario.name, kind, n, what, broke,
                                                           err.decode(errors="replace").strip().replace("\n", " | ")))
+                elif raised == signal.SIGKILL:
+                    outcomes["killed"] += 1
                 elif code == 0:
                     outcomes["new files"] += 1
                 elif raised is not None and code == -raised:
@@ -223,8 +290,9 @@ def main():
                 else:
                     outcomes["old files"] += 1
         print("%d cases: %d ended with status 0 and the new files, %d with status 1 or 2 and the old files, "
-              "%d by the signal and the old files; %d broke the rule" %
-              (len(cases), outcomes["new files"], outcomes["old files"], outcomes["old files, by the signal"], broken))
+              "%d by the signal and the old files, %d killed and put right by the next run; %d broke the rule" %
+              (len(cases), outcomes["new files"], outcomes["old files"], outcomes["old files, by the signal"],
+               outcomes["killed"], broken))
         return 1 if broken else 0
     finally:
         shutil.rmtree(args.scratch, ignore_errors=True)

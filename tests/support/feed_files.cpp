@@ -225,3 +225,10 @@ std::string grasp_file(const analytic_feed& feed, int icomp) {
     }
     return text;
 }
+
+nf2ff_recipe nf2ff_grid(double theta_step_deg, double phi_step_deg) {
+    nf2ff_recipe recipe;
+    for (int t = 0; t * theta_step_deg <= 180.0 + 1e-9; ++t) recipe.theta_deg.push_back(t * theta_step_deg);
+    for (int p = 0; p * phi_step_deg < 360.0 - 1e-9; ++p) recipe.phi_deg.push_back(p * phi_step_deg);
+    return recipe;
+}

@@ -13,6 +13,7 @@
 
 #include <complex>
 #include <string>
+#include <vector>
 
 struct analytic_feed {
     double e_power = 2.0;  // field exponents: cos^2 in the E-plane
@@ -50,3 +51,27 @@ std::string grasp_file(const analytic_feed& feed, int icomp);
 bool write_openems_file(const analytic_feed& feed, const std::string& path, bool complex_layout);
 // An HDF5 file with a /Mesh group and no far field.
 bool write_hdf5_without_far_field(const std::string& path);
+
+// A hand-made NF2FF file, each part as a case needs it: the angles and
+// their shapes, the frequencies, the form and order of the fields, and the
+// parts that make a hostile file. The fields are the feed's at the angles.
+struct nf2ff_recipe {
+    analytic_feed feed;
+    std::vector<double> theta_deg, phi_deg;
+    std::vector<unsigned long long> theta_shape;  // empty: one dimension of theta_deg.size()
+    std::vector<double> frequencies_hz = {1296e6};
+    bool complex_fields = false;  // one complex dataset f0, else f0_real and f0_imag
+    // The order of the fields' axes: theta by phi, else phi by theta.
+    bool theta_by_phi = false;
+    std::vector<unsigned long long> field_shape;  // empty: the two counts in that order
+    bool fields_unwritten = false;                // declared (chunked) with no data: all zero
+    std::string theta_external;                   // a path: theta's data kept there (external storage)
+    std::string theta_virtual;                    // a path: theta a virtual dataset of that file's /theta
+    std::string nf2ff_linked;                     // a path: /nf2ff an external link to that file's /nf2ff
+    unsigned long long theta_declared = 0;        // >0: theta declared of this many samples, unwritten
+};
+// Theta 0 to 180 and phi 0 to 360 (less one step) at these steps.
+nf2ff_recipe nf2ff_grid(double theta_step_deg, double phi_step_deg);
+// The bytes of the recipe's file (built in memory); "" when the build has
+// no HDF5.
+std::string nf2ff_image(const nf2ff_recipe& recipe);

@@ -198,6 +198,12 @@ run_result run_talvorin(const std::vector<std::string>& args, const run_setup& s
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         dup2(in_pipe[0], 0);
+        if (!setup.input_file.empty()) {
+            const int file = open(setup.input_file.c_str(), O_RDONLY);
+            if (file < 0) _exit(127);
+            dup2(file, 0);
+            close(file);
+        }
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
@@ -286,7 +292,9 @@ run_result run_talvorin(const std::vector<std::string>& args, const run_setup& s
     }
     if (in_open) close(in_pipe[1]);
     int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+    struct rusage usage = {};
+    wait4(pid, &wstatus, 0, &usage);
+    result.peak_memory_kb = usage.ru_maxrss;
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
     if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
     return result;

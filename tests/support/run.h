@@ -12,6 +12,8 @@ struct run_result {
     std::string err;  // standard error
     int status = -1;  // exit status; -1 when the process did not exit normally
     int signal = 0;   // the signal that ended it; 0 when it exited
+    // Its largest resident memory in KiB (POSIX); -1 where not measured.
+    long peak_memory_kb = -1;
 };
 
 // How a run is set up beyond its arguments.
@@ -19,6 +21,7 @@ struct run_setup {
     std::string program;           // the executable; empty: talvorin
     std::string cwd;               // working directory; empty: the test's own
     std::string input;             // written to its standard input
+    std::string input_file;        // a file to read as standard input instead (POSIX only)
     bool keep_input_open = false;  // true: no end of input after it, the run waits for more
     // Once standard output ends with prompt, the test acts: sends
     // signal_at_prompt (0: none) and, with close_stdout_at_prompt, stops

@@ -216,6 +216,39 @@ try {
     await backToHorn('after');
   });
 
+  await test('a refused line is quoted as at most 80 printable characters', async () => {
+    const folder = tempDir('talvorin-web-long-line-');
+    const bad = path.join(folder, 'bad_E.txt');
+    const line = '5,3 0.1\u0007 ' + 'x'.repeat(300);
+    fs.writeFileSync(bad, 'E-plane\nangle dB\n0 0\n' + line + '\n10 0.4\n180 40\n');
+    await page.setInputFiles('#e-file', bad);
+    await settle(page);
+    assert.equal(await page.textContent('#e-file-message .error'),
+                 'Cannot read angle and dB at line 4 of input file bad_E.txt. ');
+    const quoted = '5,3 0.1? ' + 'x'.repeat(71) + '...';
+    assert.equal(await page.textContent('#e-file-message .refused-line'), 'line 4: ' + quoted);
+    await backToHorn('after');
+  });
+
+  await test('a file over 16 MB is refused before it is read, and the page goes on', async () => {
+    // 120 MB of NUL bytes, made in the page: a File the page must not read.
+    await page.evaluate(() => {
+      const big = new File([new Uint8Array(120 * 1000 * 1000)], 'zeros_E.txt');
+      const transfer = new DataTransfer();
+      transfer.items.add(big);
+      const input = document.getElementById('e-file');
+      input.files = transfer.files;
+      input.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    await settle(page);
+    const lines = ['Cannot open input file. ', 'Input file zeros_E.txt: File too large (over 16 MB). '];
+    assert.equal(await page.textContent('#e-file-message'), lines.join(''));
+    assert.equal(await page.textContent('#messages'), lines.join(''));
+    assert.equal(await page.getAttribute('#e-file', 'aria-invalid'), 'true');
+    assert.equal(await page.textContent('#table'), '');
+    await backToHorn('after');
+  });
+
   await test('an empty file shows the message beside its input', async () => {
     const folder = tempDir('talvorin-web-empty-');
     const empty = path.join(folder, 'empty_H.txt');

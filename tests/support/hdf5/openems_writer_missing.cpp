@@ -5,3 +5,5 @@
 bool write_openems_file(const analytic_feed&, const std::string&, bool) { return false; }
 
 bool write_hdf5_without_far_field(const std::string&) { return false; }
+
+std::string nf2ff_image(const nf2ff_recipe&) { return ""; }
