@@ -75,12 +75,12 @@ bool prepare(benchmark::State& state, run_values& run) {
     return guarded(state, [&] {
         null_buffer sink;
         std::ostream echo(&sink);
-        run.e_points = read_pattern(e_plane_file.c_str(), echo, 6, echo);
-        run.h_points = read_pattern(h_plane_file.c_str(), echo, 4, echo);
-        run.e_plane = resample_to_degrees(run.e_points);
-        run.h_plane = resample_to_degrees(run.h_points);
+        run.e_points = read_pattern(e_plane_file.c_str(), echo, 6, echo, echo);
+        run.h_points = read_pattern(h_plane_file.c_str(), echo, 4, echo, echo);
+        run.e_plane = resample_to_degrees(run.e_points, echo);
+        run.h_plane = resample_to_degrees(run.h_points, echo);
         run.voltage = feed_voltage(run.e_plane, run.h_plane);
-        run.results = efficiency_table(run.voltage, run.sizes);
+        run.results = efficiency_table(run.voltage, run.sizes, echo);
     });
 }
 
@@ -89,7 +89,7 @@ void BM_read_pattern(benchmark::State& state) {
         null_buffer sink;
         std::ostream echo(&sink);
         for (auto _ : state) {
-            const pattern_points points = read_pattern(e_plane_file.c_str(), echo, 6, echo);
+            const pattern_points points = read_pattern(e_plane_file.c_str(), echo, 6, echo, echo);
             benchmark::DoNotOptimize(points.ratio.data());
         }
     });
@@ -100,8 +100,10 @@ void BM_spline_and_resample(benchmark::State& state) {
     run_values run;
     if (!prepare(state, run)) return;
     guarded(state, [&] {
+        null_buffer sink;
+        std::ostream warnings(&sink);
         for (auto _ : state) {
-            const degree_values levels = resample_to_degrees(run.e_points);
+            const degree_values levels = resample_to_degrees(run.e_points, warnings);
             benchmark::DoNotOptimize(levels.data());
         }
     });
@@ -125,7 +127,7 @@ void BM_efficiency_and_table(benchmark::State& state) {
         null_buffer sink;
         std::ostream table(&sink);
         for (auto _ : state) {
-            const efficiency_results results = efficiency_table(run.voltage, run.sizes);
+            const efficiency_results results = efficiency_table(run.voltage, run.sizes, table);
             print_efficiency_table(results, table);
             benchmark::DoNotOptimize(results.efficiency.data());
         }
@@ -157,13 +159,13 @@ void BM_whole_run(benchmark::State& state) {
     std::string args[] = {"talvorin", e_plane_file, h_plane_file, eps};
     char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), nullptr};
     guarded(state, [&] {
-        quiet_console quiet;
+        null_buffer sink;
         for (auto _ : state) {
+            // Every run starts from fresh console streams.
             std::istringstream answers(dialogue_answers);
-            stream_redirect in(std::cin, answers.rdbuf());
-            // Every run starts from the initial console formats.
-            stream_redirect out(std::cout, std::cout.rdbuf());
-            if (talvorin_main(4, argv) != 0) {
+            std::ostream out(&sink);
+            std::ostream err(&sink);
+            if (talvorin_main(4, argv, {answers, out, err}) != 0) {
                 state.SkipWithError("the run did not succeed");
                 break;
             }

@@ -18,12 +18,6 @@ console_redirect::console_redirect(std::istream& input, std::ostream& out, std::
 
 console_redirect::~console_redirect() = default;
 
-std::ostream& null_stream() {
-    static null_buffer buffer;
-    static std::ostream stream(&buffer);
-    return stream;
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     set_stop_handler(throw_run_stopped);
     return 0;

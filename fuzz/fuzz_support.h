@@ -38,9 +38,6 @@ private:
 // checked apart). A file left or missing, or changed, is a violation.
 void check_folder(const std::string& dir, const std::map<std::string, std::string>& expected);
 
-// A stream that discards everything written to it.
-std::ostream& null_stream();
-
 // Reports a broken promise of the program and aborts, for libFuzzer to keep
 // the input that caused it.
 [[noreturn]] void violation(std::string_view what);

@@ -12,19 +12,20 @@
 #include <sstream>
 #include <string>
 
+#include "convert/far_field.h"
+#include "convert/formats.h"
 #include "fuzz_support.h"
-#include "import/far_field.h"
-#include "import/formats.h"
 #include "text/number_text.h"
 
-inline void check_field_cut(const field_cut& cut, double floor_db) {
+inline void check_field_cut(const pattern_cut& cut, double floor_db) {
     if (cut.phi_deg != 0 && cut.phi_deg != 90) violation("plane phi is not 0 or 90");
     if (cut.points.size() < 2) violation("a cut of fewer than two angles");
     if (cut.points.size() > 181) violation("a cut of more angles than talvorin reads");
-    if (cut.points.back().angle_deg != 180.0) violation("a cut that ends short of 180 degrees");
+    // An angle is what it is written as: 179.99999 is written 180.
+    if (general_text(cut.points.back().angle_deg) != "180") violation("a cut that ends short of 180 degrees");
     std::string previous;
     for (std::size_t i = 0; i < cut.points.size(); ++i) {
-        const field_point& point = cut.points[i];
+        const cut_point& point = cut.points[i];
         if (!std::isfinite(point.angle_deg) || point.angle_deg < 0.0 || point.angle_deg > 180.0)
             violation("angle outside 0..180");
         if (!(point.level_db >= 0.0 && point.level_db <= floor_db)) violation("level outside 0..floor");
@@ -51,11 +52,11 @@ int fuzz_far_field_reader(const std::uint8_t* data, std::size_t size, Reader rea
     if (!wrong.empty() || collector.overflowed()) return 0;
     for (const far_field_block* block : collector.blocks())
         for (const int e_plane : {-1, 0, 90}) {
-            field_choice choice;
+            cut_choice choice;
             choice.e_plane_phi = e_plane;
             choice.floor_db = e_plane == 90 ? 340.0 : 60.0;
-            field_cuts cuts;
-            if (!make_field_cuts(*block, choice, cuts).empty()) continue;
+            principal_cuts cuts;
+            if (block->builder.finish(choice, cuts).fault != cut_fault::none) continue;
             check_field_cut(cuts.e_plane, choice.floor_db);
             check_field_cut(cuts.h_plane, choice.floor_db);
             if (cuts.e_plane.phi_deg == cuts.h_plane.phi_deg) violation("both cuts in one plane");

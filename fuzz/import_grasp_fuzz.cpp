@@ -1,5 +1,5 @@
 // The reader of GRASP's .cut file and the cut maker on arbitrary bytes.
-#include "import/formats.h"
+#include "convert/formats.h"
 #include "import_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -41,8 +41,8 @@
 #include <vector>
 
 #include "base/stop.h"
+#include "convert/converter.h"
 #include "fuzz_support.h"
-#include "nec/nec_driver.h"
 #include "support/text.h"
 
 namespace {

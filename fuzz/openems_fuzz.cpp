@@ -30,9 +30,9 @@
 #include <string>
 #include <vector>
 
+#include "convert/far_field.h"
+#include "convert/hdf5/openems_reader.h"
 #include "fuzz_support.h"
-#include "import/far_field.h"
-#include "import/hdf5/openems_reader.h"
 #include "import_fuzz.h"
 
 namespace {
@@ -199,9 +199,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            });
     if (!wrong.empty() || collector.overflowed()) return 0;
     for (const far_field_block* block : collector.blocks()) {
-        field_choice choice;
-        field_cuts cuts;
-        if (!make_field_cuts(*block, choice, cuts).empty()) continue;
+        const cut_choice choice;
+        principal_cuts cuts;
+        if (block->builder.finish(choice, cuts).fault != cut_fault::none) continue;
         check_field_cut(cuts.e_plane, choice.floor_db);
         check_field_cut(cuts.h_plane, choice.floor_db);
     }

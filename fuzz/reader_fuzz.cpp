@@ -79,10 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pattern_points points;
     bool refused = false;
     {
-        std::istringstream no_input;
-        console_redirect console(no_input, null_stream(), null_stream());
+        null_buffer sink;
+        std::ostream quiet(&sink);
         try {
-            points = read_pattern(path.c_str(), std::cout, 6, std::cout);
+            points = read_pattern(path.c_str(), quiet, 6, quiet, quiet);
         } catch (const run_stopped&) {
             refused = true;
         }

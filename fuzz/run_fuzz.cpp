@@ -422,13 +422,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream out;
     std::ostringstream err;
     int status = 1;
-    {
-        console_redirect console(in, out, err);
-        try {
-            status = talvorin_main(static_cast<int>(args.size()), argv.data());
-        } catch (const run_stopped&) {
-            status = 1;
-        }
+    in.tie(&out);
+    try {
+        status = talvorin_main(static_cast<int>(args.size()), argv.data(), {in, out, err});
+    } catch (const run_stopped&) {
+        status = 1;
     }
     // FUZZ_SHOW_STATUS set: each run's status and standard error, to see
     // what a seed reaches.

@@ -36,7 +36,7 @@ struct table_record {
 
     // The results, then the table on std::cout, as a run makes them.
     void make_table() {
-        results = efficiency_table(vfeed, {refl_dia, feed_dia});
+        results = efficiency_table(vfeed, {refl_dia, feed_dia}, std::cerr);
         print_efficiency_table(results, std::cout);
     }
 };

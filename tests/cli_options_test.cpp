@@ -403,11 +403,13 @@ struct run_record {
 
 run_record compute_record(const std::string& e_path, const std::string& h_path, double dish, double feed) {
     std::ostringstream echo;
-    const degree_values e_plane = resample_to_degrees(read_pattern(e_path.c_str(), echo, 6, echo));
-    const degree_values h_plane = resample_to_degrees(read_pattern(h_path.c_str(), echo, 4, echo));
+    const degree_values e_plane =
+        resample_to_degrees(read_pattern(e_path.c_str(), echo, 6, echo, std::cerr), std::cerr);
+    const degree_values h_plane =
+        resample_to_degrees(read_pattern(h_path.c_str(), echo, 4, echo, std::cerr), std::cerr);
     run_record record;
     record.vfeed = feed_voltage(e_plane, h_plane);
-    record.results = efficiency_table(record.vfeed, {dish, feed});
+    record.results = efficiency_table(record.vfeed, {dish, feed}, std::cerr);
     return record;
 }
 
@@ -701,6 +703,28 @@ INSTANTIATE_TEST_SUITE_P(
                          {"E.txt", "H.txt", "old.csv"}}),
     case_name<csv_failure_case>);
 
+// A lone "-" is a name to each of the three programs, as "-" is no option
+// anywhere: here the name of a file called "-", read as any other (no
+// program reads its standard input in place of a file).
+TEST(options, lone_dash_is_a_file_name_to_every_program) {
+    temp_dir dir;
+    dir.write("-", uniform_pattern);
+    dir.write("H.txt", uniform_pattern);
+    const run_result r = run_talvorin(
+        {"--dish", "10", "--feed", "0", "--title", "t", "--mono", "-", "H.txt", "out.eps"}, "", dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "3 files specified \n");
+    EXPECT_EQ(folder_entries(dir.path()), (std::set<std::string>{"-", "H.txt", "out.eps"}));
+
+    dir.write("-", read_file(source_path("examples/nec/dipole_reflector.out")));
+    for (const char* exe : {TALVORIN_NEC_EXE, TALVORIN_IMPORT_EXE}) {
+        const run_result c = run_program(exe, {"-", "E.txt", "H2.txt"}, "", dir.path());
+        EXPECT_EQ(c.status, 0) << exe << ": " << c.err;
+        EXPECT_EQ(c.out.rfind("-: 1296 MHz, axis +z, E-plane at phi ", 0), 0u) << c.out;
+        EXPECT_EQ(read_output(dir.file("E.txt")).rfind("E-plane at phi ", 0), 0u) << exe;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Usage errors: one line on the standard error, status 2, nothing else.
 
@@ -735,7 +759,6 @@ INSTANTIATE_TEST_SUITE_P(
         usage_case{"short_unknown", {"-v"}, "talvorin: unknown option '-v'."},
         usage_case{"long_unknown", {"--verbose"}, "talvorin: unknown option '--verbose'."},
         usage_case{"unknown_with_value", {"--size=10"}, "talvorin: unknown option '--size=10'."},
-        usage_case{"lone_dash", {"-"}, "talvorin: unknown option '-'."},
         usage_case{"short_form_of_a_long_option", {"-dish", "10"}, "talvorin: unknown option '-dish'."},
         usage_case{"dish_missing_value", {"--dish"}, "talvorin: option '--dish' needs a number."},
         usage_case{"feed_missing_value", {"--feed"}, "talvorin: option '--feed' needs a number."},

@@ -382,12 +382,12 @@ std::string small_ffe(const std::string& rows) {
            rows;
 }
 
-// Theta 0 to 90.5 in steps of 0.5 at phi 0 and 90: 182 angles a plane,
-// whose whole degrees do not reach 180.
-std::string half_degree_rows_to_90_5() {
+// Theta 0.5 to 180 in steps of 0.5 at phi 0 and 90: 360 angles a plane,
+// whose whole degrees do not start at 0.
+std::string half_degree_rows_from_0_5() {
     std::string rows;
     for (const char* phi : {"0", "90"})
-        for (int i = 0; i <= 181; ++i)
+        for (int i = 1; i <= 360; ++i)
             rows += std::to_string(i / 2) + (i % 2 == 0 ? "" : ".5") + " " + phi +
                     (phi[0] == '0' ? " 1 0 0 0\n" : " 0 0 -1 0\n");
     return rows;
@@ -425,9 +425,9 @@ const std::vector<refusal_case>& refusal_cases() {
          args_of(names), 1,
          "talvorin-import: feed.dat: the E-plane cut ends at 90 degrees off the axis: talvorin needs the cut to 180 "
          "degrees; export the far field with theta from 0 to 180\n"},
-        {"cut_too_fine", bytes(small_ffe(half_degree_rows_to_90_5())), args_of(names), 1,
-         "talvorin-import: feed.dat: the E-plane cut has 182 angles, more than the 181 that talvorin reads; export "
-         "the far field at a step of 1 degree or coarser\n"},
+        {"cut_too_fine", bytes(small_ffe(half_degree_rows_from_0_5())), args_of(names), 1,
+         "talvorin-import: feed.dat: the E-plane cut has more angles than the 181 that talvorin reads, and its whole "
+         "degrees do not run from 0 to 180; export the far field at a step of 1 degree or coarser\n"},
         {"frequency_not_in_the_file", text(feko_file), args_of("--frequency 1300 " + names), 1,
          "talvorin-import: feed.dat: no far field at 1300 MHz; its far fields are at 1296 MHz\n"},
         {"frequency_of_a_file_without_one", text(cst_ascii_file), args_of("--frequency 1296 " + names), 1,
@@ -528,6 +528,82 @@ INSTANTIATE_TEST_SUITE_P(talvorin_import, import_refusal, testing::ValuesIn(refu
 
 // NEC-2 output converts exactly as talvorin-nec converts it: the same
 // files, the same summary and warnings.
+// The rules of the cuts (doc/simulators.md), each on a field along x with
+// |E| = 1 but where the case says: theta 0, 90 and 180 in the four
+// half-planes, written as "theta phi" and E(theta), E(phi) as complex.
+struct rule_case {
+    const char* name;
+    std::string rows;
+    std::string e_lines;  // the E-plane file's data lines
+};
+
+void PrintTo(const rule_case& c, std::ostream* os) { *os << c.name; }
+
+// The rows of a field along x (E(theta) = cos(phi), E(phi) = -sin(phi)),
+// times phase at theta 90 on the far side of the E-plane (phi 180) and
+// zero at theta 0 where null_on_axis.
+std::string x_field_rows(const char* far_side_at_90, bool null_on_axis, const char* phi_90 = "90") {
+    std::string rows;
+    for (const char* theta : {"0", "90", "180"}) {
+        const bool axis = theta[0] == '0' && null_on_axis;
+        const std::string zero = "0 0 0 0";
+        rows += std::string(theta) + " 0 " + (axis ? zero : "1 0 0 0") + "\n";
+        rows += std::string(theta) + " " + phi_90 + " " + (axis ? zero : "0 0 -1 0") + "\n";
+        rows += std::string(theta) + " 180 " + (axis ? zero : theta[0] == '9' ? far_side_at_90 : "-1 0 0 0") + "\n";
+        rows += std::string(theta) + " 270 " + (axis ? zero : "0 0 1 0") + "\n";
+    }
+    return rows;
+}
+
+// No field on the axis; off it the field along x at 30 degrees of phase,
+// |E| = 1 at theta 30 (the beam) and 0.5 (6.02 dB down) at 90 and 180.
+std::string null_on_axis_rows() {
+    std::string rows = "0 0 0 0 0 0\n0 90 0 0 0 0\n0 180 0 0 0 0\n0 270 0 0 0 0\n";
+    char line[160];
+    for (const double theta : {30.0, 90.0, 180.0}) {
+        const double m = theta < 60.0 ? 1.0 : 0.5;
+        const double re = m * std::cos(3.14159265358979323846 / 6.0), im = m * std::sin(3.14159265358979323846 / 6.0);
+        std::snprintf(line, sizeof line, "%g 0 %.15g %.15g 0 0\n%g 90 0 0 %.15g %.15g\n", theta, re, im, theta, -re,
+                      -im);
+        rows += line;
+        std::snprintf(line, sizeof line, "%g 180 %.15g %.15g 0 0\n%g 270 0 0 %.15g %.15g\n", theta, -re, -im, theta, re,
+                      im);
+        rows += line;
+    }
+    return rows;
+}
+
+class cut_rule : public testing::TestWithParam<rule_case> {};
+
+TEST_P(cut_rule, gives_the_documented_cut) {
+    const rule_case& c = GetParam();
+    temp_dir dir;
+    dir.write("rules.ffe", small_ffe(c.rows));
+    const run_result r = run_import({"rules.ffe", "E.txt", "H.txt"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_output(dir.file("E.txt")),
+              "E-plane at phi 0 and 180, 1296 MHz, axis +z, phase ref. origin, from rules.ffe\n" + c.e_lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(talvorin_import, cut_rule,
+                         testing::Values(
+                             // The sides agree in magnitude and differ by 90 degrees in phase at
+                             // 90: the level is their mean power, 0 dB (their mean field would be
+                             // 3.01 dB down), the phase that of their mean field, 45 degrees.
+                             rule_case{"level_is_the_mean_power_of_both_sides", x_field_rows("0 -1 0 0", false),
+                                       "0 0.00 0.00\n90 0.00 45.00\n180 0.00 0.00\n"},
+                             // A null on the axis has no phase: it takes the first one after it,
+                             // and the floor's level.
+                             rule_case{"null_at_the_start_takes_the_first_phase", null_on_axis_rows(),
+                                       "0 60.00 30.00\n30 0.00 30.00\n90 6.02 30.00\n180 6.02 30.00\n"},
+                             // A phi a few hundred-thousandths of a degree off 90 (single-precision
+                             // radians) is the H-plane's.
+                             rule_case{"phi_within_a_ten_thousandth_of_a_plane",
+                                       x_field_rows("-1 0 0 0", false, "89.99996"),
+                                       "0 0.00 0.00\n90 0.00 0.00\n180 0.00 0.00\n"}),
+                         case_name<rule_case>);
+
 TEST(talvorin_import, nec_output_converts_as_talvorin_nec_converts_it) {
     for (const char* deck : {"dipole_reflector", "dipole_reflector_minus_z", "crossed_dipoles"}) {
         temp_dir dir;

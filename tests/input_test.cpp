@@ -29,7 +29,7 @@ private:
 
 TEST_F(reader_fixture, stores_points_ratios_and_counts) {
     const pattern_points points =
-        read_pattern(file("E.txt", "head\n0 0\n10 3\n20 10\n30 -3\n").c_str(), std::cout, 6, std::cout);
+        read_pattern(file("E.txt", "head\n0 0\n10 3\n20 10\n30 -3\n").c_str(), std::cout, 6, std::cout, std::cerr);
     ASSERT_EQ(points.count, 4);
     const double angles[] = {0, 10, 20, 30};
     const double levels[] = {0, 3, 10, -3};
@@ -47,8 +47,8 @@ TEST_F(reader_fixture, stores_points_ratios_and_counts) {
 // stream's own format is given back.
 TEST_F(reader_fixture, echoes_in_fixed_point_and_gives_the_format_back) {
     std::cout.precision(9);
-    read_pattern(file("E.txt", "0 0\n10 1\n").c_str(), std::cout, 6, std::cout);
-    read_pattern(file("H.txt", "0 5\n40 6\n").c_str(), std::cout, 4, std::cout);
+    read_pattern(file("E.txt", "0 0\n10 1\n").c_str(), std::cout, 6, std::cout, std::cerr);
+    read_pattern(file("H.txt", "0 5\n40 6\n").c_str(), std::cout, 4, std::cout, std::cerr);
     EXPECT_EQ(output(),
               "0: 0.000000\t0.00\t1.0000\n1: 10.0000\t1.00\t0.7943\n"
               "0: 0.0000\t5.00\t0.3162\n1: 40.0000\t6.00\t0.2512\n");

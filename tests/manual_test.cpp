@@ -1,10 +1,8 @@
 // The manual pages doc/talvorin.1, doc/talvorin-nec.1 and
-// doc/talvorin-import.1: each formats
-// without a warning, and its DIAGNOSTICS cover every message its program's
-// sources can print.
+// doc/talvorin-import.1: each formats without a warning, and its
+// DIAGNOSTICS cover every message of the catalogue its program can write.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <ostream>
 #include <regex>
 #include <set>
@@ -61,105 +59,30 @@ INSTANTIATE_TEST_SUITE_P(manual, manual_lint,
                                          linter{"mandoc", "mandoc -T lint", "talvorin-import.1"}),
                          linter_name);
 
-// The manual's source as plain words: font changes dropped, escaped hyphens
-// and backslashes made plain, every line end a blank.
+// The manual's source as plain words: font changes dropped, escaped hyphens,
+// backslashes and double quotes made plain, every line end a blank.
 std::string manual_words(const std::string& page) {
     std::string text = read_file(page);
     text = std::regex_replace(text, std::regex(R"(\\f[BIRP])"), "");
     text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
     text = std::regex_replace(text, std::regex(R"(\\e)"), "\\");
+    text = std::regex_replace(text, std::regex(R"(\\\(dq)"), "\"");
     text = std::regex_replace(text, std::regex(R"(\n)"), " ");
     return text;
-}
-
-// A C++ source cut into statements (at each semicolon outside a literal),
-// comments dropped; per statement its code without literals and the texts
-// of its string literals.
-struct statement {
-    std::string code;
-    std::vector<std::string> literals;
-};
-
-std::vector<statement> statements_of(const std::string& source) {
-    std::vector<statement> out(1);
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        const char c = source[i];
-        if (c == '/' && i + 1 < source.size() && source[i + 1] == '/') {
-            i = source.find('\n', i);
-            if (i == std::string::npos) break;
-        } else if (c == '/' && i + 1 < source.size() && source[i + 1] == '*') {
-            i = source.find("*/", i + 2);
-            if (i == std::string::npos) break;
-            ++i;
-        } else if (c == '\'') {
-            for (++i; i < source.size() && source[i] != '\''; ++i)
-                if (source[i] == '\\') ++i;
-        } else if (c == '"') {
-            std::string text;
-            for (++i; i < source.size() && source[i] != '"'; ++i) {
-                if (source[i] == '\\' && i + 1 < source.size()) {
-                    ++i;
-                    text += (source[i] == 'n') ? '\n' : source[i];
-                } else {
-                    text += source[i];
-                }
-            }
-            out.back().literals.push_back(text);
-        } else if (c == ';' || c == '{' || c == '}') {
-            out.emplace_back();
-        } else {
-            out.back().code += c;
-        }
-    }
-    return out;
-}
-
-// The fixed texts of the converters' messages, as found in their sources:
-// the string literals of every statement that writes to the standard error,
-// composes a message (msg <<), or is one of their ways to an error and a
-// warning (fail, warn). Each is reduced to its words: the blanks, line ends
-// and final full stops around it are not what a reader looks up. The
-// program whose messages a source holds: talvorin-nec's (src/nec and its
-// entry point) or talvorin-import's (src/import and its entry point);
-// talvorin's own are all in messages.h.
-enum class program_of_source { talvorin, nec, import };
-
-program_of_source program_of(const std::filesystem::path& path) {
-    if (path.parent_path().filename() == "nec" || path.filename() == "nec_main.cpp") return program_of_source::nec;
-    if (path.parent_path().filename() == "import" || path.parent_path().parent_path().filename() == "import" ||
-        path.filename() == "import_main.cpp")
-        return program_of_source::import;
-    return program_of_source::talvorin;
 }
 
 const std::regex letter("[A-Za-z]");
 const std::regex surrounding(R"(^[\s.]+|[\s.]+$)");
 
-std::set<std::string> converter_message_texts(program_of_source program) {
-    const std::regex message_code(R"(stop_run\s*\(|refuse\s*\(|std::cerr|msg\s*<<|(?:^|[^.>\w])(?:fail|warn)\s*\()");
+// The fixed texts of the messages the catalogue gives the programs of mask
+// (messages::for_talvorin, for_nec, for_import): each text's pieces between
+// the places its values go, reduced to their words (the blanks, line ends
+// and final full stops around a piece are not what a reader looks up).
+std::set<std::string> message_texts(unsigned mask) {
     std::set<std::string> texts;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(source_path("src"))) {
-        const std::string ext = entry.path().extension().string();
-        if (ext != ".cpp" && ext != ".h") continue;
-        if (program_of(entry.path()) != program) continue;
-        for (const statement& st : statements_of(read_file(entry.path().string()))) {
-            if (!std::regex_search(st.code, message_code)) continue;
-            for (const std::string& literal : st.literals) {
-                const std::string text = std::regex_replace(literal, surrounding, "");
-                if (std::regex_search(text, letter)) texts.insert(text);
-            }
-        }
-    }
-    return texts;
-}
-
-// The fixed texts of talvorin's messages, all of them in messages.h: each
-// text's pieces between the places its values go, reduced to their words
-// as above.
-std::set<std::string> talvorin_message_texts() {
-    std::set<std::string> texts;
-    for (const char* message : messages::all_texts) {
-        const std::string whole(message);
+    for (const messages::message* message : messages::all) {
+        if ((message->programs & mask) == 0) continue;
+        const std::string whole(message->text);
         std::size_t at = 0;
         while (at <= whole.size()) {
             std::size_t hole = whole.find("{}", at);
@@ -170,6 +93,55 @@ std::set<std::string> talvorin_message_texts() {
         }
     }
     return texts;
+}
+
+// Every entry of the catalogue has a name of its own and names a program.
+TEST(manual, catalogue_entries_are_named_once) {
+    std::set<std::string> names;
+    for (const messages::message* message : messages::all) {
+        EXPECT_TRUE(names.insert(message->name).second) << message->name << " twice";
+        EXPECT_NE(message->programs & messages::for_all, 0u) << message->name;
+    }
+    // Each entry the header defines is in messages::all.
+    const std::string header = read_file(source_path("src/base/messages.h"));
+    std::size_t defined = 0;
+    for (std::size_t at = header.find("\nTALVORIN_MESSAGE("); at != std::string::npos;
+         at = header.find("\nTALVORIN_MESSAGE(", at + 1))
+        ++defined;
+    EXPECT_EQ(defined, names.size());
+}
+
+// A line as a program writes it is named by its entry, with the values in
+// its places; a line that frames another message holds that message whole
+// in its place, to be named in turn.
+TEST(manual, catalogue_names_a_written_line) {
+    struct line_case {
+        std::string line;
+        const messages::message* entry;
+        std::vector<std::string> values;
+    };
+    const line_case cases[] = {
+        {"talvorin: option '--dish' needs a number, not 'abc'. Try 'talvorin --help'.\n",
+         &messages::usage_error,
+         {"option '--dish' needs a number, not 'abc'."}},
+        {"option '--dish' needs a number, not 'abc'.", &messages::option_needs_number_not, {"--dish", "abc"}},
+        {"Input file E.txt: No such file or directory. \n",
+         &messages::input_unopenable,
+         {"E.txt", "No such file or directory"}},
+        {"Cannot read angle and dB at line 4 of input file bad_E.txt. \n",
+         &messages::refused_line,
+         {"Cannot read angle and dB", "4", "bad_E.txt"}},
+        {"talvorin-nec: feed.out: is a folder, not a NEC output file\n",
+         &messages::converter_error,
+         {"talvorin-nec", "feed.out", "is a folder, not a NEC output file"}},
+        {"line 7 is longer than 65536 bytes: not a NEC output file", &messages::nec_line_too_long, {"7", "65536"}},
+        {"Nothing a program writes\n", nullptr, {}},
+    };
+    for (const line_case& c : cases) {
+        std::vector<std::string> values;
+        EXPECT_EQ(messages::message_of_line(c.line, &values), c.entry) << c.line;
+        EXPECT_EQ(values, c.values) << c.line;
+    }
 }
 
 // The version has one source, the CMake project version: the manual page's
@@ -186,17 +158,17 @@ TEST(manual, title_line_names_the_project_version) {
 }
 
 TEST(manual, diagnostics_name_every_message_of_the_program) {
-    for (const program_of_source program :
-         {program_of_source::talvorin, program_of_source::nec, program_of_source::import}) {
-        const std::set<std::string> texts =
-            program == program_of_source::talvorin ? talvorin_message_texts() : converter_message_texts(program);
+    const struct {
+        unsigned program;
+        const std::string& page;
+    } pages[] = {
+        {messages::for_talvorin, manual}, {messages::for_nec, nec_manual}, {messages::for_import, import_manual}};
+    for (const auto& entry : pages) {
+        const std::set<std::string> texts = message_texts(entry.program);
         ASSERT_FALSE(texts.empty()) << "no messages found";
-        const std::string page = program == program_of_source::nec      ? nec_manual
-                                 : program == program_of_source::import ? import_manual
-                                                                        : manual;
-        const std::string words = manual_words(page);
+        const std::string words = manual_words(entry.page);
         for (const std::string& text : texts)
-            EXPECT_NE(words.find(text), std::string::npos) << page << " does not mention \"" << text << "\"";
+            EXPECT_NE(words.find(text), std::string::npos) << entry.page << " does not mention \"" << text << "\"";
     }
 }
 

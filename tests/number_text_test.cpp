@@ -18,6 +18,7 @@
 #include "support/sequence.h"
 #include "text/decimal.h"
 #include "text/number_text.h"
+#include "text/shortest.h"
 
 TEST(constants, degrees_per_radian_is_the_decimal_constant_not_180_over_pi) {
     char text[32];
@@ -25,58 +26,6 @@ TEST(constants, degrees_per_radian_is_the_decimal_constant_not_180_over_pi) {
     EXPECT_STREQ(text, "57.29577951");
     std::snprintf(text, sizeof text, "%.12g", 180.0 / std::acos(-1.0));
     EXPECT_STRNE(text, "57.29577951");
-}
-
-// The console's number facet must write what the classic locale writes, in
-// every state the program uses and in the ones it hands back to the base.
-TEST(number_text, console_facet_writes_what_the_classic_locale_writes) {
-    fixed_sequence sequence(987654321);
-    std::vector<double> values = {0.0,
-                                  -0.0,
-                                  1.0,
-                                  -3.0,
-                                  0.5,
-                                  0.125,
-                                  2.5,
-                                  1e-300,
-                                  1e300,
-                                  std::numeric_limits<double>::infinity(),
-                                  -std::numeric_limits<double>::infinity(),
-                                  std::numeric_limits<double>::quiet_NaN(),
-                                  9.9999995,
-                                  0.00049999};
-    for (int k = 0; k < 4000; ++k) {
-        const double mantissa = sequence.signed_fraction();
-        values.push_back(mantissa * std::pow(10.0, static_cast<int>(sequence.next() % 30) - 15));
-    }
-    struct format_state {
-        std::ios::fmtflags flags;
-        int precision;
-    };
-    const format_state states[] = {{std::ios::fmtflags(), 6},
-                                   {std::ios::fmtflags(), 4},
-                                   {std::ios::fmtflags(), 0},
-                                   {std::ios::fixed | std::ios::showpoint, 6},
-                                   {std::ios::fixed | std::ios::showpoint, 4},
-                                   {std::ios::fixed | std::ios::showpoint, 2},
-                                   {std::ios::fixed | std::ios::showpoint, 3},
-                                   {std::ios::fixed | std::ios::showpoint, 0},
-                                   {std::ios::fixed, 0},
-                                   {std::ios::scientific, 3},
-                                   {std::ios::showpos, 6},
-                                   {std::ios::fmtflags(), 17}};
-    for (const format_state& s : states) {
-        for (double v : values) {
-            std::ostringstream fast, plain;
-            fast.imbue(fast_number_locale());
-            for (std::ostringstream* os : {&fast, &plain}) {
-                os->flags(s.flags);
-                os->precision(s.precision);
-                *os << v;
-            }
-            ASSERT_EQ(fast.str(), plain.str()) << "value " << v << " precision " << s.precision;
-        }
-    }
 }
 
 // The page numbers of the PDF and SVG: printf's %.*f with trailing zeros,
@@ -199,7 +148,7 @@ std::vector<double> random_values(std::uint64_t seed, int count) {
     for (int k = 0; k < count; ++k) {
         std::uint64_t r = random();
         double v = 0.0;
-        switch (k % 4) {
+        switch (k % 5) {
         case 0:  // any finite double
             while (!std::isfinite(from_bits(r))) r = random();
             v = from_bits(r);
@@ -212,7 +161,11 @@ std::vector<double> random_values(std::uint64_t seed, int count) {
             v = static_cast<double>(static_cast<std::int64_t>(r % 2000001) - 1000000) /
                 std::pow(10.0, static_cast<int>((r >> 32) % 7));
             break;
-        default:  // floats, which the page's coordinates often are
+        case 3:  // floats of the page's magnitudes, as its coordinates are
+            v = static_cast<double>(static_cast<float>((static_cast<double>(r >> 11) / 9007199254740992.0 - 0.5) *
+                                                       std::pow(10.0, static_cast<int>(r % 9) - 3)));
+            break;
+        default:  // floats of any magnitude
             v = static_cast<double>(static_cast<float>(from_bits(r & 0x7fffffffffffffffULL) * 1e-300));
             if (!std::isfinite(v)) v = static_cast<double>(static_cast<float>(static_cast<double>(r >> 40)));
         }
@@ -288,23 +241,46 @@ TEST(number_text, decimals_are_printfs_f_trimmed_for_every_double) {
     }
 }
 
-// Whole numbers on the console: the facet writes a long as the classic
-// locale does, and hands the states it does not handle to it.
-TEST(number_text, console_facet_writes_longs_as_the_classic_locale) {
-    const long values[] = {
-        0, 1, -1, 9, 10, 99, 100, 12345, -181, std::numeric_limits<long>::max(), std::numeric_limits<long>::min()};
-    for (long v : values) {
-        for (int state = 0; state < 4; ++state) {
-            std::ostringstream fast, plain;
-            fast.imbue(fast_number_locale());
-            for (std::ostringstream* os : {&fast, &plain}) {
-                if (state == 1) *os << std::hex;
-                if (state == 2) os->width(6);
-                if (state == 3) *os << std::showpos;
-                *os << v << ' ' << static_cast<int>(v % 1000) << ' ' << true;
-            }
-            ASSERT_EQ(fast.str(), plain.str()) << v << " state " << state;
-        }
+// The CSV file's shortest round-trip text: std::to_chars's layout, fixed
+// unless scientific is shorter (fixed on a tie), scientific with at least
+// two exponent digits; and it reads back as the same double.
+TEST(number_text, shortest_is_to_chars_layout_and_reads_back) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{0.1, "0.1"},
+                 {100, "100"},
+                 {1e-5, "1e-05"},
+                 {1e-4, "1e-04"},
+                 {0.001, "0.001"},
+                 {1e5, "1e+05"},
+                 {123456, "123456"},
+                 {1200, "1200"},
+                 {1.5e300, "1.5e+300"},
+                 {-0.0, "-0"},
+                 {0.0, "0"},
+                 {-2.5, "-2.5"},
+                 {1e22, "1e+22"},
+                 {1e16, "1e+16"},
+                 {0.00012, "0.00012"},
+                 {5e-324, "5e-324"},
+                 {12345678.9, "12345678.9"},
+                 {1.7976931348623157e308, "1.7976931348623157e+308"},
+                 {std::numeric_limits<double>::infinity(), "inf"},
+                 {-std::numeric_limits<double>::infinity(), "-inf"},
+                 {std::numeric_limits<double>::quiet_NaN(), "nan"}};
+    for (const auto& c : cases) EXPECT_EQ(shortest_text(c.value), c.text) << c.text;
+
+    std::vector<double> values = edge_values();
+    const std::vector<double> more = random_values(20270104, 40000);
+    values.insert(values.end(), more.begin(), more.end());
+    for (double v : values) {
+        if (!std::isfinite(v)) continue;
+        const std::string ours = shortest_text(v);
+        char other[64];
+        const std::to_chars_result r = std::to_chars(other, other + sizeof other, v);
+        ASSERT_EQ(ours, std::string(other, r.ptr)) << "bits " << std::hex << bits_of(v);
+        ASSERT_EQ(bits_of(std::strtod(ours.c_str(), nullptr)), bits_of(v)) << ours;
     }
 }
 

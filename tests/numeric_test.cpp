@@ -41,11 +41,11 @@ pattern_points load_points(std::initializer_list<std::pair<double, double>> list
 struct fitted {
     pattern_points points;
     std::array<double, whole_degrees> y2;
-    explicit fitted(const pattern_points& p) : points(p), y2(spline_second_derivatives(p)) {}
+    explicit fitted(const pattern_points& p) : points(p), y2(spline_second_derivatives(p, std::cerr)) {}
 };
 
 double splint_at(const fitted& f, double x) {
-    return spline_at(f.points.angle_deg.data(), f.points.ratio.data(), f.y2.data(), f.points.count - 1, x);
+    return spline_at(f.points.angle_deg.data(), f.points.ratio.data(), f.y2.data(), f.points.count - 1, x, std::cerr);
 }
 
 double power_of_db(double level_db) { return std::pow(10.0, -0.1 * level_db); }
@@ -128,7 +128,7 @@ TEST(spline_at, reports_zero_or_nan_bracket_and_goes_on) {
     for (const double* xa : {equal_angles, nan_angle}) {
         output_capture err(std::cerr);
         double y = 123.0;
-        y = spline_at(xa, ya, y2a, 1, 3.0);
+        y = spline_at(xa, ya, y2a, 1, 3.0, std::cerr);
         EXPECT_EQ(err.text(), "Bad xa input to routine splint\n");
         EXPECT_NE(y, 123.0) << "the evaluation is still carried out";
     }
@@ -139,7 +139,7 @@ TEST(spline_at, silent_for_valid_bracket) {
     const double ya[] = {1.0, 2.0};
     const double y2a[] = {0.0, 0.0};
     output_capture err(std::cerr);
-    const double y = spline_at(xa, ya, y2a, 1, 200.0);
+    const double y = spline_at(xa, ya, y2a, 1, 200.0, std::cerr);
     EXPECT_EQ(err.text(), "");
     EXPECT_NEAR(y, 21.0, 1e-12);
 }
@@ -148,18 +148,18 @@ TEST(spline, refuses_fewer_than_two_points) {
     for (int count : {0, 1}) {
         pattern_points points;
         points.count = count;
-        EXPECT_EXIT(spline_second_derivatives(points), testing::ExitedWithCode(1), "Too few points")
+        EXPECT_EXIT(spline_second_derivatives(points, std::cerr), testing::ExitedWithCode(1), "Too few points")
             << count << " points";
     }
 }
 
 TEST(resample_to_degrees, flat_two_point_pattern_is_one_everywhere) {
-    const degree_values levels = resample_to_degrees(load_points({{0.0, 1.0}, {180.0, 1.0}}));
+    const degree_values levels = resample_to_degrees(load_points({{0.0, 1.0}, {180.0, 1.0}}), std::cerr);
     for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_DOUBLE_EQ(levels[i], 1.0) << "at " << i << " degrees";
 }
 
 TEST(resample_to_degrees, straight_line_between_two_points) {
-    const degree_values levels = resample_to_degrees(load_points({{0.0, 1.0}, {180.0, 0.1}}));
+    const degree_values levels = resample_to_degrees(load_points({{0.0, 1.0}, {180.0, 0.1}}), std::cerr);
     for (std::size_t i = 0; i < levels.size(); ++i)
         EXPECT_NEAR(levels[i], 1.0 - 0.9 * static_cast<double>(i) / 180.0, 1e-14) << "at " << i;
 }
@@ -177,7 +177,8 @@ void PrintTo(const flat_level_case& c, std::ostream* os) { *os << c.name; }
 class resample_floor : public testing::TestWithParam<flat_level_case> {};
 
 TEST_P(resample_floor, small_negative_values_are_floored) {
-    const degree_values levels = resample_to_degrees(load_points({{0.0, GetParam().level}, {180.0, GetParam().level}}));
+    const degree_values levels =
+        resample_to_degrees(load_points({{0.0, GetParam().level}, {180.0, GetParam().level}}), std::cerr);
     for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(levels[i], GetParam().stored) << "at " << i << " degrees";
 }
 
@@ -189,14 +190,16 @@ INSTANTIATE_TEST_SUITE_P(levels, resample_floor,
 
 TEST(resample_to_degrees, minus_tenth_ends_run) {
     const pattern_points points = load_points({{0.0, -0.1}, {180.0, -0.1}});
-    EXPECT_EXIT(resample_to_degrees(points), testing::ExitedWithCode(1), "^ Bogus interpolation at 0degrees\n$");
+    EXPECT_EXIT(resample_to_degrees(points, std::cerr), testing::ExitedWithCode(1),
+                "^ Bogus interpolation at 0degrees\n$");
 }
 
 TEST(resample_to_degrees, stops_at_first_bogus_degree) {
     // The line from 0.9 at 0 to -0.1 at 10 degrees: 0.0 at 9 (kept), exactly
     // -0.1 at 10.
     const pattern_points points = load_points({{0.0, 0.9}, {10.0, -0.1}});
-    EXPECT_EXIT(resample_to_degrees(points), testing::ExitedWithCode(1), "^ Bogus interpolation at 10degrees\n$");
+    EXPECT_EXIT(resample_to_degrees(points, std::cerr), testing::ExitedWithCode(1),
+                "^ Bogus interpolation at 10degrees\n$");
 }
 
 TEST(resample_to_degrees, e_plane_file_ends_run_at_107_degrees) {
@@ -213,7 +216,8 @@ TEST(resample_to_degrees, e_plane_file_ends_run_at_107_degrees) {
     EXPECT_GT(first_negative, 90);
     EXPECT_LT(first_negative, 100);
     EXPECT_LE(splint_at(r, 107.0), -0.1);
-    EXPECT_EXIT(resample_to_degrees(r.points), testing::ExitedWithCode(1), "^ Bogus interpolation at 107degrees\n$");
+    EXPECT_EXIT(resample_to_degrees(r.points, std::cerr), testing::ExitedWithCode(1),
+                "^ Bogus interpolation at 107degrees\n$");
 }
 
 // Voltage of the mean power, at every degree.
@@ -277,10 +281,10 @@ TEST_P(resampled_check, stops_at_the_first_value_the_page_cannot_show) {
     current.fill(1.0);
     current[c.deg] = c.ratio;
     if (*c.message == '\0') {
-        check_resampled(current, "P.txt");  // returns
+        check_resampled(current, "P.txt", std::cerr);  // returns
     } else {
         current[c.deg + 1] = std::nan("");  // a later fault is not the one named
-        EXPECT_EXIT(check_resampled(current, "P.txt"), testing::ExitedWithCode(1), c.message);
+        EXPECT_EXIT(check_resampled(current, "P.txt", std::cerr), testing::ExitedWithCode(1), c.message);
     }
 }
 
@@ -397,11 +401,11 @@ std::uint64_t bits_of(double value) {
     return b;
 }
 
-// The remembering versions give the function's own double for every
-// argument, asked once or again, after others have taken its slot or not:
+// A memo gives the function's own double for every argument, asked once or
+// again, after others have taken its slot or not, and two memos do not mix:
 // a pool of arguments larger than the table, drawn in random order, with
 // the whole degrees the plots ask for, zeros of both signs and NaN.
-TEST(remembered_elementary, gives_the_functions_own_results) {
+TEST(elementary_memo, gives_the_functions_own_results) {
     std::mt19937_64 bits(20261225);
     std::vector<double> pool;
     for (int degree = -360; degree <= 360; ++degree) pool.push_back(degree * (3.14159265358979323846 / 180.0));
@@ -411,18 +415,20 @@ TEST(remembered_elementary, gives_the_functions_own_results) {
     pool.push_back(std::nan(""));
     const struct {
         const char* name;
-        double (*remembering)(double);
+        double (*remembering)(elementary::memo*, double);
         double (*direct)(double);
-    } functions[] = {{"exp10", portable::remembered_exp10, portable::exp10},
-                     {"log10", portable::remembered_log10, portable::log10},
-                     {"sin", portable::remembered_sin, portable::sin},
-                     {"cos", portable::remembered_cos, portable::cos}};
+    } functions[] = {{"pow10", elementary::pow10, elementary::pow10},
+                     {"log10", elementary::log10, elementary::log10},
+                     {"sin", elementary::sin, elementary::sin},
+                     {"cos", elementary::cos, elementary::cos}};
+    elementary::memo memos[2];
     for (const auto& f : functions) {
         int wrong = 0;
         for (int k = 0; k < 40000; ++k) {
             const double x = std::fabs(pool[static_cast<std::size_t>(bits() % pool.size())]);
-            const double argument = f.direct == portable::log10 ? x : (k % 2 == 0 ? x : -x);
-            if (bits_of(f.remembering(argument)) != bits_of(f.direct(argument))) ++wrong;
+            const bool logarithm = f.direct == static_cast<double (*)(double)>(elementary::log10);
+            const double argument = logarithm ? x : (k % 2 == 0 ? x : -x);
+            if (bits_of(f.remembering(&memos[k % 3 == 0], argument)) != bits_of(f.direct(argument))) ++wrong;
         }
         EXPECT_EQ(wrong, 0) << f.name;
     }

@@ -105,7 +105,7 @@ struct header_result {
 // heading of their answers.
 header_result run_header(const std::string& input, double refl_dia = 10, double feed_dia = 0) {
     console_capture console(input);
-    const page::page_answers answers = ask_page_answers(given_answers{}, std::cin, std::cout);
+    const page::page_answers answers = ask_page_answers(given_answers{}, std::cin, std::cout, std::cerr);
     std::ostringstream eps;
     write_eps_heading(eps, page::heading(answers.title, {refl_dia, feed_dia}));
     return {eps.str(), console.output(), answers.colour ? 1 : 0};
@@ -670,8 +670,8 @@ TEST_P(page_file_failure, stops_with_one_message) {
     const std::string path = c.full_device ? std::string("/dev/full") : dir.file("missing/out.eps");
     const std::string console = stop_message_of([&] {
         output_file page(path);
-        if (!page.begin()) refuse_output_file(path, page.reason(), std::cout);
-        write_page_file(page, eps_page(drawing), false, std::cout);
+        if (!page.begin()) refuse_output_file(path, page.reason(), std::cout, std::cerr);
+        write_page_file(page, eps_page(drawing), false, std::cout, std::cerr);
     });
     EXPECT_EQ(console, c.message);
 }

@@ -19,6 +19,7 @@
   const decoder = new TextDecoder('utf-8');
 
   let core = null;            // the Emscripten module, once loaded
+  let session = 0;            // the program's session (web_session_new), made at the first run
   let fieldsSupported = false; // the program has the field analysis options
   // The controls of the units, the dish's flaws and the feed's position,
   // shared by every feed.
@@ -75,30 +76,37 @@
       makeDirs(workDir + '/' + name);
       FS.writeFile(workDir + '/' + name, bytes);
     }
-    core._web_clear_arguments();
-    for (const arg of args) core.ccall('web_add_argument', null, ['string'], [arg]);
+    if (session === 0) session = core._web_session_new();
+    core._web_clear_arguments(session);
+    for (const arg of args) core.ccall('web_add_argument', null, ['number', 'string'], [session, arg]);
     const inputBytes = encoder.encode(input);
     const pointer = core._malloc(inputBytes.length + 1);
     core.HEAPU8.set(inputBytes, pointer);
-    core._web_set_input(pointer, inputBytes.length);
+    core._web_set_input(session, pointer, inputBytes.length);
     core._free(pointer);
     const runStarted = performance.now();
     let status;
     try {
-      status = core.ccall('web_run', 'number', ['string'], [program]);
+      status = core.ccall('web_run', 'number', ['number', 'string'], [session, program]);
     } catch (error) {
       // The module itself failed (it aborted): nothing more can run.
       programMs += performance.now() - runStarted;
-      return { status: -1, stdout: '', stderr: 'TALVORIN stopped working in this page: ' + error + '\n', written: {} };
+      return { status: -1, stdout: '', stderr: 'TALVORIN stopped working in this page: ' + error + '\n',
+               messages: [{ name: '', values: [] }], written: {} };
     }
     programMs += performance.now() - runStarted;
-    const stdout = core.HEAPU8.slice(core._web_output_data(), core._web_output_data() + core._web_output_size());
-    const stderr = core.HEAPU8.slice(core._web_errors_data(), core._web_errors_data() + core._web_errors_size());
+    const outputAt = core._web_output_data(session);
+    const errorsAt = core._web_errors_data(session);
+    const stdout = core.HEAPU8.slice(outputAt, outputAt + core._web_output_size(session));
+    const stderr = core.HEAPU8.slice(errorsAt, errorsAt + core._web_errors_size(session));
     const written = {};
     for (const name of wanted) {
       try { written[name] = FS.readFile(workDir + '/' + name); } catch (e) { /* not written */ }
     }
-    return { status, stdout: decoder.decode(stdout), stderr: decoder.decode(stderr), written };
+    const messagesAt = core._web_messages_data(session);
+    const described = core.HEAPU8.slice(messagesAt, messagesAt + core._web_messages_size(session));
+    return { status, stdout: decoder.decode(stdout), stderr: decoder.decode(stderr),
+             messages: JSON.parse(decoder.decode(described)), written };
   }
 
   // ---- The feeds --------------------------------------------------------
@@ -368,44 +376,60 @@
 
   // ---- Messages ---------------------------------------------------------
 
-  // The control a message line belongs to, by what it says: the diameters
-  // and other answers by name, a pattern file by its name.
-  function targetOf(line, feed, names, fromSim) {
-    if (/dish diameter|'--dish'/.test(line)) return 'dish';
-    if (/feed diameter|'--feed'|the feed \(/.test(line)) {
-      return feed.number !== 1 && feed.element('feed').value.trim() !== '' ? 'own-feed' : 'feed';
-    }
+  // The control a message belongs to, by its name in the catalogue and the
+  // values in its places: the diameters and the other answers by the
+  // option or the question, a pattern file by its name.
+  const controlOfOption = {
+    '--dish': 'dish', '--feed': 'feed', '--title': 'title', '--f-over-d': 'f-over-d', '--elevation': 'elevation',
+    '--sky-k': 'sky-k', '--ground-k': 'ground-k', '--receiver-k': 'receiver-k', '--fields': 'fields',
+    '--noise': 'noise', '--dish-m': 'dish-m', '--feed-m': 'feed-m', '--surface-rms': 'surface-rms',
+    '--strut-width': 'strut-width', '--struts': 'struts', '--feed-position': 'feed-position',
+    '--frequency': 'frequency', '--offset': 'focal-length', '--offset-mm': 'focal-length',
+    '--offset-rim': 'rim-near', '--offset-rim-mm': 'rim-near', '--feed-tilt': 'feed-tilt',
+    '--e-plane-across': 'offset', '--offset-csv': 'offset',
+  };
+  const controlOfMessage = {
+    no_dish_diameter: 'dish', unreadable_dish_diameter: 'dish', dish_not_positive: 'dish',
+    no_feed_diameter: 'feed', unreadable_feed_diameter: 'feed', feed_negative: 'feed', feed_as_wide_as_dish: 'feed',
+    offset_needs_dish: 'dish',
+  };
+  const optionMessages = ['unknown_option', 'option_takes_no_value', 'option_needs_number', 'option_needs_number_not',
+                          'option_needs_title', 'option_needs_file_name', 'option_needs_fields', 'option_needs_noise',
+                          'option_needs_positive', 'option_needs_elevation', 'option_needs_not_negative',
+                          'option_needs_option', 'option_needs_strut_count', 'option_needs_strut_width',
+                          'option_needs_two_numbers', 'option_needs_two_numbers_not', 'option_needs_focal_length',
+                          'option_needs_far_rim_farther', 'option_needs_tilt', 'option_needs_offset',
+                          'option_excludes', 'rim_across_axis', 'rim_impossible',
+                          'offset_degenerate'];
+
+  function targetOf(message, feed, names, fromSim) {
+    let target = controlOfMessage[message.name] || null;
+    if (optionMessages.includes(message.name)) target = controlOfOption[message.values[0]] || null;
+    if (target === 'feed') return feed.number !== 1 && feed.element('feed').value.trim() !== '' ? 'own-feed' : 'feed';
+    if (target !== null) return target;
     if (names) {
-      const candidates = [['e-file', names.e], ['h-file', names.h]].sort((a, b) => b[1].length - a[1].length);
-      for (const [role, name] of candidates) {
-        if (line.toLowerCase().includes('input file ' + name.toLowerCase())) return fromSim ? 'sim-file' : role;
+      for (const [role, name] of [['e-file', names.e], ['h-file', names.h]]) {
+        if (message.values.includes(name)) return fromSim ? 'sim-file' : role;
       }
     }
-    if (/'--title'/.test(line)) return 'title';
-    const options = [['dish-m', /'--dish-m'/], ['feed-m', /'--feed-m'/], ['surface-rms', /'--surface-rms/],
-                     ['strut-width', /'--strut-width/], ['struts', /'--struts'/],
-                     ['feed-position', /'--feed-position/], ['frequency', /'--frequency'/],
-                     ['f-over-d', /f-over-d|f\/D/], ['elevation', /elevation/i], ['sky-k', /sky/i],
-                     ['ground-k', /ground/i], ['receiver-k', /receiver/i], ['fields', /'--fields'/],
-                     ['noise', /'--noise'/], ['rim-near', /'--offset-rim/], ['focal-length', /'--offset(-mm)?'/],
-                     ['feed-tilt', /'--feed-tilt'/], ['offset', /'--e-plane-across'|'--offset-csv'/]];
-    for (const [id, pattern] of options) if (pattern.test(line)) return id;
     return null;
   }
 
-  // Splits a program's standard error into its lines, each with the
-  // control it belongs to. "Cannot open input file." belongs with the line
-  // after it, which names the file.
-  function messagesOf(text, feed, names, fromSim, fallback) {
-    const lines = text.split('\n');
+  // A program's standard error as its lines, each with its name in the
+  // catalogue, the values in its places and the control it belongs to.
+  // "Cannot open input file." belongs with the line after it, which names
+  // the file.
+  function messagesOf(run, feed, names, fromSim, fallback) {
+    const lines = run.stderr.split('\n');
     if (lines[lines.length - 1] === '') lines.pop();
     const out = [];
-    for (const line of lines) {
-      if (/^\d+ files specified $/.test(line)) continue;
-      out.push({ text: line, target: targetOf(line, feed, names, fromSim) });
-    }
+    lines.forEach((line, k) => {
+      const message = run.messages[k] || { name: '', values: [] };
+      if (message.name === 'files_specified') return;
+      out.push({ text: line, name: message.name, values: message.values, target: targetOf(message, feed, names, fromSim) });
+    });
     for (let k = out.length - 2; k >= 0; --k) {
-      if (out[k].target === null && /^Cannot open input file/.test(out[k].text)) out[k].target = out[k + 1].target;
+      if (out[k].target === null && out[k].name === 'cannot_open_input') out[k].target = out[k + 1].target;
     }
     for (const m of out) if (m.target === null) m.target = fallback;
     return out;
@@ -469,14 +493,14 @@
         line.className = /^Warning:/.test(m.text) ? 'warning' : 'error';
         line.textContent = m.text;
         place.append(line);
-        const refused = /at line (\d+) of input file /.exec(m.text);
-        if (refused && patterns && names) {
-          const bytes = m.text.endsWith('input file ' + names.e + '. ') ? patterns.e.bytes : patterns.h.bytes;
-          const content = lineOfFile(bytes, Number(refused[1]));
+        if (m.name === 'refused_line' && patterns && names) {
+          const number = m.values[1];
+          const bytes = m.values[2] === names.e ? patterns.e.bytes : patterns.h.bytes;
+          const content = lineOfFile(bytes, Number(number));
           if (content !== null) {
             const shown = document.createElement('code');
             shown.className = 'refused-line';
-            shown.textContent = 'line ' + refused[1] + ': ' + content;
+            shown.textContent = 'line ' + number + ': ' + content;
             place.append(shown);
           }
         }
@@ -700,7 +724,7 @@
       offer(feed.element('download-e'), fromSim && patterns.e ? fixed(patterns.e.bytes, patterns.e.name, types.txt) : null);
       offer(feed.element('download-h'), fromSim && patterns.h ? fixed(patterns.h.bytes, patterns.h.name, types.txt) : null);
       if (patterns.run) {
-        const simMessages = messagesOf(patterns.run.stderr, feed, null, true, 'sim-file')
+        const simMessages = messagesOf(patterns.run, feed, null, true, 'sim-file')
           .map((m) => ({ text: m.text, target: 'sim-file' }));
         showMessages(feed, simMessages, null, null);
         if (patterns.run.status === 0) {
@@ -719,7 +743,7 @@
       const run = runTalvorin(feed, patterns, 'svg', true);
       feed.result = run;
       feed.patterns = patterns;
-      showMessages(feed, messagesOf(run.stderr, feed, run.names, fromSim, feed.number === 1 ? null : 'other'),
+      showMessages(feed, messagesOf(run, feed, run.names, fromSim, feed.number === 1 ? null : 'other'),
                    patterns, run.names);
       if (run.status === 0 && run.written[outCsv]) series.push(seriesOf(feed, run.written[outCsv]));
       if (feed.number === 1) first = run;

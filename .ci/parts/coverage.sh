@@ -125,8 +125,8 @@ summary, root, minimum = sys.argv[1], pathlib.Path(sys.argv[2]), float(sys.argv[
 # Compiled only where built: the Windows calls are in none of these programs;
 # of the openEMS reader and its stand-in, only the one this build has. A file
 # of these that is built is held to the same rule as the others.
-windows_only = {"src/output/output_file_windows.cpp", "src/import/hdf5/openems_missing.cpp",
-                "src/import/hdf5/openems_reader.cpp"}
+windows_only = {"src/output/output_file_windows.cpp", "src/convert/hdf5/openems_missing.cpp",
+                "src/convert/hdf5/openems_reader.cpp"}
 # Tables without a line of code: nothing to count, though every run uses them.
 no_code = {"src/page/font_widths.cpp"}
 lines = {}

@@ -6,13 +6,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-# The web build's own digit search, against the native std::to_chars.
-mkdir -p build-web-native
-g++ -std=c++17 -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror -Isrc \
-  -o build-web-native/shortest_chars_check tests/web/shortest_chars_check.cpp src/text/number_text.cpp \
-  src/text/decimal.cpp
-build-web-native/shortest_chars_check
-
 cmake --preset wasm
 cmake --build --preset wasm
 test -s build-wasm/web/index.html && test -s build-wasm/web/talvorin_web.js

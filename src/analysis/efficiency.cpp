@@ -1,7 +1,7 @@
 #include "analysis/efficiency.h"
 
 #include <cmath>
-#include <iostream>
+#include <ostream>
 #include <string>
 
 #include "base/messages.h"
@@ -17,7 +17,8 @@
 //   spillover    = P(0,psi) / P(0,pi)
 //   total        = K A(theta_b,psi)^2 / P(0,pi)
 //   blockage     = total / (illumination * spillover)
-efficiency_results efficiency_table(const degree_values& vfeed, const diameters& sizes) {
+efficiency_results efficiency_table(const degree_values& vfeed, const diameters& sizes, std::ostream& err,
+                                    elementary::memo* memo) {
     const double refl_dia = sizes.dish;
     const double feed_dia = sizes.feed;
     efficiency_results r;
@@ -36,7 +37,7 @@ efficiency_results efficiency_table(const degree_values& vfeed, const diameters&
         const double u = (vfeed[i - 1] + vfeed[i]) * 0.5;
         const double theta = (i - 0.5) / degrees_per_radian;
         in1[i] = elementary::tan(0.5 * theta) * u;
-        in2[i] = elementary::sin(theta) * (u * u);
+        in2[i] = elementary::sin(memo, theta) * (u * u);
         denom = denom + in2[i];
     }
     denom = denom / degrees_per_radian;
@@ -67,15 +68,15 @@ efficiency_results efficiency_table(const degree_values& vfeed, const diameters&
         const double K = 2.0 / (tmp * tmp);
 
         if (vfeed[ang] > 0.0)
-            edge_illum[ang] = elementary::log10(vfeed[ang]) * 20.0;
+            edge_illum[ang] = elementary::log10(memo, vfeed[ang]) * 20.0;
         else
-            stop_run(std::cerr, messages::illegal_log);
+            stop_run(err, messages::illegal_log);
 
         // The efficiencies are quotients of these integrals. A pattern so weak
         // (levels beyond some 3000 dB) that one of them is zero or subnormal
         // would give wrong digits or 0/0; it ends the run instead.
         if (!std::isnormal(denom) || !std::isnormal(deni) || !std::isnormal((K * num) * num))
-            stop_run(std::cerr, messages::fill(messages::too_weak_to_integrate, {std::to_string(ang)}));
+            stop_run(err, messages::fill(messages::too_weak_to_integrate, {std::to_string(ang)}));
 
         const double unblocked_eff = ((K * num) * num) / denom;
         illum_eff[ang] = ((K * num) * num) / deni;

@@ -1,6 +1,9 @@
 // The efficiency of a prime-focus paraboloid fed by a voltage pattern.
 #pragma once
 
+#include <iosfwd>
+
+#include "numeric/elementary.h"
 #include "numeric/pattern.h"
 
 // The dish and the feed (or feed support, if larger) across, in wavelengths.
@@ -23,5 +26,7 @@ struct efficiency_results {
 // The results for dish half-angles 20..90 degrees of the feed voltage
 // pattern voltage (index = degrees off the feed axis). A voltage not above
 // 0 at a half-angle 20..90, or a pattern too weak for its integrals to be
-// normal doubles, ends the run.
-efficiency_results efficiency_table(const degree_values& voltage, const diameters& sizes);
+// normal doubles, ends the run with the message on err. The sines and
+// logarithms go through memo when there is one.
+efficiency_results efficiency_table(const degree_values& voltage, const diameters& sizes, std::ostream& err,
+                                    elementary::memo* memo = nullptr);

@@ -81,13 +81,11 @@ bool standard_input_is_typed() {
     return input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode);
 }
 
-void read_console_input_as_typed() {
+std::unique_ptr<std::streambuf> console_input_as_typed() {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
-    if (input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &mode)) return;
-    // Lives as long as the process: std::cin reads through it to the end.
-    static console_input_buf buf(input);
-    std::cin.rdbuf(&buf);
+    if (input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &mode)) return nullptr;
+    return std::make_unique<console_input_buf>(input);
 }
 
 void keep_own_console_window_open() {
@@ -112,7 +110,7 @@ bool standard_input_is_typed() {
 #endif
 }
 
-void read_console_input_as_typed() {}
+std::unique_ptr<std::streambuf> console_input_as_typed() { return nullptr; }
 void keep_own_console_window_open() {}
 
 #endif

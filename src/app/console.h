@@ -7,15 +7,19 @@
 // is no console (a pipe, a file).
 #pragma once
 
+#include <memory>
+#include <streambuf>
+
 // True when the standard input is a terminal (a console on Windows), so a
 // person can answer a question again; false for a pipe, a file or a device
 // such as NUL, and in the browser build.
 bool standard_input_is_typed();
 
-// Reads the standard input through the console's own wide-character input
-// when it is a console, giving std::cin the typed text as UTF-8; piped or
-// redirected input is read as it is.
-void read_console_input_as_typed();
+// A buffer that reads the standard input through the console's own
+// wide-character input, giving the typed text as UTF-8, when it is a
+// console; nullptr for piped or redirected input, which is read as it is,
+// and on other systems. The caller keeps it while it reads.
+std::unique_ptr<std::streambuf> console_input_as_typed();
 
 // When the console lists no process but this one, writes
 // "Press Enter to close this window." at the end of the run, however it

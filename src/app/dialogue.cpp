@@ -36,17 +36,17 @@ namespace {
 // error of the system (a folder given as the input, a device that fails),
 // naming the reason, rather than taking the failure as the input's end.
 // errno is cleared before each read that this checks.
-void stop_on_read_error(const std::istream& in) {
+void stop_on_read_error(const std::istream& in, std::ostream& err) {
     // Some standard libraries (libc++) read std::cin through the C library's
     // stdin and take its read error for the end of the input: the error is
     // then on stdin.
     if (const answer_lines* limit = answer_limit_of(in); limit != nullptr && limit->over_long() != 0)
-        stop_run(std::cerr, messages::fill(messages::stdin_line_too_long,
-                                           {std::to_string(limit->over_long()), std::to_string(max_whole_line)}));
+        stop_run(err, messages::fill(messages::stdin_line_too_long,
+                                     {std::to_string(limit->over_long()), std::to_string(max_whole_line)}));
     const bool failed = in.bad() || (&in == &std::cin && std::ferror(stdin) != 0);
     if (!failed) return;
     const int error = errno != 0 ? errno : EIO;
-    stop_run(std::cerr, messages::fill(messages::stdin_unreadable, {std::strerror(error)}));
+    stop_run(err, messages::fill(messages::stdin_unreadable, {std::strerror(error)}));
 }
 
 // Reads the next white-space-separated word after the prompt into word;
@@ -55,20 +55,21 @@ void stop_on_read_error(const std::istream& in) {
 // begins the first word, or is a word of its own, since it is no white
 // space. Once the input has ended it is not read again, so a person at a
 // terminal ends it with one Ctrl-D.
-bool ask_word(const char* prompt, std::string& word, bool first, std::istream& in, std::ostream& out) {
+bool ask_word(const char* prompt, std::string& word, bool first, std::istream& in, std::ostream& out,
+              std::ostream& err) {
     if (!in.eof()) in.clear();
     out << prompt;
     out.flush();
     errno = 0;
     const bool may_begin_with_mark = first && in.peek() == std::char_traits<char>::to_int_type('\xEF');
     const bool read = static_cast<bool>(in >> word);
-    stop_on_read_error(in);
+    stop_on_read_error(in, err);
     if (!read) return false;
     if (may_begin_with_mark && word.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         word.erase(0, 3);
         if (word.empty()) {
             const bool again = static_cast<bool>(in >> word);
-            stop_on_read_error(in);
+            stop_on_read_error(in, err);
             return again;
         }
     }
@@ -79,15 +80,15 @@ bool ask_word(const char* prompt, std::string& word, bool first, std::istream& i
 // run on a word that is no number, or, for a person typing
 // (ask_again), again after the message. The end of input ends the run.
 double ask_diameter(const char* prompt, bool first, const char* ended, const char* unreadable, bool ask_again,
-                    std::istream& in, std::ostream& out) {
+                    std::istream& in, std::ostream& out, std::ostream& err) {
     std::string word;
     for (;;) {
-        if (!ask_word(prompt, word, first, in, out)) stop_run(std::cerr, ended);
+        if (!ask_word(prompt, word, first, in, out, err)) stop_run(err, ended);
         double value = 0.0;
         if (parse_decimal_word(word, value)) return value;
         const std::string message = messages::fill(unreadable, {word});
-        if (!ask_again) stop_run(std::cerr, message);
-        std::cerr << message;
+        if (!ask_again) stop_run(err, message);
+        err << message;
         first = false;
     }
 }
@@ -95,14 +96,14 @@ double ask_diameter(const char* prompt, bool first, const char* ended, const cha
 // Asks for the plot title and reads one line of it: at most 80 characters,
 // leading blanks kept, carriage returns dropped. The line end and the tail
 // of a longer line, 81 characters at most, are discarded.
-std::string ask_title(std::istream& in, std::ostream& out) {
+std::string ask_title(std::istream& in, std::ostream& out, std::ostream& err) {
     out << "\n Title line for output graph: " << std::flush;
     char title[line_buffer_size];
     title[0] = '\0';
     const bool was_good = in.good();
     errno = 0;
     in.get(title, line_buffer_size);
-    stop_on_read_error(in);
+    stop_on_read_error(in, err);
     // get() fails on an empty line; that is an empty title, not the end of
     // the dialogue: clear the failure so the line end is still discarded
     // and the colour is read from the next line.
@@ -112,18 +113,18 @@ std::string ask_title(std::istream& in, std::ostream& out) {
     char* end = std::remove(title, title + std::strlen(title), '\r');
     *end = '\0';
     in.ignore(line_buffer_size, '\n');
-    stop_on_read_error(in);
+    stop_on_read_error(in, err);
     return title;
 }
 
 // Asks for colour and reads exactly one character, blanks and line ends not
 // skipped; true when it is y or Y. Nothing more of the answer line is read.
 // Ended or failed input gives monochrome.
-bool ask_colour(std::istream& in, std::ostream& out) {
+bool ask_colour(std::istream& in, std::ostream& out, std::ostream& err) {
     out << "\n Plot in color (Y or N)? " << std::flush;
     errno = 0;
     const int color = in.get();
-    stop_on_read_error(in);
+    stop_on_read_error(in, err);
     return color != std::char_traits<char>::eof() && std::toupper(color) == 'Y';
 }
 
@@ -136,7 +137,8 @@ std::string given_title(const std::string& given) {
 
 }  // namespace
 
-diameters ask_diameters(const given_answers& given, bool ask_again, std::istream& in, std::ostream& out) {
+diameters ask_diameters(const given_answers& given, bool ask_again, std::istream& in, std::ostream& out,
+                        std::ostream& err) {
     out << "This routine plots efficiency for convential parabolic dishes\n";
     out << "from feed patterns of files which contain data in the form: \n\n";
     out << "angle(degrees)  dB\n\n";
@@ -151,24 +153,23 @@ diameters ask_diameters(const given_answers& given, bool ask_again, std::istream
     diameters sizes;
     sizes.dish = given.dish_dia ? *given.dish_dia
                                 : ask_diameter("Enter dish diameter in wavelengths: ", true, messages::no_dish_diameter,
-                                               messages::unreadable_dish_diameter, ask_again, in, out);
+                                               messages::unreadable_dish_diameter, ask_again, in, out, err);
     // The first word of the input when the dish diameter was given.
     sizes.feed = given.feed_dia ? *given.feed_dia
                                 : ask_diameter("\nEnter feed (or feed support, if larger) diameter in wavelengths: ",
                                                given.dish_dia.has_value(), messages::no_feed_diameter,
-                                               messages::unreadable_feed_diameter, ask_again, in, out);
+                                               messages::unreadable_feed_diameter, ask_again, in, out, err);
 
     // Diameters that are taken as given but cannot be what was meant.
-    if (sizes.dish <= 0.0) std::cerr << messages::fill(messages::dish_not_positive, {general_text(sizes.dish)});
+    if (sizes.dish <= 0.0) err << messages::fill(messages::dish_not_positive, {general_text(sizes.dish)});
     if (sizes.feed < 0.0)
-        std::cerr << messages::fill(messages::feed_negative, {general_text(sizes.feed)});
+        err << messages::fill(messages::feed_negative, {general_text(sizes.feed)});
     else if (sizes.dish > 0.0 && sizes.feed >= sizes.dish)
-        std::cerr << messages::fill(messages::feed_as_wide_as_dish,
-                                    {general_text(sizes.feed), general_text(sizes.dish)});
+        err << messages::fill(messages::feed_as_wide_as_dish, {general_text(sizes.feed), general_text(sizes.dish)});
     return sizes;
 }
 
-std::optional<std::string> ask_name(const char* prompt, std::istream& in, std::ostream& out) {
+std::optional<std::string> ask_name(const char* prompt, std::istream& in, std::ostream& out, std::ostream& err) {
     if (!in.eof()) in.clear();
     out << prompt;
     errno = 0;
@@ -177,7 +178,7 @@ std::optional<std::string> ask_name(const char* prompt, std::istream& in, std::o
     // is pasted: up to the closing quote, blanks and all; without one, the
     // rest of the line.
     in >> std::ws;
-    stop_on_read_error(in);
+    stop_on_read_error(in, err);
     if (in.peek() == std::char_traits<char>::to_int_type('"')) {
         in.get();
         // The line end stays for the next question, as after a word.
@@ -186,25 +187,26 @@ std::optional<std::string> ask_name(const char* prompt, std::istream& in, std::o
             if (c == '"') break;
             if (c != '\r') name += static_cast<char>(c);
         }
-        stop_on_read_error(in);
+        stop_on_read_error(in, err);
         return name;
     }
     const bool read = static_cast<bool>(in >> name);
-    stop_on_read_error(in);
+    stop_on_read_error(in, err);
     if (!read) return std::nullopt;
     return name;
 }
 
-page::page_answers ask_page_answers(const given_answers& given, std::istream& in, std::ostream& out) {
+page::page_answers ask_page_answers(const given_answers& given, std::istream& in, std::ostream& out,
+                                    std::ostream& err) {
     // The line end of the previous answer (a file name or a diameter), when
     // one was read and a question here is still to read.
     if (given.answer_line_pending && (!given.title || !given.colour)) {
         errno = 0;
         in.ignore(line_buffer_size, '\n');
-        stop_on_read_error(in);
+        stop_on_read_error(in, err);
     }
     page::page_answers answers;
-    answers.title = given.title ? given_title(*given.title) : ask_title(in, out);
-    answers.colour = given.colour ? *given.colour : ask_colour(in, out);
+    answers.title = given.title ? given_title(*given.title) : ask_title(in, out, err);
+    answers.colour = given.colour ? *given.colour : ask_colour(in, out, err);
     return answers;
 }

@@ -1,8 +1,9 @@
 #include "app/driver.h"
 
 #include <cmath>
-#include <iostream>
+#include <istream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -129,12 +130,13 @@ struct taken_pattern {
 // Checks, reads and resamples one pattern file. The echo's first angle has
 // first_angle_decimals decimals: 6 for the run's first file, 4 for the
 // second, whose echo goes on in the format of the first one's last angle.
-taken_pattern take_pattern(const std::string& fname, std::ostream& message_stream, int first_angle_decimals) {
-    check_pattern_file(fname.c_str(), message_stream);
+taken_pattern take_pattern(const std::string& fname, std::ostream& out, std::ostream& message_stream, std::ostream& err,
+                           int first_angle_decimals) {
+    check_pattern_file(fname.c_str(), message_stream, err);
     taken_pattern taken;
-    taken.points = read_pattern(fname.c_str(), std::cout, first_angle_decimals, message_stream);
-    taken.levels = resample_to_degrees(taken.points);
-    check_resampled(taken.levels, fname);
+    taken.points = read_pattern(fname.c_str(), out, first_angle_decimals, message_stream, err);
+    taken.levels = resample_to_degrees(taken.points, err);
+    check_resampled(taken.levels, fname, err);
     return taken;
 }
 
@@ -174,25 +176,13 @@ const name_question h_plane_question = {"\n\nInput file for H-plane pattern: ", 
 const name_question output_question = {"\nOutput file (should be .EPS ): ", messages::no_output_name,
                                        messages::empty_output_name};
 
-// The standard output of a quiet run: everything written to std::cout is
+// The standard output of a quiet run: everything written through it is
 // dropped, except while the gate is open for the table. Writes pass to the
-// real buffer unchanged, so a failure of the standard output still marks
-// std::cout bad. Restores std::cout when it goes; a run that stops never
-// returns, and std::cout keeps the gate, which lives on the stack of the
-// ending process.
-class quiet_console : public std::streambuf {
+// real buffer unchanged and unbuffered, so a failure of the standard output
+// still marks the stream that writes through the gate bad.
+class quiet_gate : public std::streambuf {
 public:
-    explicit quiet_console(bool quiet) {
-        if (!quiet) return;
-        real_ = std::cout.rdbuf(this);
-    }
-    ~quiet_console() override {
-        if (real_ == nullptr) return;
-        std::cout.flush();
-        std::cout.rdbuf(real_);
-    }
-    quiet_console(const quiet_console&) = delete;
-    quiet_console& operator=(const quiet_console&) = delete;
+    explicit quiet_gate(std::streambuf* real) : real_(real) {}
 
     void show(bool open) { open_ = open; }
 
@@ -204,7 +194,7 @@ private:
     std::streamsize xsputn(const char* s, std::streamsize n) override { return open_ ? real_->sputn(s, n) : n; }
     int sync() override { return real_->pubsync(); }
 
-    std::streambuf* real_ = nullptr;
+    std::streambuf* real_;
     bool open_ = false;
 };
 
@@ -214,7 +204,7 @@ private:
 // run has succeeded.
 class csv_output {
 public:
-    explicit csv_output(const std::optional<std::string>& name) {
+    csv_output(const std::optional<std::string>& name, std::ostream& err) : err_(err) {
         if (name) file_.emplace(*name);
     }
 
@@ -228,13 +218,13 @@ public:
         if (!file_) return;
         const std::string& name = file_->name();
         if (is_same_file(name, e_name) || is_same_file(name, h_name))
-            stop_run(std::cerr, messages::fill(messages::csv_is_input, {name}));
-        if (is_same_file(name, ofname)) stop_run(std::cerr, messages::fill(messages::csv_is_output, {name}));
+            stop_run(err_, messages::fill(messages::csv_is_input, {name}));
+        if (is_same_file(name, ofname)) stop_run(err_, messages::fill(messages::csv_is_output, {name}));
         if (other_csv != nullptr && other_csv->file_ && is_same_file(name, other_csv->file_->name()))
-            stop_run(std::cerr, messages::fill(messages::csv_is_csv, {name}));
+            stop_run(err_, messages::fill(messages::csv_is_csv, {name}));
         if (written_) return;
         written_ = true;
-        if (!file_->begin()) stop_run(std::cerr, messages::fill(messages::csv_unopenable, {name, file_->reason()}));
+        if (!file_->begin()) stop_run(err_, messages::fill(messages::csv_unopenable, {name, file_->reason()}));
         std::ostringstream text;
         fill(text);
         if (!file_->write(text.str(), false)) refuse_write(file_->reason());
@@ -244,10 +234,11 @@ public:
     output_file* file() { return file_ ? &*file_ : nullptr; }
 
     [[noreturn]] void refuse_write(const std::string& reason) {
-        stop_run(std::cerr, messages::fill(messages::cannot_write_csv, {file_->name(), reason}));
+        stop_run(err_, messages::fill(messages::cannot_write_csv, {file_->name(), reason}));
     }
 
 private:
+    std::ostream& err_;
     std::optional<output_file> file_;
     bool written_ = false;
 };
@@ -258,47 +249,48 @@ namespace {
 
 // --recover FOLDER: the commits of runs that ended part way there finished,
 // each said in one line, and the leftover temporary files removed.
-int recover_by_hand(const std::string& folder) {
+int recover_by_hand(const std::string& folder, std::ostream& out, std::ostream& err) {
     std::string error;
     const std::vector<recovered_commit> done = recover_folder(folder, error);
     if (!error.empty()) {
-        std::cerr << messages::fill(messages::cannot_recover, {folder, error});
+        err << messages::fill(messages::cannot_recover, {folder, error});
         return 1;
     }
-    if (done.empty()) std::cout << messages::fill(messages::nothing_to_recover, {folder});
+    if (done.empty()) out << messages::fill(messages::nothing_to_recover, {folder});
     for (const recovered_commit& commit : done) {
         std::string names;
         for (std::size_t k = 0; k < commit.names.size(); ++k)
             names += (k == 0 ? "" : k + 1 == commit.names.size() ? " and " : ", ") + commit.names[k];
-        std::cout << messages::fill(commit.new_files ? messages::recovered_new : messages::recovered_old,
-                                    {folder, names});
+        out << messages::fill(commit.new_files ? messages::recovered_new : messages::recovered_old, {folder, names});
     }
-    std::cout.flush();
-    return std::cout ? 0 : 1;
+    out.flush();
+    return out ? 0 : 1;
 }
 
 // The old versions kept beside the files that could not be removed.
-void warn_of_leftovers(std::initializer_list<const output_file*> outputs) {
+void warn_of_leftovers(std::initializer_list<const output_file*> outputs, std::ostream& err) {
     for (const output_file* output : outputs)
         if (output != nullptr && !output->leftover().empty())
-            std::cerr << messages::fill(messages::old_version_left,
-                                        {output->name(), output->leftover(), output->leftover_reason()});
+            err << messages::fill(messages::old_version_left,
+                                  {output->name(), output->leftover(), output->leftover_reason()});
 }
 
 }  // namespace
 
-int talvorin_main(int argc, char* argv[]) {
+int talvorin_main(int argc, char* argv[], const console_streams& console, elementary::memo* memo) {
+    std::istream& in = console.in;
+    std::ostream& err = console.err;
     // Options are checked before anything is written: a usage error leaves
     // one line on the standard error and status 2.
     command_line cl;
     const std::string usage_error = parse_command_line(argc, argv, cl);
     if (!usage_error.empty()) {
-        std::cerr << usage_error;
+        err << usage_error;
         return 2;
     }
     if (cl.help) {
-        std::cout << usage_text;
-        std::cout.flush();
+        console.out << usage_text;
+        console.out.flush();
         return 0;
     }
     if (cl.offset.given != offset_request::dish_given::none && cl.answers.dish_dia) {
@@ -306,39 +298,43 @@ int talvorin_main(int argc, char* argv[]) {
         offset_geometry checked;
         const std::string offset_error = resolve_offset(cl.offset, *cl.answers.dish_dia, checked);
         if (!offset_error.empty()) {
-            std::cerr << offset_error;
+            err << offset_error;
             return 2;
         }
     }
     if (cl.version) {
-        std::cout << "talvorin " TALVORIN_VERSION "\n";
-        std::cout.flush();
+        console.out << "talvorin " TALVORIN_VERSION "\n";
+        console.out.flush();
         return 0;
     }
-    if (cl.recover) return recover_by_hand(*cl.recover);
+    if (cl.recover) return recover_by_hand(*cl.recover, console.out, err);
 
     // One write: the error stream is unbuffered. Only file names count.
     const std::vector<std::string>& files = cl.files;
-    std::cerr << messages::fill(messages::files_specified, {std::to_string(files.size())});
+    err << messages::fill(messages::files_specified, {std::to_string(files.size())});
 
     // When every diameter and file name is given, nothing has been read from
     // the standard input before the title and colour questions.
     given_answers given = cl.answers;
     given.answer_line_pending = !given.dish_dia || !given.feed_dia || files.size() < 3;
-    quiet_console console(cl.quiet);
+    // The standard output of the run: a quiet run's passes only the table.
+    quiet_gate gate(console.out.rdbuf());
+    std::ostream gated(&gate);
+    gated.copyfmt(console.out);
+    std::ostream& out = cl.quiet ? gated : console.out;
     // Messages meant for the console: on the standard error of a quiet run,
     // which keeps its standard output for the table.
-    std::ostream& message_stream = cl.quiet ? std::cerr : std::cout;
+    std::ostream& message_stream = cl.quiet ? err : out;
 
-    write_banner(std::cout);
+    write_banner(out);
     // Every answer read from here on has a line of bounded length.
-    const answer_lines answer_limit(std::cin);
-    const diameters sizes = ask_diameters(given, standard_input_is_typed(), std::cin, std::cout);
+    const answer_lines answer_limit(in);
+    const diameters sizes = ask_diameters(given, standard_input_is_typed(), in, out, err);
     // Struts as wide as the radius of a dish whose diameter was asked: the
     // same usage error as when it is given, once the diameter is known.
     if (!strut_fits(cl.field_options.flaws, sizes.dish)) {
-        std::cout.flush();
-        std::cerr << cl.strut_width_error;
+        out.flush();
+        err << cl.strut_width_error;
         return 2;
     }
     // The offset dish, from the dish-diameter answer: refused as a usage
@@ -348,8 +344,8 @@ int talvorin_main(int argc, char* argv[]) {
         offset_dish.emplace();
         const std::string offset_error = resolve_offset(cl.offset, sizes.dish, *offset_dish);
         if (!offset_error.empty()) {
-            std::cout.flush();
-            std::cerr << offset_error;
+            out.flush();
+            err << offset_error;
             return 2;
         }
     }
@@ -358,9 +354,9 @@ int talvorin_main(int argc, char* argv[]) {
     // E-plane file, the H-plane file and the output file; what is missing is
     // asked for, and so is a name that failed while a person is typing.
     const bool ask_again = standard_input_is_typed();
-    auto next_name = [&files](std::size_t index, const name_question& question, bool asked_before) {
+    auto next_name = [&files, &in, &out, &err](std::size_t index, const name_question& question, bool asked_before) {
         if (index <= files.size() && !asked_before) return std::optional<std::string>(files[index - 1]);
-        return ask_name(question.prompt, std::cin, std::cout);
+        return ask_name(question.prompt, in, out, err);
     };
     // A pattern file's name, checked, read and resampled; asked again after
     // a refusal while a person types.
@@ -371,15 +367,15 @@ int talvorin_main(int argc, char* argv[]) {
             const std::optional<std::string> answer = next_name(index, question, asked_before);
             if (!answer) {
                 message_stream << messages::cannot_open_input << std::flush;
-                stop_run(std::cerr, question.ended);
+                stop_run(err, question.ended);
             }
             name = *answer;
             const bool answered = step_answered(ask_again, [&] {
                 if (name.empty()) {
                     message_stream << messages::cannot_open_input << std::flush;
-                    stop_run(std::cerr, question.empty);
+                    stop_run(err, question.empty);
                 }
-                taken = take_pattern(name, message_stream, first_angle_decimals);
+                taken = take_pattern(name, out, message_stream, err, first_angle_decimals);
             });
             if (answered) return taken;
         }
@@ -392,9 +388,9 @@ int talvorin_main(int argc, char* argv[]) {
     const taken_pattern h_pattern = take_plane(2, h_plane_question, 4, h_name);
     const degree_values& h_plane = h_pattern.levels;
 
-    const efficiency_results results = efficiency_table(feed_voltage(e_plane, h_plane), sizes);
-    console.show(true);
-    print_efficiency_table(results, std::cout);
+    const efficiency_results results = efficiency_table(feed_voltage(e_plane, h_plane, memo), sizes, err, memo);
+    gate.show(true);
+    print_efficiency_table(results, out);
     // The field analysis (and the noise figures) after the table, from the
     // files' points.
     std::optional<field_report> fields;
@@ -407,15 +403,15 @@ int talvorin_main(int argc, char* argv[]) {
                                                   *offset_dish, offset_feed{cl.offset.e_plane_across, 0},
                                                   cl.offset.tilt_deg, cl.offset.csv_name.has_value()));
             offset_results->wavelength_m = cl.field_options.wavelength_m;
-            write_offset_block(std::cout, *offset_results);
+            write_offset_block(out, *offset_results);
         } else {
-            write_field_tables(std::cout, *fields);
+            write_field_tables(out, *fields);
         }
     }
     const field_report* const field_figures = fields ? &*fields : nullptr;
     const std::optional<degree_values> aperture =
         fields ? std::optional<degree_values>(aperture_by_half_angle(*fields)) : std::nullopt;
-    console.show(false);
+    gate.show(false);
 
     // The results file is complete before the page is begun; both replace
     // their names only once the page is complete too. The page is written to
@@ -426,8 +422,8 @@ int talvorin_main(int argc, char* argv[]) {
     // asked again) before the title is asked.
     std::optional<double> dish_mm;
     if (cl.field_options.wavelength_m) dish_mm = sizes.dish * *cl.field_options.wavelength_m * 1000.0;
-    csv_output csv(cl.csv_name);
-    csv_output offset_csv(cl.offset.csv_name);
+    csv_output csv(cl.csv_name, err);
+    csv_output offset_csv(cl.offset.csv_name, err);
     std::string ofname;
     std::optional<output_file> page;
     for (bool asked_before = false;; asked_before = true) {
@@ -435,8 +431,8 @@ int talvorin_main(int argc, char* argv[]) {
         ofname = answer.value_or("");
         // A refusal the person typing can mend by another name.
         auto refuse = [&](const std::string& text) {
-            if (!ask_again) stop_run(std::cerr, text);
-            std::cerr << text;
+            if (!ask_again) stop_run(err, text);
+            err << text;
         };
         // Writing the page over a pattern file would destroy it.
         if (is_same_file(ofname, e_name) || is_same_file(ofname, h_name)) {
@@ -450,7 +446,7 @@ int talvorin_main(int argc, char* argv[]) {
                              ofname, &csv);
         if (ofname.empty()) {
             message_stream << messages::cannot_open_output << std::flush;
-            if (!answer) stop_run(std::cerr, output_question.ended);
+            if (!answer) stop_run(err, output_question.ended);
             refuse(output_question.empty);
             continue;
         }
@@ -460,28 +456,28 @@ int talvorin_main(int argc, char* argv[]) {
         refuse(messages::fill(messages::output_unopenable, {ofname, page->reason()}));
     }
     const page_format format = page_format_of(ofname);
-    if (names_an_image(ofname)) std::cerr << messages::fill(messages::image_ending_as_eps, {ofname});
-    const page::page_answers answers = ask_page_answers(given, std::cin, std::cout);
+    if (names_an_image(ofname)) err << messages::fill(messages::image_ending_as_eps, {ofname});
+    const page::page_answers answers = ask_page_answers(given, in, out, err);
     const page::drawing drawing =
-        page::describe_page(e_plane, h_plane, results, sizes, answers, aperture ? &*aperture : nullptr);
-    write_page_file(*page, page_in(format, drawing), format == page_format::pdf, message_stream);
+        page::describe_page(e_plane, h_plane, results, sizes, answers, aperture ? &*aperture : nullptr, memo);
+    write_page_file(*page, page_in(format, drawing), format == page_format::pdf, message_stream, err);
 
     // The closing line before the files are in: a run whose standard output
     // is lost fails and leaves the old files as they were.
-    std::cout << viewing_hint(format) << '\n';
-    std::cout.flush();
-    if (!std::cout) {
+    out << viewing_hint(format) << '\n';
+    out.flush();
+    if (!out) {
         // Standard output was lost (closed pipe, full disk): the table never
         // reached the user, so the run did not succeed.
-        std::cerr << messages::cannot_write_stdout;
+        err << messages::cannot_write_stdout;
         return 1;
     }
     // The page and the results file replace their names together, or neither.
     if (output_file* failed = commit_together({&*page, csv.file(), offset_csv.file()})) {
-        if (failed == &*page) refuse_page_write(ofname, page->reason(), message_stream);
+        if (failed == &*page) refuse_page_write(ofname, page->reason(), message_stream, err);
         if (failed == offset_csv.file()) offset_csv.refuse_write(failed->reason());
         csv.refuse_write(failed->reason());
     }
-    warn_of_leftovers({&*page, csv.file()});
+    warn_of_leftovers({&*page, csv.file(), offset_csv.file()}, err);
     return 0;
 }

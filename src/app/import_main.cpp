@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "import/import_driver.h"
+#include "convert/converter.h"
 #include "output/output_file.h"
 
 int main(int argc, char* argv[]) {

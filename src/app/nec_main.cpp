@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "app/console.h"
-#include "nec/nec_driver.h"
+#include "convert/converter.h"
 #include "output/output_file.h"
 
 int main(int argc, char* argv[]) {

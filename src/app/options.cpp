@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "base/arguments.h"
 #include "base/messages.h"
 #include "fields/aperture.h"
 #include "text/decimal.h"
@@ -67,7 +68,8 @@ double metres_per_unit(std::string_view name) {
 }  // namespace
 
 std::string parse_command_line(int argc, char* argv[], command_line& cl) {
-    bool options_ended = false;
+    argument_reader reader(argc, argv);
+    argument_reader::argument arg;
     bool f_over_d_given = false;
     std::string first_scene_option;  // the first of the noise model's own options given
     std::string first_feed_option;   // the first of the offset dish's own options given
@@ -81,23 +83,14 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
     bool offset_in_mm = false;  // --offset-mm or --offset-rim-mm
     std::optional<int> struts;
     bool flaws_given = false;  // an option that implies --fields
-    for (int index = 1; index < argc; ++index) {
-        const std::string_view arg = argv[index];
-        if (options_ended || arg.empty() || arg[0] != '-') {
+    while (reader.next(arg)) {
+        if (!arg.is_option) {
             cl.other_than_recover = true;
-            cl.files.emplace_back(arg);
+            cl.files.emplace_back(arg.text);
             continue;
         }
-        if (arg == "--") {
-            options_ended = true;
-            continue;
-        }
-
-        // The option's name and, in the --name=value form, its value.
-        const std::size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string_view::npos;
-        const std::string_view name = arg.substr(0, equals);
-        std::optional<std::string_view> value;
-        if (equals != std::string_view::npos) value = arg.substr(equals + 1);
+        const std::string_view name = arg.text;
+        std::optional<std::string_view> value = arg.value;
 
         takes kind = takes::nothing;
         if (name == "--dish" || name == "--feed" || name == "--f-over-d" || name == "--elevation" ||
@@ -115,7 +108,7 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
         else if (!(name == "-h" || name == "--help" || name == "--version" || name == "--quiet" || name == "--colour" ||
                    name == "--color" || name == "--mono" || name == "--fields" || name == "--noise" ||
                    name == "--e-plane-across"))
-            return usage_error(messages::unknown_option, arg);
+            return usage_error(messages::unknown_option, arg.whole);
 
         if (name != "--recover") cl.other_than_recover = true;
         if (kind == takes::nothing) {
@@ -138,9 +131,7 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
             continue;
         }
 
-        // The value is the rest of the argument after '=', or the next
-        // argument, whatever it looks like (--dish -5 is a negative diameter).
-        if (!value && index + 1 < argc) value = std::string_view(argv[++index]);
+        value = reader.value_of(arg);
         if (kind == takes::two_numbers) {
             double first = 0.0, second = 0.0;
             if (!value) return usage_error(messages::option_needs_two_numbers, name);

@@ -19,3 +19,46 @@ std::string fill(std::string_view text, std::initializer_list<std::string_view> 
 }
 
 }  // namespace messages
+
+namespace {
+
+// True when text is pattern with some text (perhaps none) in each "{}";
+// values gets that text, hole by hole.
+bool fits(std::string_view pattern, std::string_view text, std::vector<std::string>& values) {
+    const std::size_t hole = pattern.find("{}");
+    if (hole == std::string_view::npos) return pattern == text;
+    if (text.substr(0, hole) != pattern.substr(0, hole)) return false;
+    const std::string_view rest = pattern.substr(hole + 2);
+    const std::size_t depth = values.size();
+    for (std::size_t end = hole; end <= text.size(); ++end) {
+        values.resize(depth);
+        values.emplace_back(text.substr(hole, end - hole));
+        if (fits(rest, text.substr(end), values)) return true;
+    }
+    values.resize(depth);
+    return false;
+}
+
+}  // namespace
+
+namespace messages {
+
+const message* message_of_line(std::string_view line, std::vector<std::string>* values) {
+    const message* best = nullptr;
+    std::size_t best_fixed = 0;
+    std::vector<std::string> found, best_values;
+    for (const message* m : all) {
+        found.clear();
+        if (!fits(m->text, line, found)) continue;
+        const std::size_t fixed = std::string_view(m->text).size() - 2 * found.size();
+        if (best == nullptr || fixed > best_fixed) {
+            best = m;
+            best_fixed = fixed;
+            best_values = found;
+        }
+    }
+    if (values != nullptr) *values = best_values;
+    return best;
+}
+
+}  // namespace messages

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <iomanip>
-#include <iostream>
+#include <istream>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -46,9 +47,9 @@ bool read_line(std::istream& file, std::string& line, long& line_no, long& next_
 }
 
 // Closes the pattern file and ends the run with what is wrong at line_no.
-[[noreturn]] void refuse(text_file& file, const char* fname, long line_no, const char* what) {
+[[noreturn]] void refuse(text_file& file, const char* fname, long line_no, const char* what, std::ostream& err) {
     file.close();
-    stop_run(std::cerr, messages::fill(messages::refused_line, {what, std::to_string(line_no), fname}));
+    stop_run(err, messages::fill(messages::refused_line, {what, std::to_string(line_no), fname}));
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
@@ -85,29 +86,29 @@ struct doubtful_lines {
 // start and end, levels written as negative, no level at 0 dB, points made
 // text by a sign, phases on some data lines only. The run goes on.
 void warn_about_pattern(const pattern_points& points, const char* fname, const doubtful_lines& doubts,
-                        const phase_column& phases) {
+                        const phase_column& phases, std::ostream& err) {
     const std::string name(fname);
     const double first_deg = points.angle_deg[0];
     const double last_deg = points.angle_deg[static_cast<std::size_t>(points.count - 1)];
     // 6.3 is just above 2 pi: the largest angle of a half turn in radians.
     constexpr double largest_radian_angle = 6.3;
-    if (first_deg > 0.0) std::cerr << messages::fill(messages::starts_above_zero, {name, general_text(first_deg)});
+    if (first_deg > 0.0) err << messages::fill(messages::starts_above_zero, {name, general_text(first_deg)});
     if (last_deg < 180.0 && last_deg <= largest_radian_angle)
-        std::cerr << messages::fill(messages::ends_in_radians, {name, general_text(last_deg)});
+        err << messages::fill(messages::ends_in_radians, {name, general_text(last_deg)});
     else if (last_deg < 180.0)
-        std::cerr << messages::fill(messages::ends_below_180, {name, general_text(last_deg)});
+        err << messages::fill(messages::ends_below_180, {name, general_text(last_deg)});
     if (doubts.negative_level_line != 0)
-        std::cerr << messages::fill(messages::negative_level, {name, general_text(doubts.negative_level_db),
-                                                               std::to_string(doubts.negative_level_line)});
+        err << messages::fill(messages::negative_level, {name, general_text(doubts.negative_level_db),
+                                                         std::to_string(doubts.negative_level_line)});
     double smallest_db = points.level_db[0];
     for (std::size_t i = 1; i < static_cast<std::size_t>(points.count); ++i)
         smallest_db = std::min(smallest_db, points.level_db[i]);
-    if (smallest_db > 1.0) std::cerr << messages::fill(messages::no_zero_db_level, {name, general_text(smallest_db)});
+    if (smallest_db > 1.0) err << messages::fill(messages::no_zero_db_level, {name, general_text(smallest_db)});
     if (doubts.signed_lines > 0)
-        std::cerr << messages::fill(messages::signed_lines, {name, std::to_string(doubts.signed_lines),
-                                                             std::to_string(doubts.first_signed_line)});
+        err << messages::fill(messages::signed_lines,
+                              {name, std::to_string(doubts.signed_lines), std::to_string(doubts.first_signed_line)});
     const std::string phase_warning = phases.warning(name);
-    if (!phase_warning.empty()) std::cerr << phase_warning;
+    if (!phase_warning.empty()) err << phase_warning;
 }
 
 // Gives a stream's number format back as it was when it goes.
@@ -155,7 +156,7 @@ void echo_point(std::ostream& echo, std::size_t i, double angle, double level_db
 
 }  // namespace
 
-void check_pattern_file(const char* fname, std::ostream& message_stream) {
+void check_pattern_file(const char* fname, std::ostream& message_stream, std::ostream& err) {
     // A directory opens for reading on this system but holds no text; it is
     // refused like a missing file, with the reason the system gives for
     // reading one.
@@ -171,11 +172,11 @@ void check_pattern_file(const char* fname, std::ostream& message_stream) {
     // A C library that does not say why still gets a reason.
     if (error == 0) error = EIO;
     message_stream << messages::cannot_open_input << std::flush;
-    stop_run(std::cerr, messages::fill(messages::input_unopenable, {fname, std::strerror(error)}));
+    stop_run(err, messages::fill(messages::input_unopenable, {fname, std::strerror(error)}));
 }
 
 pattern_points read_pattern(const char* fname, std::ostream& echo, int first_angle_decimals,
-                            std::ostream& message_stream) {
+                            std::ostream& message_stream, std::ostream& err) {
     pattern_points points;
     std::array<double, whole_degrees>& in_ang = points.angle_deg;
     std::array<double, whole_degrees>& in_dB = points.level_db;
@@ -196,28 +197,28 @@ pattern_points read_pattern(const char* fname, std::ostream& echo, int first_ang
         while (read_line(file, inbuf, line_no, next_line_no)) {
             // A NUL byte is in no text: the file is something else (a
             // program, an image, /dev/zero), and is refused at the first.
-            if (inbuf.find('\0') != std::string::npos) refuse(file, fname, line_no, messages::not_a_text_file);
+            if (inbuf.find('\0') != std::string::npos) refuse(file, fname, line_no, messages::not_a_text_file, err);
 
             int cpeek = inbuf.empty() ? -1 : static_cast<unsigned char>(inbuf[0]);
             if (cpeek >= '0' && cpeek <= '9') {
                 if (i >= static_cast<std::size_t>(whole_degrees)) {
-                    refuse(file, fname, line_no, messages::too_many_points);
+                    refuse(file, fname, line_no, messages::too_many_points, err);
                 }
                 double angle = 0.0, level_db = 0.0;
                 std::size_t pos = 0;
                 if (!read_number(inbuf, pos, angle) || !read_number(inbuf, pos, level_db)) {
-                    refuse(file, fname, line_no, messages::unreadable_point);
+                    refuse(file, fname, line_no, messages::unreadable_point, err);
                 }
                 if (angle > max_angle_deg) {
-                    refuse(file, fname, line_no, messages::angle_above_360);
+                    refuse(file, fname, line_no, messages::angle_above_360, err);
                 }
                 if (i > 0 && !(angle > in_ang[i - 1])) {
-                    refuse(file, fname, line_no, messages::angle_not_ascending);
+                    refuse(file, fname, line_no, messages::angle_not_ascending, err);
                 }
                 const double ratio = elementary::pow10(-0.1 * level_db);
                 if (!(ratio <= max_power_ratio)) {
                     // Includes the overflow to infinity of a level such as -1e308.
-                    refuse(file, fname, line_no, messages::level_too_high);
+                    refuse(file, fname, line_no, messages::level_too_high, err);
                 }
                 in_ang[i] = angle;
                 in_dB[i] = level_db;
@@ -243,17 +244,17 @@ pattern_points read_pattern(const char* fname, std::ostream& echo, int first_ang
         // whole pattern.
         if (read_error != 0) {
             message_stream << messages::cannot_read_input << std::flush;
-            stop_run(std::cerr, messages::fill(messages::input_unopenable, {fname, std::strerror(read_error)}));
+            stop_run(err, messages::fill(messages::input_unopenable, {fname, std::strerror(read_error)}));
         }
     }
 
     points.count = static_cast<int>(i);
-    if (points.count < 2) stop_run(std::cerr, messages::fill(messages::too_few_points, {fname}));
+    if (points.count < 2) stop_run(err, messages::fill(messages::too_few_points, {fname}));
     if (phases.complete()) {
         points.has_phase = true;
         const std::vector<double> phase = phases.phases();
         std::copy(phase.begin(), phase.end(), points.phase_deg.begin());
     }
-    warn_about_pattern(points, fname, doubts, phases);
+    warn_about_pattern(points, fname, doubts, phases, err);
     return points;
 }

@@ -9,7 +9,7 @@
 // file. " on message_stream (the console's stream for messages), then on the
 // standard error why (an empty name: the input ended). A folder is refused
 // like a missing file.
-void check_pattern_file(const char* fname, std::ostream& message_stream);
+void check_pattern_file(const char* fname, std::ostream& message_stream, std::ostream& err);
 
 // Reads the pattern file fname into its points, in file order, and echoes
 // every line on echo: a data line as its point number, angle, level and
@@ -25,11 +25,11 @@ void check_pattern_file(const char* fname, std::ostream& message_stream);
 // a level whose ratio exceeds max_power_ratio; a NUL byte anywhere in a
 // line (not a text file). A read that fails part way ends the run with
 // "Cannot read input file. " on message_stream (the console's stream for
-// messages), then on the standard error the file and the system's reason.
+// messages), then on err the file and the system's reason.
 // A file of fewer than two points ends the run after it has been read. A
 // file taken that is probably a mistake (angles not from 0 to 180 degrees,
 // negative levels, no level at 0 dB, points made text by a sign, a phase on
-// some data lines only) gets one warning line for each doubt on the
-// standard error.
+// some data lines only) gets one warning line for each doubt on
+// err. Every other message of a stop is on err too.
 pattern_points read_pattern(const char* fname, std::ostream& echo, int first_angle_decimals,
-                            std::ostream& message_stream);
+                            std::ostream& message_stream, std::ostream& err);

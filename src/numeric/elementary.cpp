@@ -187,29 +187,6 @@ dd reduced(double x, int& j) {
 
 constexpr double reduction_limit = 0x1p20;
 
-// The latest results of one function, in a table of fixed size indexed by a
-// hash of the argument's bits; a new argument takes the place of the one
-// that shared its slot.
-template <double (*function)(double)>
-double remembered(double x) {
-    struct slot {
-        std::uint64_t argument;
-        double result;
-        bool used;
-    };
-    constexpr int index_bits = 11;
-    static slot slots[std::size_t{1} << index_bits];
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    slot& s = slots[(bits * 0x9e3779b97f4a7c15u) >> (64 - index_bits)];
-    if (!s.used || s.argument != bits) {
-        s.argument = bits;
-        s.result = function(x);
-        s.used = true;
-    }
-    return s.result;
-}
-
 }  // namespace
 
 namespace portable {
@@ -344,9 +321,39 @@ double atan2(double y, double x) {
     return (y < 0.0) ? -angle.hi : angle.hi;
 }
 
-double remembered_exp10(double x) { return remembered<portable::exp10>(x); }
-double remembered_log10(double x) { return remembered<portable::log10>(x); }
-double remembered_sin(double x) { return remembered<portable::sin>(x); }
-double remembered_cos(double x) { return remembered<portable::cos>(x); }
-
 }  // namespace portable
+
+namespace elementary {
+
+// A table of fixed size for each function, indexed by a hash of the
+// argument's bits; a new argument takes the place of the one that shared
+// its slot.
+template <int table, double (*function)(double)>
+double memo::remembered(double x) {
+    constexpr int index_bits = 11;
+    constexpr std::size_t table_size = std::size_t{1} << index_bits;
+    if (slots_.empty()) slots_.assign(4 * table_size, slot{0, 0.0, false});
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    slot& s = slots_[table * table_size + ((bits * 0x9e3779b97f4a7c15u) >> (64 - index_bits))];
+    if (!s.used || s.argument != bits) {
+        s.argument = bits;
+        s.result = function(x);
+        s.used = true;
+    }
+    return s.result;
+}
+
+#ifdef __GLIBC__
+double memo::pow10(double x) { return elementary::pow10(x); }
+double memo::log10(double x) { return elementary::log10(x); }
+double memo::sin(double x) { return elementary::sin(x); }
+double memo::cos(double x) { return elementary::cos(x); }
+#else
+double memo::pow10(double x) { return remembered<0, portable::exp10>(x); }
+double memo::log10(double x) { return remembered<1, portable::log10>(x); }
+double memo::sin(double x) { return remembered<2, portable::sin>(x); }
+double memo::cos(double x) { return remembered<3, portable::cos>(x); }
+#endif
+
+}  // namespace elementary

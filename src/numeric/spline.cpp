@@ -8,14 +8,14 @@
 #include "numeric/spline.h"
 
 #include <cmath>
-#include <iostream>
+#include <ostream>
 
 #include "base/messages.h"
 #include "base/stop.h"
 
 // The forward sweep below would never stop for n = 0, hence the check.
-std::array<double, whole_degrees> spline_second_derivatives(const pattern_points& points) {
-    if (points.count < 2) stop_run(std::cerr, messages::too_few_spline_points);
+std::array<double, whole_degrees> spline_second_derivatives(const pattern_points& points, std::ostream& err) {
+    if (points.count < 2) stop_run(err, messages::too_few_spline_points);
 
     const std::array<double, whole_degrees>& in_ang = points.angle_deg;
     const std::array<double, whole_degrees>& in_ratio = points.ratio;
@@ -76,7 +76,7 @@ std::array<double, whole_degrees> spline_second_derivatives(const pattern_points
 // [n-1, n]: no clamping. A zero or NaN bracket width is reported on
 // standard error and the evaluation goes on (its value is then not a number
 // or infinite).
-double spline_at(const double xa[], const double ya[], const double y2a[], int n, double x) {
+double spline_at(const double xa[], const double ya[], const double y2a[], int n, double x, std::ostream& err) {
     int klo = 0;
     int khi = n;
     while (khi - klo > 1) {
@@ -87,7 +87,7 @@ double spline_at(const double xa[], const double ya[], const double y2a[], int n
             klo = k;
     }
     const double h = xa[khi] - xa[klo];
-    if (h == 0.0 || std::isnan(h)) std::cerr << messages::bad_spline_bracket;
+    if (h == 0.0 || std::isnan(h)) err << messages::bad_spline_bracket;
     const double a = (xa[khi] - x) / h;
     const double b = (x - xa[klo]) / h;
     return a * ya[klo] + b * ya[khi] + (((a * a) * a - a) * y2a[klo] + ((b * b) * b - b) * y2a[khi]) * (h * h) / 6.0;

@@ -29,10 +29,10 @@ constexpr double f_over_d_scale_d = f_over_d_scale;
 // argument ang_rad, the trigonometry done in double: the complex polar form
 // m (cos a, sin a), each part one product as std::polar forms it, through
 // the cosine and sine that give the same bits with every C library.
-point polar_point(float m_mm, float ang_rad) {
+point polar_point(float m_mm, float ang_rad, elementary::memo* memo) {
     const double m = static_cast<double>(m_mm);
     const double a = static_cast<double>(ang_rad);
-    return {to_single(m * elementary::cos(a)), to_single(m * elementary::sin(a))};
+    return {to_single(m * elementary::cos(memo, a)), to_single(m * elementary::sin(memo, a))};
 }
 
 label text_at(double x_mm, double y_mm, font face, double size_pt, std::string text) {
@@ -51,12 +51,12 @@ path line(const line_style& style, point from, point to) {
 
 }  // namespace
 
-section polar_plot(const degree_values& e_plane, const degree_values& h_plane) {
+section polar_plot(const degree_values& e_plane, const degree_values& h_plane, elementary::memo* memo) {
     section plot;
     plot.origin = {110, 202};
     const double xcircles = circles;
     // Moves the -40 dB floor to a ratio of 1, whose logarithm is 0.
-    const double mscale = elementary::pow10(xcircles);
+    const double mscale = elementary::pow10(memo, xcircles);
 
     // Each circle: its start on the axis and 361 points, 0 to 360 degrees, so
     // the line is closed by its own last point.
@@ -67,7 +67,7 @@ section polar_plot(const degree_values& e_plane, const degree_values& h_plane) {
         circle.points.push_back({polar_radius_d * xj / xcircles, 0});
         const float m = to_single(polar_radius_d * xj / xcircles);
         for (int deg = 0; deg <= 360; ++deg)
-            circle.points.push_back(polar_point(m, to_single(deg / degrees_per_radian)));
+            circle.points.push_back(polar_point(m, to_single(deg / degrees_per_radian), memo));
         plot.paths.push_back(std::move(circle));
     }
     plot.paths.push_back(line(line_style{}, {polar_radius, 0}, {-polar_radius, 0}));
@@ -87,10 +87,10 @@ section polar_plot(const degree_values& e_plane, const degree_values& h_plane) {
             float m = to_single(power[static_cast<std::size_t>(deg)] * mscale);
             if (!(m > 1)) continue;
             // The double log10 of the float m, held in float (not log10f).
-            m = to_single(elementary::log10(static_cast<double>(m)));
+            m = to_single(elementary::log10(memo, static_cast<double>(m)));
             // m * radius in float, then divided in double.
             m = to_single(static_cast<double>(m * polar_radius) / xcircles);
-            curve.points.push_back(polar_point(m, ang));
+            curve.points.push_back(polar_point(m, ang, memo));
         }
         plot.paths.push_back(std::move(curve));
     }
@@ -272,12 +272,13 @@ section heading(const std::string& title, const diameters& sizes) {
 }
 
 drawing describe_page(const degree_values& e_plane, const degree_values& h_plane, const efficiency_results& results,
-                      const diameters& sizes, const page_answers& answers, const degree_values* aperture) {
+                      const diameters& sizes, const page_answers& answers, const degree_values* aperture,
+                      elementary::memo* memo) {
     drawing page;
     page.title = answers.title;
     page.in_colour = answers.colour;
     page.sections[heading_section] = heading(answers.title, sizes);
-    page.sections[polar_section] = polar_plot(e_plane, h_plane);
+    page.sections[polar_section] = polar_plot(e_plane, h_plane, memo);
     page.sections[graph_section] = efficiency_graph(results, answers.colour, aperture);
     return page;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/efficiency.h"
+#include "numeric/elementary.h"
 #include "numeric/pattern.h"
 #include "page/fonts.h"
 
@@ -89,7 +90,8 @@ struct section {
 // axis, the E-plane curve, the H-plane curve. A curve's points are the
 // drawn degrees, 0 to 180; a level at or below -40 dB is left out, and the
 // line runs on from the last drawn point.
-section polar_plot(const degree_values& e_plane, const degree_values& h_plane);
+// Its cosines, sines and logarithms go through memo when there is one.
+section polar_plot(const degree_values& e_plane, const degree_values& h_plane, elementary::memo* memo = nullptr);
 inline constexpr int polar_circles = 4;
 inline constexpr int polar_axis = 4;
 inline constexpr int polar_e_curve = 5;
@@ -134,7 +136,8 @@ inline constexpr int graph_section = 2;
 // With aperture, the efficiency graph shows the field analysis's aperture
 // efficiency too.
 drawing describe_page(const degree_values& e_plane, const degree_values& h_plane, const efficiency_results& results,
-                      const diameters& sizes, const page_answers& answers, const degree_values* aperture = nullptr);
+                      const diameters& sizes, const page_answers& answers, const degree_values* aperture = nullptr,
+                      elementary::memo* memo = nullptr);
 
 // Rounds to single precision. The plots hold angles, radii and coordinates
 // as float and widen them again, and the EPS digits depend on that

@@ -1,10 +1,8 @@
 #include "text/decimal.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <string>
+
+#include <fast_float/fast_float.h>
 
 namespace {
 
@@ -51,89 +49,17 @@ std::size_t scan_number(std::string_view text, std::size_t begin, bool& complete
     return pos;
 }
 
-// The value of the digits of text, which scan_number found to be a whole
-// number, where one rounding of exact operands gives it: at most 19
-// significant digits making an integer w below 2^53, scaled by 10^k with
-// |k| <= 22 (10^k is exact, and one multiplication or division rounds
-// correctly), or with k a little above 22 where w 10^(k-22) is still an
-// exact integer below 2^53. False for the rest, which strtod reads.
-bool convert_exactly(std::string_view text, double& value) {
-    static constexpr double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    std::size_t pos = 0;
-    const std::size_t size = text.size();
-    const bool negative = text[0] == '-';
-    if (is_sign(text[0])) ++pos;
-    std::uint64_t w = 0;
-    int significant = 0;  // digits in w, from the first nonzero one
-    int k = 0;            // the power of ten of w's last digit
-    bool point = false;
-    for (; pos < size; ++pos) {
-        const char c = text[pos];
-        if (c == '.') {
-            point = true;
-            continue;
-        }
-        if (!is_digit(c)) break;
-        if (significant > 0 || c != '0') {
-            if (++significant > 19) return false;
-            w = w * 10 + static_cast<std::uint64_t>(c - '0');
-        }
-        if (point && --k < -400) return false;
-    }
-    if (pos < size) {  // the exponent: e or E, an optional sign, digits
-        ++pos;
-        const bool exponent_negative = text[pos] == '-';
-        if (is_sign(text[pos])) ++pos;
-        int exponent = 0;
-        for (; pos < size; ++pos) {
-            if (exponent > 10000) return false;
-            exponent = exponent * 10 + (text[pos] - '0');
-        }
-        k += exponent_negative ? -exponent : exponent;
-    }
-    double magnitude = 0.0;
-    if (w == 0) {
-        magnitude = 0.0;
-    } else {
-        if (w > (std::uint64_t{1} << 53)) return false;
-        if (k > 22 && k <= 22 + 16) {  // w 10^(k-22) may be exact
-            const std::uint64_t scale = static_cast<std::uint64_t>(powers[k - 22]);
-            if (w > (std::uint64_t{1} << 53) / scale) return false;
-            w *= scale;
-            k = 22;
-        }
-        if (k < -22 || k > 22) return false;
-        magnitude = static_cast<double>(w);
-        if (k > 0)
-            magnitude *= powers[k];
-        else if (k < 0)
-            magnitude /= powers[-k];
-    }
-    value = negative ? -magnitude : magnitude;
-    return true;
-}
-
-// The value of text, which scan_number found to be a whole number: plain
-// decimal, which strtod reads the same way in every C library (the program
-// never changes the C locale from "C"). False for a value beyond the
-// doubles, which strtod gives as an infinity.
+// The value of text, which scan_number found to be a whole number: fast_float
+// reads the digits after the sign, correctly rounded whatever their count,
+// with no locale. False for a value beyond the doubles.
 bool convert(std::string_view text, double& value) {
-    if (convert_exactly(text, value)) return true;
-    // Numbers of a pattern line fit the buffer; longer words go to a string.
-    char buffer[96];
-    std::string long_text;
-    const char* start = buffer;
-    if (text.size() < sizeof buffer) {
-        std::memcpy(buffer, text.data(), text.size());
-        buffer[text.size()] = '\0';
-    } else {
-        long_text.assign(text);
-        start = long_text.c_str();
-    }
-    const double number = std::strtod(start, nullptr);
-    if (!std::isfinite(number)) return false;
-    value = number;
+    const bool negative = text[0] == '-';
+    const std::size_t start = is_sign(text[0]) ? 1 : 0;
+    double magnitude = 0.0;
+    const fast_float::from_chars_result r =
+        fast_float::from_chars(text.data() + start, text.data() + text.size(), magnitude);
+    if (r.ptr != text.data() + text.size() || !std::isfinite(magnitude)) return false;
+    value = negative ? -magnitude : magnitude;
     return true;
 }
 
@@ -144,6 +70,14 @@ bool parse_decimal_word(std::string_view word, double& value) {
     const std::size_t end = scan_number(word, 0, complete);
     if (!complete || end != word.size()) return false;
     return convert(word, value);
+}
+
+std::size_t read_number_front(std::string_view text, double& value) {
+    if (text.empty() || is_space(text[0])) return 0;
+    bool complete = false;
+    const std::size_t end = scan_number(text, 0, complete);
+    if (!complete || !convert(text.substr(0, end), value)) return 0;
+    return end;
 }
 
 bool read_number(std::string_view text, std::size_t& pos, double& value) {

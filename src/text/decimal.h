@@ -1,6 +1,8 @@
-// Decimal numbers as the program reads them, by its own rules rather than
-// the standard library's stream extraction, so that every standard library
-// gives the same dialogue and reads the same files.
+// Decimal numbers as the program reads them: its own grammar rather than
+// the standard library's stream extraction, and the conversion by
+// fast_float, correctly rounded with no locale, so that every standard
+// library gives the same dialogue and reads the same files. The converters
+// read their files' numbers here too.
 #pragma once
 
 #include <cstddef>
@@ -30,3 +32,12 @@ bool parse_decimal_word(std::string_view word, double& value);
 // reads 1.2, then .3; "1e5e3" reads 1e5; "1e", "1e+", "-", ".", "+.e5"
 // (taking "+."), "1e999", "inf" and "nan" (taking nothing) are no number.
 bool read_number(std::string_view text, std::size_t& pos, double& value);
+
+// The number at the very front of text (no white space before it), read as
+// far as its characters can go on being one, by read_number's grammar.
+// Returns how many characters it takes, with value set, when they are a
+// whole finite number; 0 otherwise ("1e", "+", ".", "1e999", "x", " 1"),
+// value left as it was. A word at the front of text is a number exactly
+// when the count is the word's length, so that a reader splitting a line
+// need not find the word's end first.
+std::size_t read_number_front(std::string_view text, double& value);

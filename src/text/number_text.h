@@ -1,19 +1,17 @@
-// Floating-point text without the C library's printf or the standard
-// library's conversions: the characters that printf and the streams' own
-// output give, produced directly, for the formats the program writes
-// numbers in, the same in every build.
+// The program's one way to write a number in fixed-point, printf's general
+// (%g) or page form: the characters that printf gives in the C locale, made
+// by {fmt} without the C library or a locale, the same in every build.
+// The shortest round-trip form of the CSV file is in text/shortest.h.
 #pragma once
 
-#include <iosfwd>
-#include <locale>
+#include <ios>
 #include <string>
 
 // Writes value as printf("%.*g", precision, value) does in the C locale (the
 // stream output of a double in the default notation with no flags), for any
 // double and precision 1..17, and returns the end; out must have room for
 // 24 characters. The digits are those of the exact binary value rounded
-// half to even, found with integer arithmetic: 128-bit products for the
-// values a run writes, an exact decimal expansion for the rest.
+// half to even.
 char* write_general(char* out, double value, int precision);
 
 // Writes value as printf("%.*f", decimals, value) does in the C locale, for
@@ -24,12 +22,6 @@ char* write_fixed(char* out, double value, int decimals);
 // value as printf("%g", value) writes it (6 significant digits), for the
 // numbers that messages quote.
 std::string general_text(double value);
-
-// The classic locale with a num_put facet whose output of a double and of a
-// long is the classic facet's, byte for byte, made without printf in the
-// states the console uses (the default notation, fixed-point, decimal). A stream imbued with it
-// writes what it would write in the classic locale.
-const std::locale& fast_number_locale();
 
 // Writes value in fixed-point with at most decimals digits after the point
 // (0..17), trailing zeros and a bare point dropped, and no minus sign on a

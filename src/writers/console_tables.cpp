@@ -1,9 +1,7 @@
 #include "writers/console_tables.h"
 
 #include <cmath>
-#include <iomanip>
-#include <iostream>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,21 +12,17 @@ namespace {
 constexpr int first_row = 20;  // the half-angles of the tables' rows, every fifth
 constexpr int last_row = 90;
 
-// A stream for one table's text, with the console's number output.
-std::ostringstream text_stream() {
-    std::ostringstream s;
-    s.imbue(fast_number_locale());
-    s.setf(std::ios::fixed, std::ios::floatfield);
-    return s;
+// value in fixed-point with that many decimals, as printf's %.*f.
+std::string fixed_digits(double value, int decimals) {
+    char text[340];
+    return std::string(text, write_fixed(text, value, decimals));
 }
 
+// The same, with no minus sign on a value that shows as zero.
 std::string fixed(double value, int decimals) {
-    std::ostringstream s = text_stream();
-    // No minus sign on a value that shows as zero.
     const double scale = std::pow(10.0, decimals);
     if (std::fabs(value) * scale < 0.5) value = 0.0;
-    s << std::setprecision(decimals) << value;
-    return s.str();
+    return fixed_digits(value, decimals);
 }
 
 std::string percent(double fraction) { return fixed(100.0 * fraction, 2) + "%"; }
@@ -97,23 +91,18 @@ constexpr std::size_t beam_column = 8;  // gain, cross-polar peak, squint
 }  // namespace
 
 void print_efficiency_table(const efficiency_results& r, std::ostream& out) {
-    const std::ios::fmtflags flags = out.flags();
-    const std::streamsize precision = out.precision();
-    out << "\n\n";
-    out << "  Half   f/D       Edge     --------EFFICIENCIES-------------\n";
-    out << " Angle            Illum     TOTAL    Illum     Spillover  Blockage\n";
-    out << "\n";
-    out.flags(std::ios::dec | std::ios::fixed | std::ios::showpoint | std::ios::skipws);
+    std::string text = "\n\n";
+    text += "  Half   f/D       Edge     --------EFFICIENCIES-------------\n";
+    text += " Angle            Illum     TOTAL    Illum     Spillover  Blockage\n";
+    text += "\n";
     for (int ang = 20; ang <= 90; ang += 5) {
-        out << "  " << ang << "    ";
-        out.precision(3);
-        out << r.f_over_D[ang] << "   ";
-        out.precision(2);
-        out << r.edge_illum_db[ang] << " dB    " << 100.0 * r.efficiency[ang] << "%   " << 100.0 * r.illum_eff[ang]
-            << "%     " << 100.0 * r.spill_eff[ang] << "%    " << 100.0 * r.blockage_eff[ang] << "%\n";
+        text += "  " + std::to_string(ang) + "    " + fixed_digits(r.f_over_D[ang], 3) + "   " +
+                fixed_digits(r.edge_illum_db[ang], 2) + " dB    " + fixed_digits(100.0 * r.efficiency[ang], 2) +
+                "%   " + fixed_digits(100.0 * r.illum_eff[ang], 2) + "%     " +
+                fixed_digits(100.0 * r.spill_eff[ang], 2) + "%    " + fixed_digits(100.0 * r.blockage_eff[ang], 2) +
+                "%\n";
     }
-    out.flags(flags);
-    out.precision(precision);
+    out << text;
 }
 
 std::string table_edge_note(int half_angle_deg) {

@@ -10,13 +10,11 @@
 #include "fields/offset_report.h"
 
 // Writes the table of every fifth half-angle, 20 to 90, on out: no field
-// widths, each number takes the characters it needs. The stream's format
-// is set here and given back as it was.
+// widths, each number takes the characters it needs.
 void print_efficiency_table(const efficiency_results& results, std::ostream& out);
 
 // The second table (and the third with the noise model), each with the lines
-// under it, starting with two empty lines as the first table does. The
-// stream's formats are left as they were.
+// under it, starting with two empty lines as the first table does.
 void write_field_tables(std::ostream& out, const field_report& report);
 
 // With an offset dish: the line under the first table that says what it

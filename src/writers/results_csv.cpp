@@ -1,9 +1,7 @@
 #include "writers/results_csv.h"
 
 #include <cmath>
-#include <iomanip>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "text/number_text.h"
@@ -102,12 +100,9 @@ namespace {
 // elementary functions (the C library's or the program's own) may leave
 // the sums over the dish's thousands of points apart.
 std::string six_decimals(double value) {
-    std::ostringstream s;
-    s.imbue(fast_number_locale());
-    s.setf(std::ios::fixed, std::ios::floatfield);
     if (std::fabs(value) < 5e-7) value = 0.0;  // no "-0.000000"
-    s << std::setprecision(6) << value;
-    return s.str();
+    char text[340];
+    return std::string(text, write_fixed(text, value, 6));
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ ways:
 
 Either way the folder must hold nothing else: no temporary file, no kept
 link. The scenarios: talvorin with an existing page and CSV file, for an
-EPS, a PDF and an SVG page; talvorin-nec with two existing pattern files;
+EPS, a PDF and an SVG page; talvorin with an offset dish, whose page, CSV
+file and offset dish's CSV file all exist; talvorin-nec with two existing pattern files;
 talvorin-import with two existing pattern files from a small FEKO file.
 
 With --kill, the process is killed (SIGKILL, which no handler sees) at each
@@ -50,6 +51,7 @@ SIGNALS = ["SIGINT", "SIGTERM"]
 UNIFORM = "0 0\n180 0\n"
 OLD_PAGE = b"%!PS-Adobe-3.0 EPSF-3.0\n% the page of an earlier run\n"
 OLD_CSV = b"what the last run wrote\n"
+OLD_OFFSET_CSV = b"the offset dish's rows of the last run\n"
 OLD_E = b"E-plane from an earlier run\n0 0\n180 -20\n"
 OLD_H = b"H-plane from an earlier run\n0 0\n180 -20\n"
 # A far field of cos(theta) in the E-plane and cos^2(theta) in the H-plane,
@@ -97,6 +99,16 @@ def scenarios(args):
             {page: OLD_PAGE, "results.csv": OLD_CSV})
         s.independent = {"out.eps": uniform_page} if page == "out.eps" else {}
         made.append(s)
+    # The offset dish's rows are a third file of the same commit.
+    s = Scenario(
+        "talvorin offset",
+        [args.talvorin, "--dish", "10", "--feed", "0", "--title", "Uniform feed (reference)", "--mono",
+         "--offset", "6,1", "--csv", "results.csv", "--offset-csv", "offset.csv", "e.pat", "h.pat", "out.svg"],
+        {"e.pat": UNIFORM.encode(), "h.pat": UNIFORM.encode()},
+        ["out.svg", "results.csv", "offset.csv"],
+        {"out.svg": OLD_PAGE, "results.csv": OLD_CSV, "offset.csv": OLD_OFFSET_CSV})
+    s.independent = {}
+    made.append(s)
     s = Scenario("talvorin-nec", [args.nec, "dipole_reflector.out", "E.txt", "H.txt"],
                  {"dipole_reflector.out": nec_out}, ["E.txt", "H.txt"], {"E.txt": OLD_E, "H.txt": OLD_H})
     s.independent = {}
@@ -112,7 +124,7 @@ def scenarios(args):
     s.recover = [args.import_, "feed.ffe", "X.txt", "Y.txt"]
     s.recover_outputs = ["X.txt", "Y.txt"]
     made.append(s)
-    for scenario in made[:3]:
+    for scenario in made[:4]:
         scenario.recover = [args.talvorin, "--recover", "."]
     return made
 
@@ -220,8 +232,8 @@ def main():
     parser.add_argument("--source", required=True, help="the source tree (expected files, examples)")
     parser.add_argument("--jobs", type=int, default=6)
     parser.add_argument("--kinds", default=",".join(KINDS))
-    parser.add_argument("--scenarios", default="eps,pdf,svg,nec,import",
-                        help="which runs: eps, pdf, svg, nec, import")
+    parser.add_argument("--scenarios", default="eps,pdf,svg,offset,nec,import",
+                        help="which runs: eps, pdf, svg, offset, nec, import")
     parser.add_argument("--no-signals", action="store_true")
     parser.add_argument("--kill", action="store_true", help="a SIGKILL at each call, then the next run")
     args = parser.parse_args()

@@ -93,6 +93,13 @@ def example_runs():
         runs.append(Run("%s options and --csv" % feed, "talvorin",
                         ["--dish", "10", "--feed=1", "--title", feed, "--mono", "--csv", "out.csv",
                          "E.txt", "H.txt", "out.eps"], b"", feed_files(feed)))
+        # The field analysis and the noise model, on the console and in the CSV file.
+        runs.append(Run("%s --fields --noise and --csv" % feed, "talvorin",
+                        ["--fields", "--noise", "--f-over-d", "0.4", "--elevation", "30", "--dish=20", "--feed=1.5",
+                         "--title=fields", "--csv=fields.csv", "E.txt", "H.txt", "out.svg"], b"", feed_files(feed)))
+        runs.append(Run("%s --fields --quiet" % feed, "talvorin",
+                        ["--fields", "--quiet", "--dish=8", "--feed=0", "--title=", "--mono", "E.txt", "H.txt",
+                         "out.pdf"], b"", feed_files(feed)))
         runs.append(Run("%s --quiet --colour pdf" % feed, "talvorin",
                         ["--quiet", "--dish=25", "--feed=2", "--title=quiet " + feed, "--colour",
                          "E.txt", "H.txt", "out.pdf"], b"", feed_files(feed)))
@@ -150,6 +157,8 @@ def generated_runs(rng, count):
             args += ["--csv", "gen.csv"]
         if rng.random() < 0.3:
             args += ["--quiet"]
+        if rng.random() < 0.25:
+            args += ["--fields"] + (["--noise"] if rng.random() < 0.5 else [])
         stdin = b""
         if rng.random() < 0.5:
             args += ["--dish", dish, "--feed=" + feed_dia, "--title", title,

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "import/far_field.h"
+#include "convert/far_field.h"
 
 // One sample as the reader hands it on: the frequency in MHz, theta and phi
 // in degrees, and the two field components.

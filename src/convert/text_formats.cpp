@@ -3,11 +3,13 @@
 // detection of every format from a file's content.
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "import/formats.h"
+#include "base/messages.h"
+#include "convert/formats.h"
 #include "input/text_file.h"
 #include "numeric/elementary.h"
 #include "text/decimal.h"
@@ -109,7 +111,7 @@ struct lines {
     }
 };
 
-std::string stream_failure(std::istream& in) { return in.bad() ? "cannot read the file to its end" : ""; }
+std::string stream_failure(std::istream& in) { return in.bad() ? messages::cannot_read_to_end.text : ""; }
 
 // --- CST ---------------------------------------------------------------
 
@@ -153,10 +155,8 @@ std::string read_cst_ascii(lines& file, far_field_collector& collector) {
         if (starts_with(name, "abs(phi)")) abs_phi = index;
         if (starts_with(name, "phase(phi)")) phase_phi = index;
     }
-    if (theta < 0 || phi < 0) return "line 1 does not name the Theta and Phi columns of CST's far-field export";
-    if (abs_theta < 0 || phase_theta < 0 || abs_phi < 0 || phase_phi < 0)
-        return "the heading names no Abs(Theta), Phase(Theta), Abs(Phi) and Phase(Phi) columns; export the far field "
-               "in theta and phi components, with phases";
+    if (theta < 0 || phi < 0) return messages::cst_no_angle_columns.text;
+    if (abs_theta < 0 || phase_theta < 0 || abs_phi < 0 || phase_phi < 0) return messages::cst_no_field_columns.text;
     // Magnitudes in dB (dBi, dBV/m) are 20 log10 of the field; in volts a
     // field; otherwise (directivity or gain as a plain ratio) a power.
     const bool in_db = unit.find("db") != std::string::npos;
@@ -168,10 +168,11 @@ std::string read_cst_ascii(lines& file, far_field_collector& collector) {
     while (file.next()) {
         const std::string_view text = trimmed(file.text);
         if (text.empty() || text.find_first_not_of("- \t") == std::string_view::npos) continue;
-        if (!numbers_of(text, numbers)) return line_text(file.number) + " is not a row of numbers";
+        if (!numbers_of(text, numbers)) return messages::fill(messages::reader_not_numbers, {line_text(file.number)});
         if (static_cast<int>(numbers.size()) < needed)
-            return line_text(file.number) + " has " + count_text(static_cast<long long>(numbers.size())) +
-                   " numbers, not " + count_text(static_cast<long long>(columns.size()));
+            return messages::fill(messages::reader_numbers_count,
+                                  {line_text(file.number), count_text(static_cast<long long>(numbers.size())),
+                                   count_text(static_cast<long long>(columns.size()))});
         auto magnitude = [&](double value) {
             if (in_db) return elementary::pow10(value / 20.0);
             if (in_volts) return value;
@@ -200,13 +201,12 @@ std::string read_cst_ffs(lines& file, far_field_collector& collector) {
         if (starts_with(text, "// Data Type")) {
             if (!file.next_filled()) break;
             if (lowered(trimmed(file.text)) != "farfield")
-                return line_text(file.number) + ": the data type is " + std::string(trimmed(file.text)) +
-                       ", not Farfield";
+                return messages::fill(messages::cst_not_farfield, {line_text(file.number), trimmed(file.text)});
         } else if (starts_with(text, "// #Frequencies")) {
             if (!file.next_filled()) break;
             double n = 0.0;
             if (!parse_decimal_word(trimmed(file.text), n) || n < 0.0 || n != std::floor(n) || n > 1e6)
-                return line_text(file.number) + " does not give the number of frequencies";
+                return messages::fill(messages::cst_no_frequency_count, {line_text(file.number)});
             frequency_count = static_cast<long long>(n);
         } else if (starts_with(text, "// Radiated/Accepted/Stimulated Power")) {
             // Four numbers for each frequency: three powers and the frequency in Hz.
@@ -226,12 +226,11 @@ std::string read_cst_ffs(lines& file, far_field_collector& collector) {
             if (!file.next_filled() || !numbers_of(trimmed(file.text), numbers) || numbers.size() < 2 ||
                 numbers[0] < 1.0 || numbers[1] < 1.0 || numbers[0] != std::floor(numbers[0]) ||
                 numbers[1] != std::floor(numbers[1]) || numbers[0] * numbers[1] > 1e12)
-                return line_text(file.number) + " does not give the numbers of phi and theta samples";
+                return messages::fill(messages::cst_no_sample_counts, {line_text(file.number)});
             phi_count = static_cast<long long>(numbers[0]);
             theta_count = static_cast<long long>(numbers[1]);
         } else if (starts_with(text, "// >> Phi, Theta")) {
-            if (phi_count < 0)
-                return line_text(file.number) + ": the far field has no numbers of phi and theta samples";
+            if (phi_count < 0) return messages::fill(messages::cst_block_without_counts, {line_text(file.number)});
             const long heading_line = file.number;
             const long long wanted = phi_count * theta_count;
             const double mhz = block < frequencies_hz.size() ? frequencies_hz[block] / 1e6 : 0.0;
@@ -241,16 +240,14 @@ std::string read_cst_ffs(lines& file, far_field_collector& collector) {
                 if (row.empty()) continue;
                 if (!numbers_of(row, numbers) || numbers.size() < 6) {
                     if (starts_with(row, "//")) break;
-                    return line_text(file.number) +
-                           " is not a row of phi, theta and the real and imaginary parts "
-                           "of E(theta) and E(phi)";
+                    return messages::fill(messages::cst_not_a_sample_row, {line_text(file.number)});
                 }
                 collector.add(mhz, numbers[1], numbers[0], {numbers[2], numbers[3]}, {numbers[4], numbers[5]});
                 ++got;
             }
             if (got < wanted)
-                return "the far field under line " + std::to_string(heading_line) + " ends after " + count_text(got) +
-                       " of its " + count_text(wanted) + " samples";
+                return messages::fill(messages::reader_samples_cut_short,
+                                      {std::to_string(heading_line), count_text(got), count_text(wanted)});
             any_block = true;
             ++block;
             phi_count = theta_count = -1;
@@ -258,7 +255,7 @@ std::string read_cst_ffs(lines& file, far_field_collector& collector) {
     }
     const std::string failure = stream_failure(file.in);
     if (!failure.empty()) return failure;
-    if (!any_block) return "no far field (a '// >> Phi, Theta, Re(E_Theta), ...' block)";
+    if (!any_block) return messages::cst_no_block.text;
     return "";
 }
 
@@ -301,13 +298,12 @@ std::string read_feko(std::istream& in, far_field_collector& collector) {
     auto end_block = [&]() -> std::string {
         if (!has_heading) return "";
         if (theta_count > 0 && phi_count > 0 && rows < theta_count * phi_count)
-            return "the far field under line " + std::to_string(block_line) + " ends after " + count_text(rows) +
-                   " of its " + count_text(theta_count * phi_count) + " samples";
+            return messages::fill(messages::reader_samples_cut_short,
+                                  {std::to_string(block_line), count_text(rows), count_text(theta_count * phi_count)});
         if (rows > 0) {
             for (double done : done_frequencies)
                 if (done == frequency_mhz)
-                    return "two far fields at " + general_text(frequency_mhz) +
-                           " MHz (two requests or configurations); export one";
+                    return messages::fill(messages::feko_two_blocks, {general_text(frequency_mhz)});
             done_frequencies.push_back(frequency_mhz);
             any_block = true;
         }
@@ -330,17 +326,16 @@ std::string read_feko(std::istream& in, far_field_collector& collector) {
             if (ffe_key(text, "#Frequency:", value)) {
                 double hz = 0.0;
                 if (!parse_decimal_word(value, hz) || !(hz > 0.0))
-                    return line_text(file.number) + " does not give a frequency in Hz";
+                    return messages::fill(messages::feko_no_frequency, {line_text(file.number)});
                 frequency_mhz = hz / 1e6;
             } else if (ffe_key(text, "#No. of Theta Samples:", value) || ffe_key(text, "#No. of Phi Samples:", value)) {
                 double n = 0.0;
                 if (!parse_decimal_word(value, n) || n < 1.0 || n != std::floor(n) || n > 1e9)
-                    return line_text(file.number) + " does not give a number of samples";
+                    return messages::fill(messages::feko_no_sample_count, {line_text(file.number)});
                 (contains_nocase(text, "Theta") ? theta_count : phi_count) = static_cast<long long>(n);
             } else if (ffe_key(text, "#Coordinate System:", value)) {
                 if (lowered(value) != "spherical")
-                    return line_text(file.number) + ": the far field is in " + std::string(value) +
-                           " coordinates, not spherical";
+                    return messages::fill(messages::feko_not_spherical, {line_text(file.number), value});
             } else if (text.find('"') != std::string_view::npos) {
                 const std::vector<std::string> names = quoted_names(text);
                 static const char* const wanted[6] = {"theta",      "phi",      "re(etheta)",
@@ -350,8 +345,7 @@ std::string read_feko(std::istream& in, far_field_collector& collector) {
                     for (std::size_t i = 0; i < names.size(); ++i)
                         if (names[i] == wanted[k]) columns[k] = static_cast<int>(i);
                     if (columns[k] < 0)
-                        return line_text(file.number) + ": the column heading has no \"" + wanted[k] +
-                               "\"; export the far field with its field values (E(theta) and E(phi))";
+                        return messages::fill(messages::feko_missing_column, {line_text(file.number), wanted[k]});
                 }
                 has_heading = true;
                 rows = 0;
@@ -359,14 +353,15 @@ std::string read_feko(std::istream& in, far_field_collector& collector) {
             }
             continue;
         }
-        if (!has_heading) return line_text(file.number) + ": a row before the column heading (#\"Theta\" \"Phi\" ...)";
-        if (!numbers_of(text, numbers)) return line_text(file.number) + " is not a row of numbers";
+        if (!has_heading) return messages::fill(messages::feko_row_before_heading, {line_text(file.number)});
+        if (!numbers_of(text, numbers)) return messages::fill(messages::reader_not_numbers, {line_text(file.number)});
         int needed = 0;
         for (int column : columns)
             if (column + 1 > needed) needed = column + 1;
         if (static_cast<int>(numbers.size()) < needed)
-            return line_text(file.number) + " has " + count_text(static_cast<long long>(numbers.size())) +
-                   " numbers, not " + std::to_string(needed);
+            return messages::fill(
+                messages::reader_numbers_count,
+                {line_text(file.number), count_text(static_cast<long long>(numbers.size())), std::to_string(needed)});
         auto at = [&](int k) { return numbers[static_cast<std::size_t>(columns[k])]; };
         collector.add(frequency_mhz, at(0), at(1), {at(2), at(3)}, {at(4), at(5)});
         ++rows;
@@ -375,7 +370,7 @@ std::string read_feko(std::istream& in, far_field_collector& collector) {
     if (!failure.empty()) return failure;
     const std::string wrong = end_block();
     if (!wrong.empty()) return wrong;
-    if (!any_block) return "no far field (a #\"Theta\" \"Phi\" heading and its rows)";
+    if (!any_block) return messages::feko_no_block.text;
     return "";
 }
 
@@ -451,7 +446,7 @@ double frequency_in_name(const std::string& name) {
 
 std::string read_hfss(std::istream& in, far_field_collector& collector) {
     lines file(in);
-    if (!file.next_filled()) return "is empty";
+    if (!file.next_filled()) return messages::reader_empty.text;
     const std::vector<std::string> names = [&] {
         std::vector<std::string> list;
         for (const std::string& cell : csv_cells(file.text)) list.push_back(lowered(cell));
@@ -485,21 +480,17 @@ std::string read_hfss(std::istream& in, far_field_collector& collector) {
         if (kind < 0) continue;
         if (kind == theta || kind == phi) radians[kind] = unit_of(name) == "rad";
         if (column[kind] >= 0)
-            return "two columns hold " +
-                   std::string(kind == freq    ? "the frequency"
-                               : kind == theta ? "theta"
-                               : kind == phi   ? "phi"
-                                               : patterns[kind]) +
-                   " (a family of curves); export one column for each quantity, with Theta and Phi as the sweeps";
+            return messages::fill(messages::hfss_two_columns, {kind == freq    ? "the frequency"
+                                                               : kind == theta ? "theta"
+                                                               : kind == phi   ? "phi"
+                                                                               : patterns[kind]});
         column[kind] = static_cast<int>(i);
     }
-    if (column[theta] < 0 || column[phi] < 0) return "line 1 does not name the Theta and Phi columns";
+    if (column[theta] < 0 || column[phi] < 0) return messages::hfss_no_angle_columns.text;
     const bool parts = column[re_t] >= 0 && column[im_t] >= 0 && column[re_p] >= 0 && column[im_p] >= 0;
     const bool polar_db = column[db_t] >= 0 && column[ang_t] >= 0 && column[db_p] >= 0 && column[ang_p] >= 0;
     const bool polar_mag = column[mag_t] >= 0 && column[ang_t] >= 0 && column[mag_p] >= 0 && column[ang_p] >= 0;
-    if (!parts && !polar_db && !polar_mag)
-        return "line 1 names no columns of re(rETheta), im(rETheta), re(rEPhi) and im(rEPhi) (or dB and ang_deg of "
-               "rETheta and rEPhi)";
+    if (!parts && !polar_db && !polar_mag) return messages::hfss_no_field_columns.text;
     double frequency_hz_per = 0.0;
     if (column[freq] >= 0) {
         frequency_hz_per = hertz_per(unit_of(names[static_cast<std::size_t>(column[freq])]));
@@ -523,11 +514,12 @@ std::string read_hfss(std::istream& in, far_field_collector& collector) {
             if (column[k] < 0) continue;
             const std::size_t at = static_cast<std::size_t>(column[k]);
             if (at >= cells.size())
-                return line_text(file.number) + " has " + count_text(static_cast<long long>(cells.size())) +
-                       " cells, not " + count_text(static_cast<long long>(names.size()));
+                return messages::fill(messages::hfss_cells_count,
+                                      {line_text(file.number), count_text(static_cast<long long>(cells.size())),
+                                       count_text(static_cast<long long>(names.size()))});
             if (!parse_decimal_word(cells[at], values[k]))
-                return line_text(file.number) + ": '" + cells[at] + "' in column " + std::to_string(at + 1) +
-                       " is not a number";
+                return messages::fill(messages::hfss_cell_not_number,
+                                      {line_text(file.number), cells[at], std::to_string(at + 1)});
         }
         const double to_deg = 180.0 / pi;
         const double theta_deg = radians[theta] ? values[theta] * to_deg : values[theta];
@@ -550,7 +542,7 @@ std::string read_hfss(std::istream& in, far_field_collector& collector) {
     }
     const std::string failure = stream_failure(in);
     if (!failure.empty()) return failure;
-    if (!any) return "has a heading but no rows";
+    if (!any) return messages::hfss_no_rows.text;
     return "";
 }
 
@@ -594,32 +586,29 @@ std::string read_grasp(std::istream& in, far_field_collector& collector) {
         if (is_blank(file.text) && any) continue;  // blank lines after the last cut
         // The text line; then the parameters.
         if (!file.next())
-            return stream_failure(in).empty() ? "the cut that starts at line " + std::to_string(file.number) +
-                                                    " has no V_INI V_INC V_NUM C ICOMP ICUT NCOMP line"
-                                              : stream_failure(in);
+            return stream_failure(in).empty()
+                       ? messages::fill(messages::grasp_no_parameters, {std::to_string(file.number)})
+                       : stream_failure(in);
         cut_header header;
         if (!read_cut_header(file.text, header))
-            return line_text(file.number) + " is not the V_INI V_INC V_NUM C ICOMP ICUT NCOMP line of a GRASP cut";
+            return messages::fill(messages::grasp_bad_parameters, {line_text(file.number)});
         if (header.icomp != 1 && header.icomp != 3)
-            return line_text(file.number) + ": ICOMP " + std::to_string(header.icomp) +
-                   " is not a polarisation read here; export linear theta and phi (ICOMP 1) or Ludwig-3 co and "
-                   "cross (ICOMP 3) components";
+            return messages::fill(messages::grasp_icomp, {line_text(file.number), std::to_string(header.icomp)});
         if (header.icut != 1 && header.icut != 2)
-            return line_text(file.number) + ": ICUT " + std::to_string(header.icut) +
-                   " is not a spherical polar (1) or conical (2) cut";
+            return messages::fill(messages::grasp_icut, {line_text(file.number), std::to_string(header.icut)});
         if (header.ncomp != 2 && header.ncomp != 3)
-            return line_text(file.number) + ": NCOMP " + std::to_string(header.ncomp) + " is not 2 or 3";
+            return messages::fill(messages::grasp_ncomp, {line_text(file.number), std::to_string(header.ncomp)});
         const long header_line = file.number;
         for (long long i = 0; i < header.v_num; ++i) {
             if (!file.next()) {
                 const std::string failure = stream_failure(in);
                 if (!failure.empty()) return failure;
-                return "the cut under line " + std::to_string(header_line) + " ends after " + count_text(i) +
-                       " of its " + count_text(header.v_num) + " rows";
+                return messages::fill(messages::grasp_cut_short,
+                                      {std::to_string(header_line), count_text(i), count_text(header.v_num)});
             }
             if (!numbers_of(trimmed(file.text), numbers) || numbers.size() < 2 * static_cast<std::size_t>(header.ncomp))
-                return line_text(file.number) + " is not a row of " + std::to_string(2 * header.ncomp) +
-                       " numbers (the real and imaginary parts of the field components)";
+                return messages::fill(messages::grasp_not_a_row,
+                                      {line_text(file.number), std::to_string(2 * header.ncomp)});
             const double v = header.v_ini + static_cast<double>(i) * header.v_inc;
             const double theta = header.icut == 1 ? v : header.constant;
             const double phi = header.icut == 1 ? header.constant : v;
@@ -639,41 +628,29 @@ std::string read_grasp(std::istream& in, far_field_collector& collector) {
     }
     const std::string failure = stream_failure(in);
     if (!failure.empty()) return failure;
-    if (!any) return "holds no cut";
+    if (!any) return messages::grasp_no_cut.text;
     return "";
 }
 
 std::string read_cst(std::istream& in, far_field_collector& collector) {
     lines file(in);
-    if (!file.next_filled()) return stream_failure(in).empty() ? "is empty" : stream_failure(in);
+    if (!file.next_filled()) return stream_failure(in).empty() ? messages::reader_empty.text : stream_failure(in);
     if (starts_with(trimmed(file.text), "//")) return read_cst_ffs(file, collector);
     return read_cst_ascii(file, collector);
 }
 
-const char* format_name(far_field_format format) {
-    switch (format) {
-    case far_field_format::nec:
-        return "nec";
-    case far_field_format::openems:
-        return "openems";
-    case far_field_format::cst:
-        return "cst";
-    case far_field_format::feko:
-        return "feko";
-    case far_field_format::hfss:
-        return "hfss";
-    case far_field_format::grasp:
-        return "grasp";
-    case far_field_format::unknown:
-        break;
-    }
-    return "";
-}
+namespace {
+
+// The names of the formats, in the order of far_field_format.
+constexpr const char* format_names[] = {"", "nec", "openems", "cst", "feko", "hfss", "grasp"};
+
+}  // namespace
+
+const char* format_name(far_field_format format) { return format_names[static_cast<int>(format)]; }
 
 far_field_format format_named(std::string_view name) {
-    for (far_field_format format : {far_field_format::nec, far_field_format::openems, far_field_format::cst,
-                                    far_field_format::feko, far_field_format::hfss, far_field_format::grasp})
-        if (name == format_name(format)) return format;
+    for (int k = 1; k < static_cast<int>(std::size(format_names)); ++k)
+        if (name == format_names[k]) return static_cast<far_field_format>(k);
     return far_field_format::unknown;
 }
 

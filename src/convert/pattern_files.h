@@ -1,14 +1,17 @@
-// What talvorin-nec and talvorin-import share in making TALVORIN's two
-// pattern files from a simulator's far field: their command lines, the
-// program's answers to --help and --version, the form of the source's name
-// in a file's heading, the warnings on cuts that both give, and writing the
-// two files so that both replace their names together or neither does.
+// What talvorin-nec and talvorin-import share around the cuts: their
+// command line, the answers to --help and --version, the error and warning
+// lines, the form of the source's name in a file's heading, the text of a
+// pattern file, and writing the two files so that both replace their names
+// together or neither does.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "convert/far_field.h"
 
 class output_file;
 
@@ -18,19 +21,17 @@ struct conversion_options {
     bool has_frequency = false;
     double floor_db = 60.0;  // --floor: the deepest level written, dB below the maximum
     int e_plane_phi = -1;    // --e-plane: 0 or 90; -1 to take it from the fields
-    // Those given, as "--floor=30", in their order.
-    std::vector<std::string> given;
 };
 
-// Reads a converter's command line: the file names, and the options
-// --frequency MHZ, --floor DB and --e-plane PHI, each as "--option VALUE"
-// or "--option=VALUE", "--" ending the options. An option named in extra
-// is the caller's: take_extra(option, value) takes it, returning "" or the
-// usage error's text. Returns "" when the line is good, otherwise the usage
-// error's text for the first option at fault.
+// Reads a converter's command line (the grammar of base/arguments.h): the
+// names, and the options --frequency MHZ, --floor DB and --e-plane PHI. An
+// option named in extra is the caller's: take_extra(option, value) takes
+// it, returning "" or the usage error's text. Returns "" when the line is
+// good, otherwise the text of the usage error for the first option at
+// fault.
 std::string read_conversion_options(
     int argc, char* argv[], const std::vector<std::string>& extra,
-    const std::function<std::string(const std::string& option, const std::string& value)>& take_extra,
+    const std::function<std::string(std::string_view option, std::string_view value)>& take_extra,
     conversion_options& options, std::vector<std::string>& names);
 
 // Ends the run of a converter with one error line about file:
@@ -41,8 +42,8 @@ std::string read_conversion_options(
 // standard error, and the run goes on and writes what it would without it.
 void converter_warning(const std::string& file, const std::string& what);
 
-// The usage error of a converter: "program: WHAT. Try 'program --help'."
-// on the standard error; returns its status, 2.
+// The usage error of a converter: "program: WHAT Try 'program --help'." on
+// the standard error; returns its status, 2.
 int converter_usage_error(const char* program, const std::string& what);
 
 // Answers -h, --help or --version as argv's first argument: the usage text
@@ -54,13 +55,9 @@ bool answer_help_or_version(int argc, char* argv[], const char* program, const c
 // than room characters as "..." and its end.
 std::string name_within(const std::string& file, std::size_t room);
 
-// "the E-plane cut starts at 2 degrees off the axis, not 0; ..." for a cut
-// (plane: "the E-plane") whose first angle is first_deg, above 0.
-std::string late_start_warning(const std::string& plane, double first_deg);
-
-// The warning on a feed whose field on the axis has both components within
-// 3 dB, with the E-plane cut at e_plane_phi.
-std::string mixed_polarization_warning(int e_plane_phi);
+// The whole text of one pattern file: the heading, then per angle the
+// angle, the level and, where the cut has them, the phase.
+std::string pattern_text(const std::string& heading, const pattern_cut& cut);
 
 // Opens both files' temporaries and writes each text through the file its
 // begin() opened, in text mode; the first that fails ends the run with

@@ -1,8 +1,8 @@
-// The NEC reader's own decimal conversion against the C library's strtod,
-// which is correctly rounded: the same double, bit for bit, for the words
-// of every form a NEC output holds and for random and edge cases of each,
-// and the same refusals as the pattern reader's rule, read as a word or at
-// the front of a line.
+// The program's number reader, as the converters read a NEC output's words
+// with it, against the C library's strtod, which is correctly rounded: the
+// same double, bit for bit, for the words of every form a NEC output holds
+// and for random and edge cases of each, read as a word or at the front of
+// a line, and nothing taken where the grammar says no.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +13,6 @@
 #include <random>
 #include <string>
 
-#include "nec/nec_number.h"
 #include "text/decimal.h"
 
 namespace {
@@ -25,20 +24,18 @@ std::uint64_t bits(double value) {
     return b;
 }
 
-// Both readers on word: the same verdict and, when taken, the same bits
-// as strtod.
+// The reader on word, as a word and at the front of a line: the same
+// verdict and, when taken, the same bits as strtod.
 void expect_as_strtod(const std::string& word) {
-    double mine = 12345.0, reference = 12345.0;
-    const bool taken = read_decimal(word, mine);
-    EXPECT_EQ(taken, parse_decimal_word(word, reference)) << word;
-    EXPECT_EQ(is_decimal_word(word), taken) << word;
+    double mine = 12345.0;
+    const bool taken = parse_decimal_word(word, mine);
     // Read at the front of a line, before the next word: the same verdict
     // (the whole word read) and the same number.
     const bool one_word = !word.empty() && word.find_first_of(" \t") == std::string::npos;
     if (one_word) {
         for (const char* rest : {" 7", "\t-999.99", " LINEAR", ""}) {
             double in_line = 12345.0;
-            const std::size_t length = read_decimal_front(word + rest, in_line);
+            const std::size_t length = read_number_front(word + rest, in_line);
             EXPECT_EQ(length == word.size(), taken) << word << rest;
             if (taken) {
                 EXPECT_EQ(bits(in_line), bits(mine)) << word << rest;
@@ -53,7 +50,7 @@ void expect_as_strtod(const std::string& word) {
     EXPECT_EQ(bits(mine), bits(wanted)) << word << ": " << mine << " against " << wanted;
 }
 
-TEST(nec_number, edge_words_read_as_strtod_reads_them) {
+TEST(nec_words, edge_words_read_as_strtod_reads_them) {
     for (const char* word :
          {"0", "-0", "+0", "0.00", "-0.00", "-999.99", "999.99", "1.2345E-03", "1.2345e+03", "9.9999E+99", "1e22",
           "1e23", "9007199254740992", "9007199254740993", "18446744073709551615", "18446744073709551616",
@@ -72,7 +69,7 @@ TEST(nec_number, edge_words_read_as_strtod_reads_them) {
 // Random words of the forms a table holds: fixed-point with 0 to 25
 // decimals, and mantissas of 1 to 30 digits with exponents across the
 // doubles' range and beyond.
-TEST(nec_number, random_words_read_as_strtod_reads_them) {
+TEST(nec_words, random_words_read_as_strtod_reads_them) {
     std::mt19937_64 random(20261225);
     std::uniform_int_distribution<int> digit(0, 9), length(1, 30), exponent(-340, 340), decimals(0, 25);
     char text[128];

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "nec/pattern_cuts.h"
+#include "convert/far_field.h"
 
 // The longest line read; a longer one ends the reading.
 constexpr std::size_t max_nec_line = 65536;
@@ -60,7 +60,7 @@ public:
     // A row of the table last begun, where begin_table said so. The fields
     // are read only for rows in the directions of the two planes
     // (cut_builder::in_a_plane), where the row has them.
-    virtual void take_row(const pattern_sample& row) = 0;
+    virtual void take_row(const far_field_sample& row) = 0;
 };
 
 enum class nec_read_result {

@@ -1,11 +1,11 @@
-#include "nec/nec_output.h"
+#include "convert/nec_output.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
-#include "nec/nec_number.h"
+#include "text/decimal.h"
 
 namespace {
 
@@ -20,6 +20,12 @@ struct space_table {
 constexpr space_table spaces;
 
 bool is_space(char c) { return spaces.space[static_cast<unsigned char>(c)]; }
+
+// True when word, as a whole, is a number (the sense of polarization is not).
+bool is_number_word(std::string_view word) {
+    double value = 0.0;
+    return parse_decimal_word(word, value);
+}
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -57,7 +63,7 @@ std::string_view next_word(std::string_view line, std::size_t& pos) {
 // The number is read where the word starts, without finding its end first.
 bool next_decimal(std::string_view line, std::size_t& pos, double& value) {
     pos = skip_space(line, pos);
-    const std::size_t length = read_decimal_front(std::string_view(line.data() + pos, line.size() - pos), value);
+    const std::size_t length = read_number_front(std::string_view(line.data() + pos, line.size() - pos), value);
     pos += length;
     return length > 0 && (pos == line.size() || is_space(line[pos]));
 }
@@ -65,7 +71,7 @@ bool next_decimal(std::string_view line, std::size_t& pos, double& value) {
 // Reads line as a table row; false when its first five words are not all
 // whole decimal numbers. Only the numbers that the cuts use are kept: the
 // fields only in the directions of the planes.
-bool read_row(std::string_view line, pattern_sample& row) {
+bool read_row(std::string_view line, far_field_sample& row) {
     std::size_t pos = 0;
     double partial_gain = 0.0;
     if (!next_decimal(line, pos, row.theta_deg) || !next_decimal(line, pos, row.phi_deg) ||
@@ -82,11 +88,16 @@ bool read_row(std::string_view line, pattern_sample& row) {
         words[count] = next_word(line, pos);
         if (words[count].empty()) break;
     }
-    const std::size_t first = count > 2 && is_decimal_word(words[2]) ? 2 : 3;
+    const std::size_t first = count > 2 && is_number_word(words[2]) ? 2 : 3;
     if (first + 4 > count) return true;
+    double theta_magnitude = 0.0, theta_phase = 0.0, phi_magnitude = 0.0, phi_phase = 0.0;
     row.has_field =
-        read_decimal(words[first], row.e_theta.magnitude) && read_decimal(words[first + 1], row.e_theta.phase_deg) &&
-        read_decimal(words[first + 2], row.e_phi.magnitude) && read_decimal(words[first + 3], row.e_phi.phase_deg);
+        parse_decimal_word(words[first], theta_magnitude) && parse_decimal_word(words[first + 1], theta_phase) &&
+        parse_decimal_word(words[first + 2], phi_magnitude) && parse_decimal_word(words[first + 3], phi_phase);
+    if (row.has_field) {
+        row.e_theta = field_component::polar(theta_magnitude, theta_phase);
+        row.e_phi = field_component::polar(phi_magnitude, phi_phase);
+    }
     return true;
 }
 
@@ -199,7 +210,7 @@ bool read_frequency_line(std::string_view line, double& mhz) {
     std::size_t end = pos;
     while (end < line.size() && !is_space(line[end])) ++end;
     double number = 0.0;
-    if (!read_decimal(line.substr(pos, end - pos), number)) return false;
+    if (!parse_decimal_word(line.substr(pos, end - pos), number)) return false;
     pos = skip_space(line, end);
     if (!starts_with_nocase(line, pos, "MHZ")) return false;
     if (skip_space(line, pos + 3) != line.size()) return false;
@@ -218,7 +229,8 @@ nec_read_status read_nec_output(byte_source& source, nec_table_taker& taker) {
     enum { outside, titled, in_rows } state = outside;
     bool taken = false;
     long line_number = 0;
-    pattern_sample row;
+    far_field_sample row;
+    row.has_gain = true;
     std::string_view text;
     while (lines.next(text)) {
         ++line_number;

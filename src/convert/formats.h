@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "import/far_field.h"
+#include "convert/far_field.h"
 
 enum class far_field_format { unknown, nec, openems, cst, feko, hfss, grasp };
 

@@ -15,7 +15,7 @@
 // that process. Before anything is read, a file is refused that would have
 // the library read other files (external storage, virtual datasets, external
 // links) or declares a dataset larger than any far field.
-#include "import/hdf5/openems_reader.h"
+#include "convert/hdf5/openems_reader.h"
 
 #include <hdf5.h>
 
@@ -27,7 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "import/formats.h"
+#include "base/messages.h"
+#include "convert/formats.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -56,7 +57,7 @@ constexpr double pi = 3.14159265358979323846;
 // 0.05 degree is 26 million.
 constexpr hssize_t max_samples = 64 * 1024 * 1024;
 
-const char memory_limit_text[] = "could not be read by the HDF5 library (it went over its memory limit of 1 GiB)";
+const char* const memory_limit_text = messages::openems_memory_limit;
 
 // Closes an HDF5 object when it goes out of scope.
 class handle {
@@ -126,7 +127,7 @@ public:
             H5L_info_t info;
             if (H5Lget_info(file_, part.c_str(), &info, H5P_DEFAULT) < 0) return false;
             if (info.type != H5L_TYPE_HARD && info.type != H5L_TYPE_SOFT) {
-                wrong_ = part + " is a link to another file, which is not read";
+                wrong_ = messages::fill(messages::openems_external_link, {part});
                 return false;
             }
             if (pos == std::string::npos) return true;
@@ -143,12 +144,12 @@ public:
         handle space(H5Dget_space(dataset), H5Sclose);
         samples = space.ok() ? H5Sget_simple_extent_npoints(space.get()) : -1;
         if (!creation.ok() || H5Pget_external_count(creation.get()) != 0)
-            wrong_ = path + " keeps its data in another file (external storage), which is not read";
+            wrong_ = messages::fill(messages::openems_external_storage, {path});
         else if (H5Pget_layout(creation.get()) == H5D_VIRTUAL)
-            wrong_ = path + " is a virtual dataset made of other datasets, which is not read";
+            wrong_ = messages::fill(messages::openems_virtual_dataset, {path});
         else if (samples > max_samples)
-            wrong_ = path + " declares " + std::to_string(samples) + " samples, more than the " +
-                     std::to_string(max_samples) + " of any far field";
+            wrong_ = messages::fill(messages::openems_too_many_samples,
+                                    {path, std::to_string(samples), std::to_string(max_samples)});
         if (!wrong_.empty() || samples < 0) {
             H5Dclose(dataset);
             return -1;
@@ -232,9 +233,10 @@ std::string read_component(nf2ff_file& file, const std::string& base, component&
     if (file.exists(base)) {
         hssize_t samples = 0;
         handle dataset(file.open_dataset(base, samples), H5Dclose);
-        if (!dataset.ok()) return file.wrong().empty() ? base + " cannot be read" : file.wrong();
+        if (!dataset.ok())
+            return file.wrong().empty() ? messages::fill(messages::openems_unreadable, {base}) : file.wrong();
         handle type(complex_memory_type(dataset.get()), H5Tclose);
-        if (!type.ok()) return base + " is not a dataset of complex numbers";
+        if (!type.ok()) return messages::fill(messages::openems_not_complex, {base});
         part.theta_outer = true;
         part.dims = nf2ff_file::extent(dataset.get());
         part.values.assign(static_cast<std::size_t>(samples), field_value());
@@ -247,15 +249,17 @@ std::string read_component(nf2ff_file& file, const std::string& base, component&
     if (!file.wrong().empty()) return file.wrong();
     const std::string names[2] = {base + "_real", base + "_imag"};
     if (!file.exists(names[0]) || !file.exists(names[1]))
-        return file.wrong().empty() ? "no " + base + " (nor " + names[0] + " and " + names[1] + ")" : file.wrong();
+        return file.wrong().empty() ? messages::fill(messages::openems_no_dataset, {base, names[0], names[1]})
+                                    : file.wrong();
     std::vector<hsize_t> dims[2];
     hssize_t samples[2] = {0, 0};
     for (int k = 0; k < 2; ++k) {
         handle dataset(file.open_dataset(names[k], samples[k]), H5Dclose);
-        if (!dataset.ok()) return file.wrong().empty() ? base + "_real and _imag cannot be read" : file.wrong();
+        if (!dataset.ok())
+            return file.wrong().empty() ? messages::fill(messages::openems_parts_unreadable, {base}) : file.wrong();
         dims[k] = nf2ff_file::extent(dataset.get());
     }
-    if (dims[0] != dims[1] || samples[0] != samples[1]) return base + "_real and _imag differ in size";
+    if (dims[0] != dims[1] || samples[0] != samples[1]) return messages::fill(messages::openems_parts_differ, {base});
     part.theta_outer = false;
     part.dims = dims[0];
     return "";
@@ -282,14 +286,12 @@ std::vector<hsize_t> expected_dims(bool theta_outer, hsize_t n_theta, hsize_t n_
     return dims;
 }
 
-const char no_far_field[] =
-    "is an HDF5 file without openEMS's far field (the NF2FF datasets /Mesh/theta, /Mesh/phi and "
-    "/nf2ff/E_theta/FD/f0 ...)";
+const char* const no_far_field = messages::openems_no_far_field;
 
 // The angles of path, checked to be numbers.
 std::string check_angles(const char* path, const std::vector<double>& angles) {
     for (double angle : angles)
-        if (!std::isfinite(angle)) return std::string(path) + " holds " + value_text(angle) + ", not an angle";
+        if (!std::isfinite(angle)) return messages::fill(messages::openems_not_an_angle, {path, value_text(angle)});
     return "";
 }
 
@@ -299,17 +301,16 @@ std::string read_nf2ff(nf2ff_file& file, const openems_sink& sink) {
     std::vector<double> theta, phi, frequencies;
     if (!file.read_numbers("/Mesh/theta", theta) || !file.read_numbers("/Mesh/phi", phi)) {
         if (!file.wrong().empty()) return file.wrong();
-        return read_failure("cannot read /Mesh/theta and /Mesh/phi (cut short or damaged)");
+        return read_failure(messages::openems_mesh_unreadable.text);
     }
     for (const std::string& wrong : {check_angles("/Mesh/theta", theta), check_angles("/Mesh/phi", phi)})
         if (!wrong.empty()) return wrong;
-    if (!file.read_attribute("/nf2ff", "Frequency", frequencies)) return "has no Frequency attribute on /nf2ff";
+    if (!file.read_attribute("/nf2ff", "Frequency", frequencies)) return messages::openems_no_frequency_attribute.text;
     for (double hz : frequencies)
-        if (!std::isfinite(hz) || hz <= 0.0)
-            return "the Frequency attribute of /nf2ff holds " + value_text(hz) + ", not a frequency in Hz";
+        if (!std::isfinite(hz) || hz <= 0.0) return messages::fill(messages::openems_not_a_frequency, {value_text(hz)});
     const hsize_t n_theta = theta.size(), n_phi = phi.size();
     // A whole sphere every 0.02 degree is 160 million directions.
-    if (n_theta * n_phi > 200000000) return "has more than 200 million directions in /Mesh/theta and /Mesh/phi";
+    if (n_theta * n_phi > 200000000) return messages::openems_too_many_directions.text;
     for (std::size_t f = 0; f < frequencies.size(); ++f) {
         const std::string index = "f" + std::to_string(f);
         component parts[2];
@@ -318,18 +319,18 @@ std::string read_nf2ff(nf2ff_file& file, const openems_sink& sink) {
             const std::string wrong = read_component(file, names[k] + index, parts[k]);
             if (!wrong.empty()) return f == 0 && wrong.rfind("no ", 0) == 0 ? std::string(no_far_field) : wrong;
             if (parts[k].dims != expected_dims(parts[k].theta_outer, n_theta, n_phi)) {
-                const std::string order = parts[k].theta_outer ? "theta by phi, as a complex dataset is"
-                                                               : "phi by theta, as a _real and _imag pair is";
+                const std::string order =
+                    parts[k].theta_outer ? messages::openems_complex_order.text : messages::openems_parts_order.text;
                 const std::string counts = parts[k].theta_outer
                                                ? std::to_string(n_theta) + " by " + std::to_string(n_phi)
                                                : std::to_string(n_phi) + " by " + std::to_string(n_theta);
-                return "the fields of " + index + " are not " + counts + " (" + order + ")";
+                return messages::fill(messages::openems_fields_shape, {index, counts, order});
             }
         }
         for (int k = 0; k < 2; ++k) {
             const bool read = parts[k].theta_outer ? parts[k].read : read_pair(file, names[k] + index, parts[k]);
             if (!read || parts[k].values.size() != n_theta * n_phi)
-                return read_failure("cannot read the fields of " + index + " (cut short or damaged)");
+                return read_failure(messages::fill(messages::openems_fields_unreadable, {index}));
         }
         const double mhz = frequencies[f] / 1e6;
         // The samples in the order E_theta is laid out in.
@@ -342,11 +343,11 @@ std::string read_nf2ff(nf2ff_file& file, const openems_sink& sink) {
                 const field_value e_phi = parts[1].values[parts[1].theta_outer ? t * n_phi + p : p * n_theta + t];
                 if (!std::isfinite(e_theta.real()) || !std::isfinite(e_theta.imag()) || !std::isfinite(e_phi.real()) ||
                     !std::isfinite(e_phi.imag()))
-                    return "the fields of " + index + " hold a value that is not a number";
+                    return messages::fill(messages::openems_fields_not_numbers, {index});
                 sink(mhz, theta[t] * 180.0 / pi, phi[p] * 180.0 / pi, e_theta, e_phi);
             }
     }
-    if (frequencies.empty()) return "has no frequency in the Frequency attribute of /nf2ff";
+    if (frequencies.empty()) return messages::openems_no_frequency.text;
     return "";
 }
 
@@ -354,7 +355,7 @@ std::string read_nf2ff(nf2ff_file& file, const openems_sink& sink) {
 // a failure, as the library may otherwise try again at the end.
 std::string read_opened(hid_t opened, const openems_sink& sink) {
     handle file(opened, H5Fclose);
-    if (!file.ok()) return "is not a readable HDF5 file (cut short or damaged)";
+    if (!file.ok()) return messages::openems_not_hdf5.text;
     std::string wrong;
     try {
         nf2ff_file nf2ff(file.get());
@@ -362,7 +363,7 @@ std::string read_opened(hid_t opened, const openems_sink& sink) {
     } catch (const std::bad_alloc&) {
         wrong = memory_limit_text;
     }
-    if (!file.close() && wrong.empty()) wrong = "cannot be closed by the HDF5 library (cut short or damaged)";
+    if (!file.close() && wrong.empty()) wrong = messages::openems_not_closed.text;
     return wrong;
 }
 
@@ -378,7 +379,7 @@ std::string read_openems_image(const void* data, std::size_t size, const openems
     handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
     if (!access.ok() || H5Pset_fapl_core(access.get(), 64 * 1024, 0) < 0 ||
         H5Pset_file_image(access.get(), const_cast<void*>(data), size) < 0)
-        return "is not a readable HDF5 file (cut short or damaged)";
+        return messages::openems_not_hdf5.text;
     return read_opened(H5Fopen("in-memory.h5", H5F_ACC_RDONLY, access.get()), sink);
 }
 
@@ -516,20 +517,19 @@ private:
     std::size_t at_ = 0, got_ = 0;
 };
 
-std::string library_failure(const std::string& why) { return "could not be read by the HDF5 library (" + why + ")"; }
+std::string library_failure(const std::string& why) { return messages::fill(messages::openems_library_failure, {why}); }
 
 }  // namespace
 
 std::string read_openems(const std::string& path, far_field_collector& collector) {
     int fds[2];
-    if (::pipe(fds) != 0)
-        return library_failure(std::string("no pipe to its reading process: ") + std::strerror(errno));
+    if (::pipe(fds) != 0) return library_failure(messages::fill(messages::openems_no_pipe, {std::strerror(errno)}));
     const pid_t child = ::fork();
     if (child < 0) {
         const int error = errno;
         ::close(fds[0]);
         ::close(fds[1]);
-        return library_failure(std::string("no reading process: ") + std::strerror(error));
+        return library_failure(messages::fill(messages::openems_no_process, {std::strerror(error)}));
     }
     if (child == 0) {
         ::close(fds[0]);
@@ -566,13 +566,14 @@ std::string read_openems(const std::string& path, far_field_collector& collector
     }
     if (WIFSIGNALED(status)) {
         const int sig = WTERMSIG(status);
-        if (sig == SIGXCPU) return library_failure("it went over its limit of 60 s of CPU time");
+        if (sig == SIGXCPU) return library_failure(messages::openems_cpu_limit.text);
         const char* name = strsignal(sig);
-        return library_failure("it ended by signal " + std::to_string(sig) +
-                               (name != nullptr ? std::string(", ") + name : std::string()));
+        return library_failure(
+            messages::fill(messages::openems_ended_by_signal,
+                           {std::to_string(sig) + (name != nullptr ? std::string(", ") + name : std::string())}));
     }
     if (malformed || !answered || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return library_failure("its reading process ended without a complete answer");
+        return library_failure(messages::openems_no_answer.text);
     return answer;
 }
 

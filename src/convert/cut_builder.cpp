@@ -1,17 +1,19 @@
-#include "nec/pattern_cuts.h"
-
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "convert/far_field.h"
 #include "numeric/elementary.h"
 #include "text/number_text.h"
 
 namespace {
 
-// A total gain at or below this is NEC's mark for no power (-999.99).
-constexpr double no_power_db = -999.0;
-
 constexpr double pi = 3.14159265358979323846;
+
+// A phi within this many degrees of 0, 90, 180 or 270 lies in that plane:
+// angles read from single-precision radians come back a few
+// hundred-thousandths of a degree off.
+constexpr double phi_tolerance = 1e-4;
 
 // Reduces an angle to [0, 360); -0 becomes 0.
 double reduce_turn(double deg) {
@@ -21,17 +23,13 @@ double reduce_turn(double deg) {
     return r + 0.0;
 }
 
-// The plane of a reduced phi: 0 for phi 0 and 180, 1 for 90 and 270, -1
-// for none; side 0 is phi 0 or 90, side 1 the far side.
-int plane_of(double phi, int& side) {
-    if (!is_plane_phi(phi)) return -1;
-    side = (phi == 180.0 || phi == 270.0) ? 1 : 0;
-    return (phi == 0.0 || phi == 180.0) ? 0 : 1;
-}
-
-std::complex<double> complex_of(const field_component& c) {
-    const double radians = c.phase_deg * (pi / 180.0);
-    return {c.magnitude * std::cos(radians), c.magnitude * std::sin(radians)};
+// Angles read from single-precision radians come back up to a few
+// hundred-thousandths of a degree off the thousandth of a degree they were
+// meant as; within that they are taken as meant. An angle written with at
+// most three decimals is its own.
+double snap(double deg) {
+    const double meant = std::round(deg * 1000.0) / 1000.0;
+    return (std::fabs(deg - meant) < 3e-5 ? meant : deg) + 0.0;
 }
 
 // True when text is a whole number of degrees as written: digits only.
@@ -39,23 +37,10 @@ bool is_whole_text(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The RP card that asks nec2c for theta 0 to 180 at phi 0 and 90 in steps
-// of step degrees, or of 1 degree where step does not divide 180 or is
-// finer than that.
-std::string rp_card(double step) {
-    double count = 180.0 / step;
-    if (!(step >= 1.0 && step <= 180.0) || std::fabs(count - std::round(count)) > 1e-9) {
-        step = 1.0;
-        count = 180.0;
-    }
-    return "RP 0 " + std::to_string(static_cast<long>(std::round(count)) + 1) + " 2 1000 0 0 " + general_text(step) +
-           " 90";
-}
-
 // Unwraps the phases along the cut: each within 180 degrees of the one
-// before, so that there is no jump of 360. A point without a phase (NaN, a
-// null) takes the phase of the point before it, or of the first point with
-// one.
+// before (a step of exactly 180 goes up), so that there is no jump of 360.
+// A point without a phase (NaN, a null) takes the phase of the point
+// before it, or of the first point with one.
 void unwrap_phases(std::vector<cut_point>& points) {
     double previous = 0.0;
     bool started = false;
@@ -81,19 +66,22 @@ void unwrap_phases(std::vector<cut_point>& points) {
 
 // Makes cut one that TALVORIN reads whole: angles from 0 (or a little
 // after, which TALVORIN extrapolates) to 180, at most max_cut_angles.
-// Returns "" or what is wrong.
-std::string fit_for_talvorin(pattern_cut& cut, const cut_choice& choice, const std::string& plane) {
+// Returns a problem of fault none, or what is wrong.
+cut_problem fit_for_talvorin(pattern_cut& cut, const cut_choice& choice, bool is_e_plane) {
+    cut_problem problem;
+    problem.e_plane = is_e_plane;
     std::vector<cut_point>& points = cut.points;
     const double last = points.back().angle_deg;
     const double step = last - points[points.size() - 2].angle_deg;
     // The angle as written is what talvorin reads: 179.9999999 is 180.
     const std::string end_text = "180";
     if (last < 180.0 && general_text(last) != end_text) {
-        if (!choice.over_ground)
-            return plane + " cut ends at " + general_text(last) +
-                   " degrees off the axis, and the model is in free space: talvorin needs the cut to 180 "
-                   "degrees; ask for theta 0 to 180, as with the card " +
-                   rp_card(step);
+        if (!choice.over_ground) {
+            problem.fault = cut_fault::ends_short;
+            problem.angle_deg = last;
+            problem.step_deg = step;
+            return problem;
+        }
         // Nothing radiates below the ground: the floor from the last angle
         // to 180, at the table's step; at whole degrees where that step
         // would give more angles than TALVORIN reads.
@@ -125,15 +113,15 @@ std::string fit_for_talvorin(pattern_cut& cut, const cut_choice& choice, const s
         points.push_back(point);
     }
     if (points.size() > max_cut_angles || cut.whole_degrees_kept) {
+        // The whole degrees keep the phases unwrapped along the whole cut.
         std::vector<cut_point> whole;
         for (const cut_point& point : points)
             if (is_whole_text(general_text(point.angle_deg))) whole.push_back(point);
         if (whole.size() > max_cut_angles || whole.size() < 2 || whole.front().angle_deg != 0.0 ||
-            whole.back().angle_deg != 180.0)
-            return plane + " cut has more angles than the " + std::to_string(max_cut_angles) +
-                   " that talvorin reads, and its whole degrees do not run from 0 to 180; ask for steps of 1 "
-                   "degree or more, as with the card " +
-                   rp_card(1.0);
+            whole.back().angle_deg != 180.0) {
+            problem.fault = cut_fault::too_many_angles;
+            return problem;
+        }
         points.swap(whole);
         cut.whole_degrees_kept = true;
     }
@@ -143,16 +131,25 @@ std::string fit_for_talvorin(pattern_cut& cut, const cut_choice& choice, const s
                 cut.floor_from = point.angle_deg;
                 break;
             }
-    return "";
+    return problem;
 }
 
 }  // namespace
 
-field_component component_of(std::complex<double> value) {
-    field_component c;
-    c.magnitude = std::abs(value);
-    c.phase_deg = std::arg(value) * (180.0 / pi);
-    return c;
+field_component field_component::polar(double magnitude, double phase_deg) {
+    const double radians = phase_deg * (pi / 180.0);
+    return {{magnitude * std::cos(radians), magnitude * std::sin(radians)}, magnitude};
+}
+
+int plane_of_phi(double phi_deg, int& side) {
+    static const double planes[5] = {0.0, 90.0, 180.0, 270.0, 360.0};
+    side = 0;
+    for (int i = 0; i < 5; ++i)
+        if (std::fabs(phi_deg - planes[i]) <= phi_tolerance) {
+            side = (i % 4) / 2;
+            return i % 2;
+        }
+    return -1;
 }
 
 void reduce_direction(double theta_deg, double phi_deg, double& theta_out, double& phi_out, bool& flipped) {
@@ -174,37 +171,56 @@ void reduce_direction(double theta_deg, double phi_deg, double& theta_out, doubl
     phi_out = reduce_turn(phi);
 }
 
-bool cut_builder::reduced_in_a_plane(double theta_deg, double phi_deg) {
+bool cut_builder::in_a_plane(double theta_deg, double phi_deg) {
     double theta = 0.0, phi = 0.0;
     bool flipped = false;
     reduce_direction(theta_deg, phi_deg, theta, phi, flipped);
-    return is_plane_phi(phi);
+    int side = 0;
+    return plane_of_phi(phi, side) >= 0;
 }
 
-void cut_builder::add(const pattern_sample& sample) {
-    // The beam: the first sample of the largest total gain.
-    if (!has_beam_ || sample.gain_db > beam_.gain_db) {
-        beam_ = sample;
+void cut_builder::add(const far_field_sample& sample) {
+    ++samples_;
+    // The power in dB: the file's own gain, where it gives one (NEC-2's mark
+    // for no power is -999.99), else that of the fields.
+    bool powered = false;
+    double power_db = -std::numeric_limits<double>::infinity();
+    if (sample.has_gain) {
+        power_db = sample.gain_db;
+        powered = power_db > -999.0;
+    } else {
+        const double power = std::norm(sample.e_theta.value) + std::norm(sample.e_phi.value);
+        powered = power > 0.0;
+        if (powered) power_db = 10.0 * elementary::log10(power);
+    }
+    // The beam: the first sample of the largest power.
+    if (!has_beam_ || power_db > beam_db_) {
         has_beam_ = true;
+        beam_powered_ = powered;
+        beam_db_ = power_db;
+        beam_theta_ = sample.theta_deg;
+        beam_phi_ = sample.phi_deg;
     }
     double theta = 0.0, phi = 0.0;
     bool flipped = false;
     reduce_direction(sample.theta_deg, sample.phi_deg, theta, phi, flipped);
     int side = 0;
-    const int plane = plane_of(phi, side);
+    const int plane = plane_of_phi(phi, side);
     if (plane < 0) return;
+    theta = snap(theta);
     for (int axis = 0; axis < 2; ++axis) {
-        const double angle = (axis == 1 ? 180.0 - theta : theta) + 0.0;
+        const double angle = axis == 1 ? snap(180.0 - theta) : theta;
         if (plane == 0 && (!nearest_[axis].found || angle < nearest_[axis].angle_deg)) {
             nearest_[axis].found = true;
             nearest_[axis].angle_deg = angle;
             nearest_[axis].sample = sample;
         }
-        add_to_plane(planes_[axis][plane], angle, side, flipped, sample);
+        add_to_plane(planes_[axis][plane], angle, side, flipped, powered, power_db, sample);
     }
 }
 
-void cut_builder::add_to_plane(plane_sums& plane, double angle, int side, bool flipped, const pattern_sample& sample) {
+void cut_builder::add_to_plane(plane_sums& plane, double angle, int side, bool flipped, bool powered, double power_db,
+                               const far_field_sample& sample) {
     const std::string key = general_text(angle);
     auto found = plane.angles.find(key);
     if (found == plane.angles.end()) {
@@ -220,14 +236,13 @@ void cut_builder::add_to_plane(plane_sums& plane, double angle, int side, bool f
         found->second.angle_deg = angle;
     }
     angle_sum& sum = found->second;
-    if (sample.gain_db > no_power_db) {
-        sum.power_sum += elementary::pow10(sample.gain_db / 10.0);
-        if (sample.gain_db > sum.reference_db) {
-            if (sum.relative_sum > 0.0)
-                sum.relative_sum *= elementary::pow10((sum.reference_db - sample.gain_db) / 10.0);
-            sum.reference_db = sample.gain_db;
+    if (powered) {
+        sum.power_sum += elementary::pow10(power_db / 10.0);
+        if (power_db > sum.reference_db) {
+            if (sum.relative_sum > 0.0) sum.relative_sum *= elementary::pow10((sum.reference_db - power_db) / 10.0);
+            sum.reference_db = power_db;
         }
-        sum.relative_sum += elementary::pow10((sample.gain_db - sum.reference_db) / 10.0);
+        sum.relative_sum += elementary::pow10((power_db - sum.reference_db) / 10.0);
     }
     ++sum.count;
     if (!sample.has_field) {
@@ -235,29 +250,37 @@ void cut_builder::add_to_plane(plane_sums& plane, double angle, int side, bool f
         return;
     }
     const double sign = flipped ? -1.0 : 1.0;
-    sum.theta_sum[side] += sign * complex_of(sample.e_theta);
-    sum.phi_sum[side] += sign * complex_of(sample.e_phi);
+    sum.theta_sum[side] += sign * sample.e_theta.value;
+    sum.phi_sum[side] += sign * sample.e_phi.value;
     ++sum.side_count[side];
 }
 
-std::string cut_builder::finish(const cut_choice& choice, principal_cuts& cuts) {
-    if (!has_beam_ || beam_.gain_db <= no_power_db)
-        return "the table holds no power (every total gain is -999 dB or lower)";
-    const double g_max = beam_.gain_db;
+cut_problem cut_builder::finish(const cut_choice& choice, principal_cuts& cuts) const {
+    cut_problem problem;
+    if (!has_beam_ || !beam_powered_) {
+        problem.fault = cut_fault::no_power;
+        return problem;
+    }
+    const double g_max = beam_db_;
     double beam_theta = 0.0, beam_phi = 0.0;
     bool flipped = false;
-    reduce_direction(beam_.theta_deg, beam_.phi_deg, beam_theta, beam_phi, flipped);
-    if (beam_theta > 45.0 && beam_theta < 135.0)
-        return "the beam points at theta " + general_text(beam_.theta_deg) + ", phi " + general_text(beam_.phi_deg) +
-               ", not along z; model the feed looking along +z or -z";
+    reduce_direction(beam_theta_, beam_phi_, beam_theta, beam_phi, flipped);
+    if (beam_theta > 45.0 && beam_theta < 135.0) {
+        problem.fault = cut_fault::beam_off_axis;
+        problem.angle_deg = beam_theta_;
+        problem.phi_deg = beam_phi_;
+        return problem;
+    }
     cuts.looks_along_minus_z = beam_theta >= 135.0;
     const int axis = cuts.looks_along_minus_z ? 1 : 0;
-    plane_sums* planes = planes_[axis];
+    const plane_sums* planes = planes_[axis];
 
-    static const char* const plane_names[2] = {"phi 0 and 180", "phi 90 and 270"};
     for (int plane = 0; plane < 2; ++plane)
-        if (planes[plane].angles.size() < 2)
-            return std::string("the table has fewer than two angles off the axis at ") + plane_names[plane];
+        if (planes[plane].angles.size() < 2) {
+            problem.fault = cut_fault::too_few_angles;
+            problem.plane = plane;
+            return problem;
+        }
 
     // The E-plane: the plane of the field on the axis.
     const nearest_sample& nearest = nearest_[axis];
@@ -293,9 +316,9 @@ std::string cut_builder::finish(const cut_choice& choice, principal_cuts& cuts) 
             cut_point point;
             point.angle_deg = sum.angle_deg;
             if (sum.power_sum > 0.0) {
-                // Mean power of the samples at this angle, then dB below the
-                // maximum; relative to the maximum where 10^(G/10) overflows
-                // (G above 3000 dBi).
+                // Mean power of the samples at this angle, both sides, then
+                // dB below the maximum; relative to the maximum where
+                // 10^(G/10) overflows (G above 3000 dB).
                 const double mean = sum.power_sum / static_cast<double>(sum.count);
                 const double level =
                     std::isfinite(mean)
@@ -303,18 +326,18 @@ std::string cut_builder::finish(const cut_choice& choice, principal_cuts& cuts) 
                         : -10.0 * elementary::log10(sum.relative_sum *
                                                     elementary::pow10((sum.reference_db - g_max) / 10.0) /
                                                     static_cast<double>(sum.count));
-                point.level_db = std::min(std::max(level, 0.0), choice.floor_db);
+                point.level_db = std::min(std::max(level, 0.0), choice.floor_db) + 0.0;
             } else {
                 point.level_db = choice.floor_db;
             }
             // The phase: of the sum of the two sides' fields, or of the
             // stronger side where they differ by more than 1 dB.
-            std::complex<double> side[2];
+            field_value side[2];
             for (int s = 0; s < 2; ++s)
                 if (sum.side_count[s] > 0)
                     side[s] = (is_e_plane ? sum.theta_sum[s] : sum.phi_sum[s]) *
                               ((s == 0 ? near_sign : -near_sign) / static_cast<double>(sum.side_count[s]));
-            std::complex<double> field = side[0] + side[1];
+            field_value field = side[0] + side[1];
             const double a = std::abs(side[0]), b = std::abs(side[1]);
             if (sum.side_count[0] > 0 && sum.side_count[1] > 0 && (a > 0.0 || b > 0.0)) {
                 const bool one_sided = a == 0.0 || b == 0.0 || std::fabs(20.0 * std::log10(a / b)) > 1.0;
@@ -335,9 +358,37 @@ std::string cut_builder::finish(const cut_choice& choice, principal_cuts& cuts) 
                   [](const cut_point& p, const cut_point& q) { return p.angle_deg < q.angle_deg; });
         unwrap_phases(cut.points);
         if (choice.talvorin_limits) {
-            const std::string wrong = fit_for_talvorin(cut, choice, is_e_plane ? "the E-plane" : "the H-plane");
-            if (!wrong.empty()) return wrong;
+            problem = fit_for_talvorin(cut, choice, is_e_plane);
+            if (problem.fault != cut_fault::none) return problem;
         }
     }
-    return "";
+    return problem;
+}
+
+void far_field_collector::add(double frequency_mhz, double theta_deg, double phi_deg, field_value e_theta,
+                              field_value e_phi) {
+    constexpr double largest = 1e150;
+    if (!(std::fabs(e_theta.real()) <= largest && std::fabs(e_theta.imag()) <= largest &&
+          std::fabs(e_phi.real()) <= largest && std::fabs(e_phi.imag()) <= largest)) {
+        overflowed_ = true;
+        return;
+    }
+    if (!std::isfinite(theta_deg) || !std::isfinite(phi_deg) || !std::isfinite(frequency_mhz)) return;
+    const bool has_frequency = frequency_mhz > 0.0;
+    far_field_block& block = blocks_[has_frequency ? frequency_mhz : -1.0];
+    block.has_frequency = has_frequency;
+    block.frequency_mhz = has_frequency ? frequency_mhz : 0.0;
+    far_field_sample sample;
+    sample.theta_deg = theta_deg;
+    sample.phi_deg = phi_deg;
+    sample.has_field = true;
+    sample.e_theta = field_component::of(e_theta);
+    sample.e_phi = field_component::of(e_phi);
+    block.builder.add(sample);
+}
+
+std::vector<far_field_block*> far_field_collector::blocks() {
+    std::vector<far_field_block*> list;
+    for (auto& entry : blocks_) list.push_back(&entry.second);
+    return list;
 }

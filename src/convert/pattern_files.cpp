@@ -1,18 +1,22 @@
-#include "nec/pattern_files.h"
+#include "convert/pattern_files.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
+#include "base/arguments.h"
+#include "base/messages.h"
 #include "base/stop.h"
-#include "nec/nec_number.h"
 #include "output/output_file.h"
+#include "text/decimal.h"
 #include "text/number_text.h"
 
 namespace {
 
 [[noreturn]] void cannot_write(const char* program, const output_file& file) {
-    converter_fail(program, file.name(), "cannot write: " + file.reason());
+    converter_fail(program, file.name(), messages::fill(messages::cannot_write_file, {file.reason()}));
 }
 
 // Largest floor: TALVORIN reads levels down to 340 dB below the maximum
@@ -20,22 +24,20 @@ namespace {
 constexpr double max_floor_db = 340.0;
 
 // Takes one of the options both converters know; "" or the usage error's text.
-std::string take_common_option(const std::string& option, const std::string& value, conversion_options& options) {
+std::string take_common_option(std::string_view option, std::string_view value, conversion_options& options) {
     double number = 0.0;
-    if (!read_decimal(value, number)) return "option '" + option + "' needs a number, not '" + value + "'";
+    if (!parse_decimal_word(value, number)) return messages::fill(messages::option_needs_number_not, {option, value});
     if (option == "--frequency") {
-        if (!(number > 0.0)) return "option '--frequency' needs a frequency above 0 MHz, not '" + value + "'";
+        if (!(number > 0.0)) return messages::fill(messages::frequency_not_positive, {value});
         options.frequency_mhz = number;
         options.has_frequency = true;
     } else if (option == "--floor") {
-        if (!(number > 0.0 && number <= max_floor_db))
-            return "option '--floor' needs a level above 0 and at most 340 dB, not '" + value + "'";
+        if (!(number > 0.0 && number <= max_floor_db)) return messages::fill(messages::floor_out_of_range, {value});
         options.floor_db = number;
     } else {
-        if (number != 0.0 && number != 90.0) return "option '--e-plane' needs 0 or 90, not '" + value + "'";
+        if (number != 0.0 && number != 90.0) return messages::fill(messages::e_plane_not_0_or_90, {value});
         options.e_plane_phi = number == 0.0 ? 0 : 90;
     }
-    options.given.push_back(option + "=" + value);
     return "";
 }
 
@@ -43,51 +45,37 @@ std::string take_common_option(const std::string& option, const std::string& val
 
 std::string read_conversion_options(
     int argc, char* argv[], const std::vector<std::string>& extra,
-    const std::function<std::string(const std::string& option, const std::string& value)>& take_extra,
+    const std::function<std::string(std::string_view option, std::string_view value)>& take_extra,
     conversion_options& options, std::vector<std::string>& names) {
-    bool options_done = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (options_done || arg.size() < 2 || arg[0] != '-') {
-            names.push_back(arg);
+    argument_reader reader(argc, argv);
+    argument_reader::argument arg;
+    while (reader.next(arg)) {
+        if (!arg.is_option) {
+            names.emplace_back(arg.text);
             continue;
         }
-        if (arg == "--") {
-            options_done = true;
-            continue;
-        }
-        std::string option = arg;
-        std::string value;
-        bool has_value = false;
-        const std::size_t equals = arg.find('=');
-        if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
-            option = arg.substr(0, equals);
-            value = arg.substr(equals + 1);
-            has_value = true;
-        }
+        const std::string_view option = arg.text;
         const bool is_extra = std::find(extra.begin(), extra.end(), option) != extra.end();
         if (option != "--frequency" && option != "--floor" && option != "--e-plane" && !is_extra)
-            return "unknown option '" + option + "'";
-        if (!has_value) {
-            if (i + 1 >= argc) return "option '" + option + "' needs a value";
-            value = argv[++i];
-        }
-        const std::string bad = is_extra ? take_extra(option, value) : take_common_option(option, value, options);
+            return messages::fill(messages::unknown_option, {option});
+        const std::optional<std::string_view> value = reader.value_of(arg);
+        if (!value) return messages::fill(messages::option_needs_value, {option});
+        const std::string bad = is_extra ? take_extra(option, *value) : take_common_option(option, *value, options);
         if (!bad.empty()) return bad;
     }
     return "";
 }
 
 void converter_fail(const char* program, const std::string& file, const std::string& what) {
-    stop_run(std::cerr, std::string(program) + ": " + file + ": " + what + "\n");
+    stop_run(std::cerr, messages::fill(messages::converter_error, {program, file, what}));
 }
 
 void converter_warning(const std::string& file, const std::string& what) {
-    std::cerr << "Warning: " + file + ": " + what + ". \n";
+    std::cerr << messages::fill(messages::converter_warning, {file, what});
 }
 
 int converter_usage_error(const char* program, const std::string& what) {
-    std::cerr << std::string(program) + ": " + what + ". Try '" + program + " --help'.\n";
+    std::cerr << messages::fill(messages::converter_usage_error, {program, what, program});
     std::cerr.flush();
     return 2;
 }
@@ -114,15 +102,25 @@ std::string name_within(const std::string& file, std::size_t room) {
     return name;
 }
 
-std::string late_start_warning(const std::string& plane, double first_deg) {
-    return plane + " cut starts at " + general_text(first_deg) +
-           " degrees off the axis, not 0; talvorin extrapolates the pattern from 0 to there";
-}
-
-std::string mixed_polarization_warning(int e_plane_phi) {
-    return "on the axis |E(theta)| and |E(phi)| are within 3 dB of each other: the feed is "
-           "circularly or slant polarized, and the E-plane file is only the cut at phi " +
-           std::to_string(e_plane_phi);
+std::string pattern_text(const std::string& heading, const pattern_cut& cut) {
+    std::string text = heading;
+    // A line: the angle (%g), the level (%.2f) and the phase, with the
+    // room the writers ask for.
+    char line[24 + 1 + 330 + 1 + 330 + 1];
+    for (const cut_point& point : cut.points) {
+        char* end = write_general(line, point.angle_deg, 6);
+        *end++ = ' ';
+        end = write_fixed(end, point.level_db, 2);
+        if (cut.has_phase) {
+            // No "-0.00": a phase that rounds to zero is 0.
+            const double phase = std::fabs(point.phase_deg) < 0.005 ? 0.0 : point.phase_deg;
+            *end++ = ' ';
+            end = write_fixed(end, phase, 2);
+        }
+        *end++ = '\n';
+        text.append(line, end);
+    }
+    return text;
 }
 
 void write_pattern_files(const char* program, output_file& e_out, const std::string& e_text, output_file& h_out,
@@ -136,13 +134,13 @@ void write_pattern_files(const char* program, output_file& e_out, const std::str
 int commit_pattern_files(const char* program, output_file& e_out, output_file& h_out) {
     std::cout.flush();
     if (!std::cout) {
-        std::cerr << std::string(program) + ": cannot write to standard output\n";
+        std::cerr << messages::fill(messages::converter_stdout_lost, {program});
         return 1;
     }
     if (output_file* failed = commit_together({&e_out, &h_out})) cannot_write(program, *failed);
     for (const output_file* out : {&e_out, &h_out})
         if (!out->leftover().empty())
-            converter_warning(out->name(), "its old version, kept as " + out->leftover() + ", could not be removed (" +
-                                               out->leftover_reason() + "); the next run in its folder removes it");
+            converter_warning(out->name(), messages::fill(messages::converter_old_version_left,
+                                                          {out->leftover(), out->leftover_reason()}));
     return 0;
 }
