@@ -140,6 +140,13 @@ echo "-- --offset-rim with --offset-csv against no option (page talvorin.eps, fi
   -- "$talvorin" --offset-rim 6.01,10.81 --offset-csv offset.csv --csv offset-results.csv phase_E.txt phase_H.txt \
      offset.eps \
   -- "$talvorin" --csv plain.csv phase_E.txt phase_H.txt plain.eps
+# The dish's beam: a run with --beam and its CSV columns (the beam at all 71
+# half-angles) against the same run without the option.
+echo "-- --beam against no option (page talvorin.eps, files with phases, CSV file)"
+"$runner" -n "$runs" -w "$warmup" -i "$answers" -d "$scratch" \
+  --time-budget 5 \
+  -- "$talvorin" --beam --csv beam.csv phase_E.txt phase_H.txt beam.eps \
+  -- "$talvorin" --csv plain.csv phase_E.txt phase_H.txt plain.eps
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || uptime)"
 
 echo

@@ -6,7 +6,7 @@
 // missing part is empty. The run gets the two files and an output page in a
 // scratch folder on its command line, like `talvorin E.txt H.txt out.eps`.
 //
-// The set-up is three bytes of flags and then up to three words separated
+// The set-up is four bytes of flags and then up to three words separated
 // by 0x1f: the title, the dish and the feed diameter given as options. Without
 // it (an input of three parts) the run has no option and writes a new
 // out.eps. An input that starts with the byte 0x01 (not part of the E-plane
@@ -41,12 +41,19 @@
 //             millimetres: --surface-rms-mm 4 --struts 3 --strut-width-mm 20
 //             --feed-position-mm -10; the second table must then have all
 //             its rows, without "inf" or "nan"
-//   bit 7     an offset dish: --offset-rim 6.01,10.81 --feed-tilt 40
-//             --e-plane-across --offset-csv o.csv, or with bit 5
+//   bit 7     the dish's beam: --beam-page b.eps (b.pdf, b.svg with the
+//             page's format), which brings --beam and the field analysis;
+//             the beam table must then have all its rows, without "inf"
+//             or "nan", and the beam page be complete in its format
+// Fourth byte:
+//   bit 0     an offset dish: --offset-rim 6.01,10.81 --feed-tilt 40
+//             --e-plane-across --offset-csv o.csv, or with the third
+//             byte's bit 5
 //             --offset-rim-mm 700,1900 --offset-csv o.csv; the offset block
 //             must then have its 11 or 12 rows and o.csv its 21, without
 //             "inf" or "nan" (with the field analysis or the flaws, a usage
-//             error)
+//             error); with the third byte's bit 7, the beam page is the
+//             offset dish's and there is no beam table
 //
 // A run that ends with status 0 must have printed a complete table (and,
 // unless quiet, the closing line of its format) and written a complete page
@@ -111,6 +118,7 @@ struct run_setup {
     bool frequency = false;  // --frequency, the diameters in metres
     bool flaws = false;      // the dish's flaws and the feed's position
     bool offset = false;     // an offset dish and its CSV file
+    bool beam = false;       // --beam-page, the beam table with it
 };
 
 run_setup read_setup(std::string_view part) {
@@ -118,6 +126,7 @@ run_setup read_setup(std::string_view part) {
     const unsigned first = part.size() > 0 ? static_cast<unsigned char>(part[0]) : 0u;
     const unsigned second = part.size() > 1 ? static_cast<unsigned char>(part[1]) : 0u;
     const unsigned third = part.size() > 2 ? static_cast<unsigned char>(part[2]) : 0u;
+    const unsigned fourth = part.size() > 3 ? static_cast<unsigned char>(part[3]) : 0u;
     static const char* const names[] = {"out.eps", "out.pdf", "out.svg", "OUT.PDF"};
     static const format formats[] = {format::eps, format::pdf, format::svg, format::pdf};
     s.page = formats[first & 3u];
@@ -129,7 +138,7 @@ run_setup read_setup(std::string_view part) {
     s.csv_exists = (first & 128u) != 0;
     std::vector<std::string> words(3);
     std::size_t k = 0;
-    for (std::size_t i = 3; i < part.size(); ++i) {
+    for (std::size_t i = 4; i < part.size(); ++i) {
         if (part[i] == word_separator) {
             if (++k == words.size()) break;
             continue;
@@ -152,7 +161,8 @@ run_setup read_setup(std::string_view part) {
     s.unknown_option = (third & 16u) != 0;
     s.frequency = (third & 32u) != 0;
     s.flaws = (third & 64u) != 0;
-    s.offset = (third & 128u) != 0;
+    s.offset = (fourth & 1u) != 0;
+    s.beam = (third & 128u) != 0;
     return s;
 }
 
@@ -220,15 +230,33 @@ void check_offset_block(const std::string& out, std::size_t after, bool own_tilt
     if (!rows[count + 3].empty()) violation("offset block with too many rows");
 }
 
+// The beam table: its 15 rows in order, without inf or nan.
+void check_beam_table(const std::string& out, std::size_t after) {
+    const std::size_t at = out.find("  Half   f/D       Gain Beamwidth", after);
+    if (at == std::string::npos) violation("status 0 without the beam table");
+    const std::vector<std::string> rows = lines_of(out.substr(at));
+    if (rows.size() < 18) violation("beam table with fewer than 15 rows");
+    for (std::size_t k = 3; k < 18; ++k) {
+        const std::string& row = rows[k];
+        if (row.rfind("  " + std::to_string(20 + 5 * (k - 3)) + "    ", 0) != 0)
+            violation("beam table row out of order: " + row);
+        if (has_non_number(row)) violation("beam table row with inf or nan: " + row);
+    }
+}
+
 void check_console(const std::string& out, const run_setup& setup) {
     const std::size_t table = out.find(table_heading);
     if (table == std::string::npos) violation("status 0 without the table heading");
     const std::string rest = check_table_rows(out.substr(table + table_heading.size()));
-    const bool fields = setup.fields || setup.flaws || setup.offset;
+    const bool fields = setup.fields || setup.flaws || setup.beam || setup.offset;
     if (setup.offset)
         check_offset_block(out, table + table_heading.size(), !setup.frequency);
     else if (fields)
         check_field_tables(out, table + table_heading.size(), setup.fields);
+    // The beam table is the symmetric dish's: none with an offset dish.
+    if (setup.beam && !setup.offset) check_beam_table(out, table + table_heading.size());
+    if (setup.beam && setup.offset && out.find("  Half   f/D       Gain Beamwidth") != std::string::npos)
+        violation("a beam table with an offset dish");
     if (setup.quiet) {
         // The table alone, from the two empty lines before its heading to
         // its last row.
@@ -269,6 +297,27 @@ void check_eps(const std::string& eps) {
         if (line == "grestore" && --depth < 0) violation("grestore without gsave");
     }
     if (depth != 0) violation("gsave without grestore");
+}
+
+// The beam page as EPS: its signature, %%EOF last, as many grestore as
+// gsave, and no inf or nan but in the title, on the %%Title line and the
+// first line that shows a text (the page's labels start with the title).
+void check_beam_eps(const std::string& eps) {
+    if (eps.rfind("%!PS-Adobe-3.0 EPSF-3.0\n", 0) != 0) violation("beam page without its signature");
+    if (!ends_with(eps, "%%EOF\n")) violation("beam page not ending with %%EOF");
+    long depth = 0;
+    bool title_seen = false;
+    for (const std::string& line : lines_of(eps)) {
+        if (line.rfind("%%Title: (", 0) == 0) continue;
+        if (!title_seen && line.find(" scalefont setfont (") != std::string::npos) {
+            title_seen = true;
+            continue;
+        }
+        if (has_non_number(line)) violation("beam page line with inf or nan: " + line);
+        if (line == "gsave") ++depth;
+        if (line == "grestore" && --depth < 0) violation("grestore without gsave on the beam page");
+    }
+    if (depth != 0) violation("gsave without grestore on the beam page");
 }
 
 // The text around the first inf or nan of text, for the report.
@@ -412,6 +461,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else if (setup.offset)
         args.insert(args.end(), {"--offset-rim", "6.01,10.81", "--feed-tilt", "40", "--e-plane-across", "--offset-csv",
                                  offset_csv_name});
+    static const char* const beam_names[] = {"b.eps", "b.pdf", "b.svg"};
+    const std::string beam_name = beam_names[static_cast<int>(setup.page)];
+    if (setup.beam) args.insert(args.end(), {"--beam-page", scratch().file(beam_name)});
     if (setup.end_of_options) args.push_back("--");
     for (const std::string* name : {&e_name, &h_name, &out_name}) args.push_back(*name);
     std::vector<char*> argv;
@@ -455,6 +507,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         before[setup.page_name] = "";
+        if (setup.beam) {
+            const std::string beam_page = read_file(scratch().file(beam_name));
+            switch (setup.page) {
+            case format::eps:
+                check_beam_eps(beam_page);
+                break;
+            case format::pdf:
+                check_pdf(beam_page);
+                break;
+            case format::svg:
+                check_svg(beam_page);
+                break;
+            }
+            before[beam_name] = "";
+        }
         if (setup.csv) {
             check_csv(read_file(csv_name));
             before["c.csv"] = "";

@@ -562,6 +562,34 @@ TEST(cli_units, where_to_mount_the_feed_in_millimetres) {
     }
 }
 
+// Files without phases: the focal length in millimetres, but no phase
+// centre and no sentence; the phase_centre_mm cells are empty. The columns
+// of the flaws, the position and the millimetres come in their order.
+TEST(cli_units, without_phases_only_the_focal_length) {
+    const feed_files files(cos_field(1), cos_field(1), 90, false);
+    const std::string csv = files.dir.file("r.csv");
+    const run_result r =
+        run_talvorin(page_args(files, {"--frequency=10368", "--dish-m", "0.6", "--surface-rms-mm", "0.2", "--struts",
+                                       "3", "--strut-width-mm", "8", "--feed-position-mm", "1", "--csv", csv}),
+                     "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string best = r.out.substr(r.out.find(" Best aperture efficiency: "));
+    EXPECT_NE(best.find(" degrees (f/D 0.385), focal length 231.0 mm.\n"), std::string::npos) << best;
+    EXPECT_EQ(r.out.find("Mount the feed"), std::string::npos);
+    const std::vector<std::string> lines = lines_of(read_output(csv));
+    ASSERT_EQ(lines.size(), 72u);
+    EXPECT_NE(lines[0].find(",phase_at_reference_pct,surface_pct,strut_pct,aperture_at_position_pct,focal_length_mm,"
+                            "phase_centre_mm"),
+              std::string::npos)
+        << lines[0];
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> cells = cells_of(lines[i]);
+        ASSERT_EQ(cells.size(), 20u);
+        EXPECT_EQ(cells[19], "");
+        EXPECT_NEAR(std::stod(cells[18]), std::stod(cells[1]) * 600, 1e-9);
+    }
+}
+
 // The surface and strut columns stand before the aperture efficiency, which
 // is their product with the five before them; the CSV's columns come in
 // their order, aperture_pct being the product.

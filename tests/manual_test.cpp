@@ -248,6 +248,8 @@ TEST(manual, documents_every_option_of_the_help) {
                                               "--feed-tilt",
                                               "--e-plane-across",
                                               "--offset-csv",
+                                              "--beam",
+                                              "--beam-page",
                                               "--quiet",
                                               "--recover",
                                               "-h",

@@ -2,6 +2,7 @@
 // the voltage pattern.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -394,6 +395,31 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace
 
 namespace {
+
+// The cosine and sine taken together, over the whole turn they are meant
+// for and at its ends: within 2e-15 of long double references, and the
+// exact values at 0.
+TEST(portable_elementary, cos_sin_stays_within_its_bound) {
+    SKIP_ON_WINDOWS("no exact long double reference");
+    std::mt19937_64 bits(20270104);
+    std::vector<double> angles = {
+        0.0, -0.0, 3.14159265358979323846, -3.14159265358979323846, 1e-300, 1.5707963267948966};
+    for (int k = 0; k < 20000; ++k)
+        angles.push_back(-3.14159265358979323846 +
+                         6.28318530717958647692 * static_cast<double>(bits() >> 11) * 0x1p-53);
+    long double worst = 0.0L;
+    for (double x : angles) {
+        double c = 0.0, s = 0.0;
+        portable::cos_sin(x, c, s);
+        worst = std::max({worst, std::fabs(static_cast<long double>(c) - std::cos(static_cast<long double>(x))),
+                          std::fabs(static_cast<long double>(s) - std::sin(static_cast<long double>(x)))});
+    }
+    EXPECT_LT(worst, 2e-15L);
+    double c = 0.0, s = 0.0;
+    portable::cos_sin(0.0, c, s);
+    EXPECT_EQ(c, 1.0);
+    EXPECT_EQ(s, 0.0);
+}
 
 std::uint64_t bits_of(double value) {
     std::uint64_t b = 0;

@@ -11,6 +11,7 @@
   const debounceMs = 150;
   const workDir = '/run';
   const outPage = 'out/page';
+  const outBeam = 'out/beam';
   const outCsv = 'out/results.csv';
   const outOffsetCsv = 'out/offset.csv';
 
@@ -313,7 +314,8 @@
       // user's dish with either.
       if (byId('fields').checked) args.push('--fields');
       if (byId('noise').checked) args.push('--noise');
-      if ((byId('fields').checked || byId('noise').checked) && byId('f-over-d').value.trim() !== '') {
+      if (byId('beam').checked) args.push('--beam');
+      if ((byId('fields').checked || byId('beam').checked || byId('noise').checked) && byId('f-over-d').value.trim() !== '') {
         args.push('--f-over-d=' + byId('f-over-d').value.trim());
       }
       if (byId('noise').checked) {
@@ -359,20 +361,26 @@
   const offsetAsked = () => fieldsSupported && byId('offset').checked;
 
   // Runs talvorin on a feed's answers, writing its page in format (svg,
-  // eps or pdf) and, with csv, the CSV file.
-  function runTalvorin(feed, patterns, format, csv) {
+  // eps or pdf), with csv the CSV file, and with beamFormat (and the beam
+  // asked for) the beam page in that format.
+  function runTalvorin(feed, patterns, format, csv, beamFormat) {
     const answers = answersOf(feed);
     const names = runNames(patterns);
     const args = answers.args.slice();
     if (csv) args.push('--csv', outCsv);
     if (csv && offsetAsked()) args.push('--offset-csv', outOffsetCsv);
+    const beamName = beamFormat && wantsBeam() ? outBeam + '.' + beamFormat : null;
+    if (beamName) args.push('--beam-page', beamName);
     args.push('--', names.e, names.h, outPage + '.' + format);
     const run = runProgram('talvorin', args, answers.input,
                            { [names.e]: patterns.e.bytes, [names.h]: patterns.h.bytes },
-                           [outPage + '.' + format, outCsv, outOffsetCsv]);
+                           [outPage + '.' + format, outCsv, outOffsetCsv, ...(beamName ? [beamName] : [])]);
     run.names = names;
     return run;
   }
+
+  // The beam is asked for where this build has the field analysis.
+  function wantsBeam() { return fieldsSupported && byId('beam').checked; }
 
   // ---- Messages ---------------------------------------------------------
 
@@ -382,16 +390,19 @@
   const controlOfOption = {
     '--dish': 'dish', '--feed': 'feed', '--title': 'title', '--f-over-d': 'f-over-d', '--elevation': 'elevation',
     '--sky-k': 'sky-k', '--ground-k': 'ground-k', '--receiver-k': 'receiver-k', '--fields': 'fields',
-    '--noise': 'noise', '--dish-m': 'dish-m', '--feed-m': 'feed-m', '--surface-rms': 'surface-rms',
-    '--strut-width': 'strut-width', '--struts': 'struts', '--feed-position': 'feed-position',
-    '--frequency': 'frequency', '--offset': 'focal-length', '--offset-mm': 'focal-length',
-    '--offset-rim': 'rim-near', '--offset-rim-mm': 'rim-near', '--feed-tilt': 'feed-tilt',
-    '--e-plane-across': 'offset', '--offset-csv': 'offset',
+    '--noise': 'noise', '--frequency': 'frequency', '--dish-m': 'dish-m', '--feed-m': 'feed-m',
+    '--surface-rms': 'surface-rms', '--surface-rms-mm': 'surface-rms', '--struts': 'struts',
+    '--strut-width': 'strut-width', '--strut-width-mm': 'strut-width', '--feed-position': 'feed-position',
+    '--feed-position-mm': 'feed-position', '--beam': 'beam', '--beam-page': 'beam',
+    '--offset': 'focal-length', '--offset-mm': 'focal-length', '--offset-rim': 'rim-near',
+    '--offset-rim-mm': 'rim-near', '--feed-tilt': 'feed-tilt', '--e-plane-across': 'offset', '--offset-csv': 'offset',
   };
   const controlOfMessage = {
     no_dish_diameter: 'dish', unreadable_dish_diameter: 'dish', dish_not_positive: 'dish',
     no_feed_diameter: 'feed', unreadable_feed_diameter: 'feed', feed_negative: 'feed', feed_as_wide_as_dish: 'feed',
     offset_needs_dish: 'dish',
+    beam_page_is_input: 'beam', beam_page_is_output: 'beam', beam_page_unopenable: 'beam',
+    cannot_write_beam_page: 'beam',
   };
   const optionMessages = ['unknown_option', 'option_takes_no_value', 'option_needs_number', 'option_needs_number_not',
                           'option_needs_title', 'option_needs_file_name', 'option_needs_fields', 'option_needs_noise',
@@ -482,8 +493,8 @@
 
       // The dish's answers are shared by every feed; the files, the title
       // and a feed's own diameter are its own.
-      const shared = ['dish', 'feed', 'colour', 'fields', 'f-over-d', 'noise', 'elevation', 'sky-k', 'ground-k',
-                      'receiver-k', ...unitIds, ...offsetIds, ...offsetBoxes];
+      const shared = ['dish', 'feed', 'colour', 'fields', 'f-over-d', 'noise', 'beam', 'elevation', 'sky-k',
+                      'ground-k', 'receiver-k', ...unitIds, ...offsetIds, ...offsetBoxes];
       const role = m.target === 'own-feed' ? 'feed' : m.target;
       const own = role !== null && (m.target === 'own-feed' || !shared.includes(role));
       const control = role === null ? null : own ? feed.element(role) : byId(role);
@@ -689,6 +700,11 @@
 
   // ---- The recalculation -------------------------------------------------
 
+  function clearBeam() {
+    clearSvg('beam-page', 'The beam page: no beam asked for');
+    for (const id of ['download-beam-svg', 'download-beam-eps', 'download-beam-pdf']) offer(byId(id), null);
+  }
+
   function schedule() {
     if (pending === 0) setBusy(1);
     clearTimeout(pending);
@@ -740,7 +756,7 @@
         if (feed.number === 1) first = null;
         continue;
       }
-      const run = runTalvorin(feed, patterns, 'svg', true);
+      const run = runTalvorin(feed, patterns, 'svg', true, feed.number === 1 ? 'svg' : null);
       feed.result = run;
       feed.patterns = patterns;
       showMessages(feed, messagesOf(run, feed, run.names, fromSim, feed.number === 1 ? null : 'other'),
@@ -772,11 +788,28 @@
           return run.status === 0 && bytes ? { bytes, name: stem + '.' + format, type: types[format] } : null;
         });
       }
+      const beamBytes = first.written[outBeam + '.svg'];
+      if (beamBytes) {
+        showSvg('beam-page', decoder.decode(beamBytes), 'The beam page: ' + (byId('title').value || stem));
+        offer(byId('download-beam-svg'), fixed(beamBytes, stem + '-beam.svg', types.svg));
+        for (const format of ['eps', 'pdf']) {
+          offer(byId('download-beam-' + format), () => {
+            const patterns = patternsOf(feed1);
+            if (!patterns.e || !patterns.h) return null;
+            const run = runTalvorin(feed1, patterns, 'svg', false, format);
+            const bytes = run.written[outBeam + '.' + format];
+            return run.status === 0 && bytes ? { bytes, name: stem + '-beam.' + format, type: types[format] } : null;
+          });
+        }
+      } else {
+        clearBeam();
+      }
       setState('Recalculated in ' + (performance.now() - started).toFixed(1) + ' ms.');
     } else {
       byId('table').textContent = '';
       byId('offset-table').textContent = '';
       clearSvg('page', 'The page: no page yet');
+      clearBeam();
       for (const id of ['download-svg', 'download-csv', 'download-eps', 'download-pdf', 'download-offset-csv']) {
         offer(byId(id), null);
       }
@@ -839,7 +872,9 @@
                       ...offsetIds]) {
       byId(id).addEventListener('input', schedule);
     }
-    for (const id of ['colour', 'fields', 'noise', ...offsetBoxes]) byId(id).addEventListener('change', recalculate);
+    for (const id of ['colour', 'fields', 'noise', 'beam', ...offsetBoxes]) {
+      byId(id).addEventListener('change', recalculate);
+    }
     byId('add-feed').addEventListener('click', addFeed);
     byId('answers').addEventListener('submit', (event) => event.preventDefault());
 
@@ -852,8 +887,8 @@
       const help = runProgram('talvorin', ['--help'], '', {}, []);
       fieldsSupported = /--fields/.test(help.stdout);
       byId('analysis-note').hidden = fieldsSupported;
-      for (const id of ['fields', 'f-over-d', 'noise', 'elevation', 'sky-k', 'ground-k', 'receiver-k', ...unitIds,
-                        ...offsetIds, ...offsetBoxes]) {
+      for (const id of ['fields', 'f-over-d', 'noise', 'beam', 'elevation', 'sky-k', 'ground-k', 'receiver-k',
+                        ...unitIds, ...offsetIds, ...offsetBoxes]) {
         byId(id).disabled = !fieldsSupported;
       }
       const version = runProgram('talvorin', ['--version'], '', {}, []);

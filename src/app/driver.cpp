@@ -25,6 +25,7 @@
 #include "numeric/voltage.h"
 #include "output/output_file.h"
 #include "output/page_file.h"
+#include "page/beam_page.h"
 #include "page/page.h"
 #include "writers/console_tables.h"
 #include "writers/page_writers.h"
@@ -88,6 +89,10 @@ const char usage_text[] =
     "                 dish: the aperture efficiency with the feed mounted there\n"
     "                 (lengths in wavelengths; -mm in millimetres, which needs\n"
     "                 --frequency)\n"
+    "  --beam         also the dish's gain in dBi, beamwidths, first sidelobes and\n"
+    "                 cross-polar peak (implies --fields)\n"
+    "  --beam-page FILE\n"
+    "                 also the dish's beam as a page of its own (implies --beam)\n"
     "  --offset F,H   an offset dish: the parent paraboloid's focal length F and\n"
     "                 the clearance H from its axis to the near rim, in\n"
     "                 wavelengths (implies --fields); an offset block of feed\n"
@@ -242,6 +247,36 @@ private:
     std::optional<output_file> file_;
     bool written_ = false;
 };
+
+// What the beam page shows: the beam at the user's f/D when given, else at
+// the half-angle of the largest gain.
+page::beam_page_input beam_page_of(const field_report& report, const page::page_answers& answers) {
+    page::beam_page_input input;
+    input.title = answers.title;
+    input.in_colour = answers.colour;
+    input.dish_wl = report.dish_wl;
+    if (report.own_dish_beam)
+        input.figures = *report.own_dish_beam;
+    else
+        input.figures = report.beam_row(report.best_gain_deg == 0 ? report.best_half_angle_deg : report.best_gain_deg);
+    input.angle_deg = report.page_beam.angle_deg;
+    input.powers = report.page_beam.powers;
+    return input;
+}
+
+// The offset dish's beam page: its beam at the best row's tilt.
+page::beam_page_input offset_beam_page_of(const offset_page_beam& beam, double dish_wl,
+                                          const page::page_answers& answers) {
+    page::beam_page_input input;
+    input.title = answers.title;
+    input.in_colour = answers.colour;
+    input.dish_wl = dish_wl;
+    input.figures = beam.figures;
+    input.angle_deg = beam.angle_deg;
+    input.powers = beam.powers;
+    input.offset_dish = true;
+    return input;
+}
 
 }  // namespace
 
@@ -401,7 +436,8 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
         if (offset_dish) {
             offset_results.emplace(analyse_offset(plane_cut_of(e_pattern.points), plane_cut_of(h_pattern.points),
                                                   *offset_dish, offset_feed{cl.offset.e_plane_across, 0},
-                                                  cl.offset.tilt_deg, cl.offset.csv_name.has_value()));
+                                                  cl.offset.tilt_deg, cl.offset.csv_name.has_value(),
+                                                  cl.beam_page_name.has_value()));
             offset_results->wavelength_m = cl.field_options.wavelength_m;
             write_offset_block(out, *offset_results);
         } else {
@@ -455,12 +491,37 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
         message_stream << messages::cannot_open_output << std::flush;
         refuse(messages::fill(messages::output_unopenable, {ofname, page->reason()}));
     }
+    // The beam page, when asked for: refused when it names another file of
+    // the run, begun now so that a name that cannot be written is refused
+    // before the questions.
+    std::optional<output_file> beam_page;
+    if (cl.beam_page_name) {
+        const std::string& name = *cl.beam_page_name;
+        if (is_same_file(name, e_name) || is_same_file(name, h_name))
+            stop_run(err, messages::fill(messages::beam_page_is_input, {name}));
+        if (is_same_file(name, ofname) || (cl.csv_name && is_same_file(name, *cl.csv_name)) ||
+            (cl.offset.csv_name && is_same_file(name, *cl.offset.csv_name)))
+            stop_run(err, messages::fill(messages::beam_page_is_output, {name}));
+        beam_page.emplace(name);
+        if (!beam_page->begin())
+            stop_run(err, messages::fill(messages::beam_page_unopenable, {name, beam_page->reason()}));
+    }
     const page_format format = page_format_of(ofname);
     if (names_an_image(ofname)) err << messages::fill(messages::image_ending_as_eps, {ofname});
     const page::page_answers answers = ask_page_answers(given, in, out, err);
     const page::drawing drawing =
         page::describe_page(e_plane, h_plane, results, sizes, answers, aperture ? &*aperture : nullptr, memo);
     write_page_file(*page, page_in(format, drawing), format == page_format::pdf, message_stream, err);
+    if (beam_page) {
+        const page_format beam_format = page_format_of(beam_page->name());
+        // An offset dish's page shows its own beam, never the symmetric dish's.
+        const page::beam_page_input beam_input =
+            offset_results ? offset_beam_page_of(*offset_results->page_beam, offset_results->geometry.dish_wl, answers)
+                           : beam_page_of(*fields, answers);
+        const std::string text = drawing_in(beam_format, page::describe_beam_page(beam_input));
+        if (!beam_page->write(text, beam_format == page_format::pdf))
+            stop_run(err, messages::fill(messages::cannot_write_beam_page, {beam_page->name(), beam_page->reason()}));
+    }
 
     // The closing line before the files are in: a run whose standard output
     // is lost fails and leaves the old files as they were.
@@ -472,12 +533,16 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
         err << messages::cannot_write_stdout;
         return 1;
     }
-    // The page and the results file replace their names together, or neither.
-    if (output_file* failed = commit_together({&*page, csv.file(), offset_csv.file()})) {
+    // The page, the beam page and the two CSV files replace their names
+    // together, or none does.
+    if (output_file* failed =
+            commit_together({&*page, beam_page ? &*beam_page : nullptr, csv.file(), offset_csv.file()})) {
         if (failed == &*page) refuse_page_write(ofname, page->reason(), message_stream, err);
+        if (beam_page && failed == &*beam_page)
+            stop_run(err, messages::fill(messages::cannot_write_beam_page, {beam_page->name(), beam_page->reason()}));
         if (failed == offset_csv.file()) offset_csv.refuse_write(failed->reason());
         csv.refuse_write(failed->reason());
     }
-    warn_of_leftovers({&*page, csv.file(), offset_csv.file()}, err);
+    warn_of_leftovers({&*page, beam_page ? &*beam_page : nullptr, csv.file(), offset_csv.file()}, err);
     return 0;
 }

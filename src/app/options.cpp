@@ -83,6 +83,7 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
     bool offset_in_mm = false;  // --offset-mm or --offset-rim-mm
     std::optional<int> struts;
     bool flaws_given = false;  // an option that implies --fields
+    bool beam_given = false;   // --beam itself, not implied by --beam-page
     while (reader.next(arg)) {
         if (!arg.is_option) {
             cl.other_than_recover = true;
@@ -103,11 +104,11 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
             kind = takes::two_numbers;
         else if (name == "--title")
             kind = takes::text;
-        else if (name == "--csv" || name == "--offset-csv" || name == "--recover")
+        else if (name == "--csv" || name == "--offset-csv" || name == "--recover" || name == "--beam-page")
             kind = takes::file_name;
         else if (!(name == "-h" || name == "--help" || name == "--version" || name == "--quiet" || name == "--colour" ||
                    name == "--color" || name == "--mono" || name == "--fields" || name == "--noise" ||
-                   name == "--e-plane-across"))
+                   name == "--e-plane-across" || name == "--beam"))
             return usage_error(messages::unknown_option, arg.whole);
 
         if (name != "--recover") cl.other_than_recover = true;
@@ -126,6 +127,9 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
             else if (name == "--e-plane-across") {
                 cl.offset.e_plane_across = true;
                 note_feed_option(name);
+            } else if (name == "--beam") {
+                cl.fields = cl.field_options.beam = true;
+                beam_given = true;
             } else
                 cl.answers.colour = (name != "--mono");
             continue;
@@ -211,8 +215,11 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
             if (name == "--offset-csv") {
                 cl.offset.csv_name = std::string(*value);
                 note_feed_option(name);
-            } else {
+            } else if (name == "--csv" || name == "--recover") {
                 (name == "--recover" ? cl.recover : cl.csv_name) = std::string(*value);
+            } else {
+                cl.beam_page_name = std::string(*value);
+                cl.fields = cl.field_options.beam = true;
             }
         }
     }
@@ -231,6 +238,10 @@ std::string parse_command_line(int argc, char* argv[], command_line& cl) {
                                  : feed_position ? feed_position->option
                                                  : std::string();
         if (!flaw.empty()) return usage_error(messages::option_excludes, flaw, cl.offset.option);
+        // The beam table and its columns are the symmetric dish's; the beam
+        // page shows the offset dish's own beam instead.
+        if (beam_given) return usage_error(messages::option_excludes, "--beam", cl.offset.option);
+        cl.field_options.beam = false;
         cl.fields = true;
     } else if (!first_feed_option.empty()) {
         return usage_error(messages::option_needs_offset, first_feed_option);

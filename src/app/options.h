@@ -21,14 +21,15 @@ struct offset_request {
 };
 
 struct command_line {
-    std::vector<std::string> files;       // file names in the order given
-    given_answers answers;                // --dish, --feed, --title, --colour/--mono
-    std::optional<std::string> csv_name;  // --csv: every half-angle as CSV
-    bool quiet = false;                   // --quiet: only the table on standard output
-    bool fields = false;                  // --fields (or --noise): the field analysis
-    field_request field_options;          // --f-over-d, --noise and its scene, the dish's flaws
-    offset_request offset;                // --offset or --offset-rim, and their options
-    std::optional<double> frequency_mhz;  // --frequency: the metres and millimetres
+    std::vector<std::string> files;             // file names in the order given
+    given_answers answers;                      // --dish, --feed, --title, --colour/--mono
+    std::optional<std::string> csv_name;        // --csv: every half-angle as CSV
+    bool quiet = false;                         // --quiet: only the table on standard output
+    bool fields = false;                        // --fields (or --noise): the field analysis
+    field_request field_options;                // --f-over-d, --noise and its scene, the dish's flaws, --beam
+    std::optional<std::string> beam_page_name;  // --beam-page: the dish's beam on a page of its own
+    offset_request offset;                      // --offset or --offset-rim, and their options
+    std::optional<double> frequency_mhz;        // --frequency: the metres and millimetres
     // The usage error of a strut width not below the dish's radius, for a
     // dish diameter that the dialogue asks (strut_fits).
     std::string strut_width_error;

@@ -180,6 +180,13 @@ TALVORIN_MESSAGE(csv_unopenable, for_talvorin, "Cannot open CSV file {}: {}. \n"
 // system's reason.
 TALVORIN_MESSAGE(cannot_write_csv, for_talvorin, "Cannot write CSV file {}: {}. \n");
 TALVORIN_MESSAGE(cannot_write_stdout, for_talvorin, "Cannot write standard output. \n");
+TALVORIN_MESSAGE(beam_page_is_input, for_talvorin, "Beam page {} is one of the input files; give another name. \n");
+TALVORIN_MESSAGE(beam_page_is_output, for_talvorin,
+                 "Beam page {} is the output file or the CSV file; give another name. \n");
+TALVORIN_MESSAGE(beam_page_unopenable, for_talvorin, "Cannot open beam page {}: {}. \n");
+// Writing the beam page, or putting it in place, failed: its name and the
+// system's reason.
+TALVORIN_MESSAGE(cannot_write_beam_page, for_talvorin, "Cannot write beam page {}: {}. \n");
 // After the files are in: the old version kept beside one as a second name
 // could not be removed (the file, the kept name, the system's reason).
 TALVORIN_MESSAGE(
@@ -453,6 +460,10 @@ inline constexpr const message* all[] = {
     &csv_unopenable,
     &cannot_write_csv,
     &cannot_write_stdout,
+    &beam_page_is_input,
+    &beam_page_is_output,
+    &beam_page_unopenable,
+    &cannot_write_beam_page,
     &old_version_left,
     &recover_alone,
     &recovered_new,

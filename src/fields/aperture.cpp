@@ -85,21 +85,26 @@ void aperture_analysis::sums::subtract(const sums& s) {
     for (std::size_t k = 0; k < series.size(); ++k) series[k] -= s.series[k];
 }
 
-aperture_analysis::node aperture_analysis::make_node(double theta_deg, double weight_deg) const {
+aperture_analysis::node aperture_analysis::make_node(double theta_deg, double weight_deg, bool own_functions) const {
     std::complex<double> a, c;
-    model_.fields_at(theta_deg, a, c);
+    if (own_functions)
+        model_.portable_fields_at(theta_deg, a, c);
+    else
+        model_.fields_at(theta_deg, a, c);
     const std::complex<double> co = 0.5 * (a + c);
     const std::complex<double> xp = 0.5 * (a - c);
     const double theta = theta_deg * radian_per_degree;
     const double w = weight_deg * radian_per_degree;
-    const double sin_theta = elementary::sin(theta);
-    const double tan_half = elementary::tan(0.5 * theta);
+    const double sin_theta = own_functions ? portable::sin(theta) : elementary::sin(theta);
+    const double tan_half = own_functions ? portable::tan(0.5 * theta) : elementary::tan(0.5 * theta);
     node n;
-    n.cos_theta = elementary::cos(theta);
+    n.cos_theta = own_functions ? portable::cos(theta) : elementary::cos(theta);
     n.total = w * (std::norm(a) + std::norm(c)) * sin_theta;
     n.co_power = w * std::norm(co) * sin_theta;
     n.cross_power = w * std::norm(xp) * sin_theta;
-    n.co_amplitude = w * std::abs(co) * tan_half;
+    // |CO| by a square root, the same on every build, for the own functions.
+    n.co_amplitude =
+        w * (own_functions ? std::sqrt(co.real() * co.real() + co.imag() * co.imag()) : std::abs(co)) * tan_half;
     n.g = (w * tan_half) * co;
     n.h = w * co;
     return n;
@@ -109,8 +114,18 @@ aperture_analysis::node aperture_analysis::make_node(double theta_deg, double we
 // every whole piece inside, new ones for the parts of the pieces at either
 // end.
 template <typename Visit>
-void aperture_analysis::for_each_node(double from_deg, double to_deg, Visit visit) const {
+void aperture_analysis::for_each_node(double from_deg, double to_deg, Visit visit, bool own_functions) const {
     if (!(to_deg > from_deg)) return;
+    if (own_functions && portable_nodes_.empty()) {
+        portable_nodes_.reserve(nodes_.size());
+        for (std::size_t p = 0; p + 1 < bounds_.size(); ++p) {
+            const double mid = 0.5 * (bounds_[p] + bounds_[p + 1]);
+            const double half = 0.5 * (bounds_[p + 1] - bounds_[p]);
+            for (int k = 0; k < 4; ++k)
+                portable_nodes_.push_back(make_node(mid + half * gauss4::node[k], half * gauss4::weight[k], true));
+        }
+    }
+    const std::vector<node>& stored = own_functions ? portable_nodes_ : nodes_;
     const auto piece_of = [&](double theta) {
         const auto it = std::upper_bound(bounds_.begin(), bounds_.end(), theta);
         return static_cast<std::size_t>(std::max<std::ptrdiff_t>(it - bounds_.begin(), 1) - 1);
@@ -118,7 +133,8 @@ void aperture_analysis::for_each_node(double from_deg, double to_deg, Visit visi
     const auto part = [&](double a, double b) {
         const double mid = 0.5 * (a + b);
         const double half = 0.5 * (b - a);
-        for (int k = 0; k < 4; ++k) visit(make_node(mid + half * gauss4::node[k], half * gauss4::weight[k]));
+        for (int k = 0; k < 4; ++k)
+            visit(make_node(mid + half * gauss4::node[k], half * gauss4::weight[k], own_functions));
     };
     std::size_t first = piece_of(from_deg);
     const std::size_t last = piece_of(to_deg);
@@ -131,7 +147,7 @@ void aperture_analysis::for_each_node(double from_deg, double to_deg, Visit visi
         ++first;
     }
     for (std::size_t p = first; p < last; ++p)
-        for (std::size_t k = 0; k < 4; ++k) visit(nodes_[4 * p + k]);
+        for (std::size_t k = 0; k < 4; ++k) visit(stored[4 * p + k]);
     if (to_deg > bounds_[last]) part(bounds_[last], to_deg);
 }
 
@@ -324,45 +340,42 @@ bool strut_fits(const dish_flaws& flaws, double dish_wl) {
 
 void aperture_analysis::phased_integrals(double from_deg, double to_deg, double z, std::complex<double>& with_tan,
                                          std::complex<double>& plain) const {
-    // From 0 to each end over the nodes that sums_to takes there, so that no
-    // node is made at an angle of its own; and the program's own sine and
-    // cosine on every build. The C library's functions are a last bit off
-    // at some angles, which the CSV file's 17 digits would show against the
-    // builds that use the program's own.
-    const auto from_zero = [&](double theta_deg, std::complex<double>& a, std::complex<double>& b) {
-        a = b = 0.0;
-        // The products written out, as every standard library forms them.
-        double a_re = 0.0, a_im = 0.0, b_re = 0.0, b_im = 0.0;
-        for_each_node(0.0, theta_deg, [&](const node& n) {
-            const double angle = -2.0 * pi * z * n.cos_theta;
-            const double c = portable::cos(angle), s = portable::sin(angle);
+    // Over nodes made with the program's own functions, and with its own
+    // cosine and sine for the turns (cos_sin): the C library's functions are a last
+    // bit off at some angles, which the CSV file's 17 digits would show
+    // against the builds that use the program's own (the browser's). The
+    // products are written out, as every standard library forms them.
+    double a_re = 0.0, a_im = 0.0, b_re = 0.0, b_im = 0.0;
+    for_each_node(
+        from_deg, to_deg,
+        [&](const node& n) {
+            // The whole turns of z cos(theta) taken off exactly first, so
+            // that any z, however far, gives an angle within half a turn.
+            const double angle = -2.0 * pi * std::remainder(z * n.cos_theta, 1.0);
+            // No turn at all where z is 0 (files without phases): no sine or
+            // cosine to take.
+            double c = 1.0, s = 0.0;
+            if (angle != 0.0) portable::cos_sin(angle, c, s);
             a_re += n.g.real() * c - n.g.imag() * s;
             a_im += n.g.real() * s + n.g.imag() * c;
             b_re += n.h.real() * c - n.h.imag() * s;
             b_im += n.h.real() * s + n.h.imag() * c;
-        });
-        a = {a_re, a_im};
-        b = {b_re, b_im};
-    };
-    std::complex<double> inner_with_tan, inner_plain;
-    from_zero(to_deg, with_tan, plain);
-    from_zero(from_deg, inner_with_tan, inner_plain);
-    with_tan -= inner_with_tan;
-    plain -= inner_plain;
+        },
+        true);
+    with_tan = {a_re, a_im};
+    plain = {b_re, b_im};
 }
 
 double aperture_analysis::strut_factor(const field_efficiencies& r, double dish_wl, const dish_flaws& flaws,
-                                       double z) const {
+                                       const std::complex<double>& open, const std::complex<double>& plain) const {
     if (flaws.struts == 0) return 1.0;
-    std::complex<double> open, plain;
-    phased_integrals(r.blocked_angle_deg, r.half_angle_deg, z, open, plain);
-    if (!(std::norm(open) > 0.0)) return 0.0;
+    const double open_power = open.real() * open.real() + open.imag() * open.imag();
+    if (!(open_power > 0.0)) return 0.0;
     const double focal_wl = dish_wl * r.f_over_d;
     const double k = flaws.struts * flaws.strut_width_wl / (4.0 * pi * focal_wl);
     // S = k plain; Re S/(F - B) and |F - B - S|^2 / |F - B|^2 without a
     // complex division, whose rounding differs between standard libraries.
     const double s_re = k * plain.real(), s_im = k * plain.imag();
-    const double open_power = open.real() * open.real() + open.imag() * open.imag();
     if (!((s_re * open.real() + s_im * open.imag()) / open_power < 1.0)) return 0.0;
     const double left_re = open.real() - s_re, left_im = open.imag() - s_im;
     return (left_re * left_re + left_im * left_im) / open_power;
@@ -370,7 +383,12 @@ double aperture_analysis::strut_factor(const field_efficiencies& r, double dish_
 
 void aperture_analysis::add_flaws(field_efficiencies& r, double dish_wl, const dish_flaws& flaws) const {
     r.surface = flaws.surface_rms_wl ? surface_efficiency(*flaws.surface_rms_wl) : 1.0;
-    r.struts = strut_factor(r, dish_wl, flaws, r.phase_centre_wl);
+    r.struts = 1.0;
+    if (flaws.struts > 0) {
+        std::complex<double> open, plain;
+        phased_integrals(r.blocked_angle_deg, r.half_angle_deg, r.phase_centre_wl, open, plain);
+        r.struts = strut_factor(r, dish_wl, flaws, open, plain);
+    }
     r.aperture = r.spillover * r.polarisation * r.taper * r.phase * r.blockage * r.surface * r.struts;
 }
 
@@ -379,8 +397,12 @@ double aperture_analysis::at_position(const field_efficiencies& r, double dish_w
     const double z = -p;
     std::complex<double> open, plain;
     phased_integrals(r.blocked_angle_deg, r.half_angle_deg, z, open, plain);
-    const double in_phase = sums_to(r.half_angle_deg).co_amplitude;
+    double in_phase = 0.0;
+    for_each_node(
+        0.0, r.half_angle_deg, [&](const node& n) { in_phase += n.co_amplitude; }, true);
     // The phase factor times the blockage factor: |J(z)|^2 / [int |CO| tan]^2.
-    const double phase_and_blockage = ratio(std::norm(open), in_phase * in_phase);
-    return r.spillover * r.polarisation * r.taper * phase_and_blockage * r.surface * strut_factor(r, dish_wl, flaws, z);
+    const double open_power = open.real() * open.real() + open.imag() * open.imag();
+    const double phase_and_blockage = ratio(open_power, in_phase * in_phase);
+    return r.spillover * r.polarisation * r.taper * phase_and_blockage * r.surface *
+           strut_factor(r, dish_wl, flaws, open, plain);
 }

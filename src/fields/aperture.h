@@ -115,8 +115,10 @@ private:
     // node.
     void phased_integrals(double from_deg, double to_deg, double z, std::complex<double>& with_tan,
                           std::complex<double>& plain) const;
-    // The strut efficiency at z of r's dish (add_flaws).
-    double strut_factor(const field_efficiencies& r, double dish_wl, const dish_flaws& flaws, double z) const;
+    // The strut efficiency of r's dish (add_flaws) from the two integrals of
+    // phased_integrals over its unblocked angles at one z.
+    double strut_factor(const field_efficiencies& r, double dish_wl, const dish_flaws& flaws,
+                        const std::complex<double>& open, const std::complex<double>& plain) const;
     // Every integral from 0 to one angle, and the series of
     // int CO exp(-j 2 pi z cos theta) tan(theta/2) in powers of (z - z_ref):
     // series[n] = sum of g exp(-j 2 pi z_ref cos) (cos - centre)^n / n!,
@@ -130,9 +132,12 @@ private:
         void subtract(const sums& s);
     };
 
-    node make_node(double theta_deg, double weight_deg) const;
+    // own_functions: with the program's own elementary functions on every
+    // build (the sums of the flaws and the position), from
+    // portable_nodes_ instead of nodes_.
+    node make_node(double theta_deg, double weight_deg, bool own_functions = false) const;
     template <typename Visit>
-    void for_each_node(double from_deg, double to_deg, Visit visit) const;
+    void for_each_node(double from_deg, double to_deg, Visit visit, bool own_functions = false) const;
     sums sums_to(double theta_deg) const;
     sums sums_between(double from_deg, double to_deg, double z_ref) const;
     double phase_centre_start() const;
@@ -144,6 +149,9 @@ private:
     feed_model model_;
     std::vector<double> bounds_;  // piece ends, degrees, 0 .. 180
     std::vector<node> nodes_;     // four for each piece
-    std::vector<sums> prefix_;    // sums from 0 to each piece end
-    double z_ref_ = 0.0;          // expansion point of the series in prefix_
+    // The same nodes made with the program's own functions, when the flaws
+    // or the position first need them (the one cache of an analysis).
+    mutable std::vector<node> portable_nodes_;
+    std::vector<sums> prefix_;  // sums from 0 to each piece end
+    double z_ref_ = 0.0;        // expansion point of the series in prefix_
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "numeric/elementary.h"
+#include "numeric/phasor.h"
 
 namespace {
 
@@ -133,6 +134,20 @@ void feed_model::fields_at(double theta_deg, std::complex<double>& a, std::compl
     const double phase_c = h_.phase_rad(theta_deg);
     a = {amplitude_a * elementary::cos(phase_a), amplitude_a * elementary::sin(phase_a)};
     c = {amplitude_c * elementary::cos(phase_c), amplitude_c * elementary::sin(phase_c)};
+}
+
+void feed_model::portable_fields_at(double theta_deg, std::complex<double>& a, std::complex<double>& c) const {
+    const double amplitude_a = portable::exp10(-0.05 * e_.level_db(theta_deg));
+    const double amplitude_c = portable::exp10(-0.05 * h_.level_db(theta_deg));
+    if (!has_phase_) {
+        a = amplitude_a;
+        c = amplitude_c;
+        return;
+    }
+    const double phase_a = e_.phase_rad(theta_deg);
+    const double phase_c = h_.phase_rad(theta_deg);
+    a = amplitude_a * unit_phasor(phase_a);
+    c = amplitude_c * unit_phasor(phase_c);
 }
 
 void feed_model::powers_at(double theta_deg, double& a2, double& c2) const {

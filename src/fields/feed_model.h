@@ -58,6 +58,11 @@ public:
     bool has_phase() const { return has_phase_; }
     // A and C at theta degrees off the axis.
     void fields_at(double theta_deg, std::complex<double>& a, std::complex<double>& c) const;
+    // A and C as fields_at gives them, through the program's own power of ten
+    // and unit_phasor on every build, for sums whose every digit the
+    // browser's build must share with the console's (the struts' and the
+    // feed position's, and the dish's beam, which sums thousands).
+    void portable_fields_at(double theta_deg, std::complex<double>& a, std::complex<double>& c) const;
     // Both powers |A|^2 and |C|^2 at theta degrees.
     void powers_at(double theta_deg, double& a2, double& c2) const;
     // The angles of both files between 0 and 180 degrees (exclusive), sorted:

@@ -1,5 +1,8 @@
 #include "fields/field_report.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "numeric/elementary.h"
 
 namespace {
@@ -14,6 +17,51 @@ noise_figures noise_at(const ground_pickup& pickup, const noise_scene& scene, do
     n.ground_k = scene.ground_k * pickup.ground_share(half_angle_deg);
     n.has_g_over_t = g_over_t_db(aperture, dish_wl, n.antenna_k + scene.receiver_k, n.g_over_t_db);
     return n;
+}
+
+// Points of the beam page's curves.
+constexpr int curve_points = 481;
+
+beam_curve curve_of(const dish_beam& beam, const field_efficiencies& f, double dish_wl) {
+    beam_curve curve;
+    curve.half_angle_deg = f.half_angle_deg;
+    curve.f_over_d = f.f_over_d;
+    // asin(8/D), through the arc tangent that gives the same bits with
+    // every C library.
+    const double s = std::min(1.0, 8.0 / dish_wl);
+    const double end = portable::atan2(s, std::sqrt(1.0 - s * s));
+    for (int i = 0; i < curve_points; ++i) {
+        const double psi = end * i / (curve_points - 1);
+        curve.angle_deg.push_back(psi * (180.0 / 3.14159265358979323846));
+        curve.powers.push_back(beam.at(psi));
+    }
+    return curve;
+}
+
+// The beam's figures at every row's half-angle and the user's f/D, and the
+// curve of the page's half-angle.
+void add_beam(field_report& report, const feed_model& model, double dish_wl, double feed_wl) {
+    report.with_beam = true;
+    const beam_nodes nodes(model);
+    double best = 0.0;
+    for (const field_efficiencies& f : report.rows) {
+        const dish_beam beam(nodes, f, dish_wl, feed_wl);
+        report.beam_rows.push_back(beam_figures_of(beam, f, dish_wl, f.aperture));
+        const beam_figures& b = report.beam_rows.back();
+        if (b.gain_dbi && (report.best_gain_deg == 0 || *b.gain_dbi > best)) {
+            best = *b.gain_dbi;
+            report.best_gain_deg = static_cast<int>(std::lround(f.half_angle_deg));
+        }
+    }
+    if (report.own_dish) {
+        const dish_beam beam(nodes, *report.own_dish, dish_wl, feed_wl);
+        report.own_dish_beam = beam_figures_of(beam, *report.own_dish, dish_wl, report.own_dish->aperture);
+        report.page_beam = curve_of(beam, *report.own_dish, dish_wl);
+    } else {
+        const int deg = report.best_gain_deg == 0 ? report.best_half_angle_deg : report.best_gain_deg;
+        const field_efficiencies& f = report.rows[static_cast<std::size_t>(deg - first_half_angle)];
+        report.page_beam = curve_of(dish_beam(nodes, f, dish_wl, feed_wl), f, dish_wl);
+    }
 }
 
 }  // namespace
@@ -61,6 +109,7 @@ field_report analyse_fields(const plane_cut& e_plane, const plane_cut& h_plane, 
         report.own_dish = figures_at(own_half_angle);
         report.own_f_over_d = request.f_over_d;
     }
+    if (request.beam) add_beam(report, analysis.model(), dish_wl, feed_wl);
     report.with_noise = request.noise;
     report.scene = request.scene;
     if (request.noise) {

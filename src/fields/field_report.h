@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fields/aperture.h"
+#include "fields/beam.h"
 #include "fields/feed_model.h"
 #include "fields/noise.h"
 #include "numeric/pattern.h"
@@ -24,6 +25,17 @@ struct field_request {
     // The wavelength in metres, when the frequency is known: the phase
     // centre and the focal length are then given in millimetres too.
     std::optional<double> wavelength_m;
+    bool beam = false;  // the beam table and its CSV columns
+};
+
+// The dish's beam at one half-angle, sampled for the beam page: angles off
+// the axis from 0 to asin(8/D) (90 degrees for a dish of 8 wavelengths or
+// less), and the powers there relative to the co-polar power on the axis.
+struct beam_curve {
+    double half_angle_deg = 0.0;
+    double f_over_d = 0.0;
+    std::vector<double> angle_deg;
+    std::vector<beam_powers> powers;
 };
 
 // The noise figures of one half-angle.
@@ -51,6 +63,15 @@ struct field_report {
     std::optional<double> own_f_over_d;  // as given
     int best_half_angle_deg = 0;         // largest aperture efficiency
     int best_g_over_t_deg = 0;           // largest G/T; 0 where no row has one
+    // With the beam: its figures at every whole-degree half-angle from 20
+    // to 90 and at the user's f/D, the half-angle of the largest gain (0
+    // where no row has a gain), and the beam there, or at the user's f/D
+    // when given, for the beam page.
+    bool with_beam = false;
+    std::vector<beam_figures> beam_rows;
+    std::optional<beam_figures> own_dish_beam;
+    int best_gain_deg = 0;
+    beam_curve page_beam;
 
     // The figures of a whole-degree half-angle, 20..90.
     const field_efficiencies& row(int half_angle_deg) const {
@@ -58,6 +79,9 @@ struct field_report {
     }
     const noise_figures& noise_row(int half_angle_deg) const {
         return noise_rows[static_cast<std::size_t>(half_angle_deg - 20)];
+    }
+    const beam_figures& beam_row(int half_angle_deg) const {
+        return beam_rows[static_cast<std::size_t>(half_angle_deg - 20)];
     }
     // Millimetres of a length of wavelengths, when the wavelength is known.
     double millimetres(double wavelengths) const { return wavelengths * *wavelength_m * 1000.0; }

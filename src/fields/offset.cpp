@@ -408,29 +408,41 @@ offset_figures offset_analysis::at(double tilt_deg) const {
     return f;
 }
 
-std::vector<offset_beam_powers> offset_analysis::beam(double tilt_deg, const std::vector<double>& psi_rad) const {
-    std::vector<std::complex<double>> co_terms_at, cross_terms_at;
-    focused_terms(tilt_deg, co_terms_at, cross_terms_at);
+offset_far_field offset_analysis::far_field(double tilt_deg) const {
+    offset_far_field field;
+    focused_terms(tilt_deg, field.co_, field.cross_);
     std::complex<double> axis = 0.0;
-    for (const std::complex<double>& term : co_terms_at) axis += term;
-    const double axis_power = std::norm(axis);
-    std::vector<offset_beam_powers> powers(psi_rad.size());
-    if (!(axis_power > 0.0)) return powers;
+    for (const std::complex<double>& term : field.co_) axis += term;
+    field.axis_power_ = std::norm(axis);
     const double half_dish = 0.5 * geometry_.dish_wl;
-    for (std::size_t k = 0; k < psi_rad.size(); ++k) {
-        const double u = elementary::sin(psi_rad[k]);
-        const double obliquity = 0.5 * (1.0 + elementary::cos(psi_rad[k]));
-        std::complex<double> in_plane = 0.0, across = 0.0, cross = 0.0;
-        for (std::size_t i = 0; i < points_.size(); ++i) {
-            const double x_phase = 2.0 * pi * points_[i].x * u;
-            const double y_phase = 2.0 * pi * points_[i].y * half_dish * u;
-            in_plane += co_terms_at[i] * std::complex<double>(elementary::cos(x_phase), elementary::sin(x_phase));
-            const std::complex<double> turn(elementary::cos(y_phase), elementary::sin(y_phase));
-            across += co_terms_at[i] * turn;
-            cross += cross_terms_at[i] * turn;
-        }
-        const double scale = obliquity * obliquity / axis_power;
-        powers[k] = {std::norm(in_plane) * scale, std::norm(across) * scale, std::norm(cross) * scale};
+    for (const point& p : points_) {
+        field.x_wl_.push_back(p.x);
+        field.y_wl_.push_back(p.y * half_dish);
     }
+    return field;
+}
+
+offset_beam_powers offset_far_field::at(double psi_rad) const {
+    if (!(axis_power_ > 0.0)) return {};
+    const double u = elementary::sin(psi_rad);
+    const double obliquity = 0.5 * (1.0 + elementary::cos(psi_rad));
+    std::complex<double> in_plane = 0.0, across = 0.0, cross = 0.0;
+    for (std::size_t i = 0; i < co_.size(); ++i) {
+        const double x_phase = 2.0 * pi * x_wl_[i] * u;
+        const double y_phase = 2.0 * pi * y_wl_[i] * u;
+        in_plane += co_[i] * std::complex<double>(elementary::cos(x_phase), elementary::sin(x_phase));
+        const std::complex<double> turn(elementary::cos(y_phase), elementary::sin(y_phase));
+        across += co_[i] * turn;
+        cross += cross_[i] * turn;
+    }
+    const double scale = obliquity * obliquity / axis_power_;
+    return {std::norm(in_plane) * scale, std::norm(across) * scale, std::norm(cross) * scale};
+}
+
+std::vector<offset_beam_powers> offset_analysis::beam(double tilt_deg, const std::vector<double>& psi_rad) const {
+    const offset_far_field field = far_field(tilt_deg);
+    std::vector<offset_beam_powers> powers;
+    powers.reserve(psi_rad.size());
+    for (double psi : psi_rad) powers.push_back(field.at(psi));
     return powers;
 }

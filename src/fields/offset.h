@@ -103,6 +103,21 @@ struct offset_beam_powers {
     double cross = 0.0;     // cross-polar, across it
 };
 
+// The dish's far field at one feed tilt, its aperture terms summed once,
+// for the beam at any angle psi off the aperture's axis.
+class offset_far_field {
+public:
+    // The powers at psi radians, as offset_analysis::beam gives them.
+    offset_beam_powers at(double psi_rad) const;
+
+private:
+    friend class offset_analysis;
+    std::vector<double> x_wl_;  // aperture coordinate in the plane of symmetry, wavelengths
+    std::vector<double> y_wl_;  // across it, wavelengths
+    std::vector<std::complex<double>> co_, cross_;
+    double axis_power_ = 0.0;
+};
+
 // The quadrature over the dish, in cone coordinates about the bisector:
 // alpha from 0 to theta* in pieces of at most alpha_piece_deg (ending also
 // at every angle of the files), each with the
@@ -145,6 +160,8 @@ public:
     // ((1 + cos psi)/2)^2 and relative to the co-polar power on the axis;
     // all 0 when there is none. Direct sums over the dish's points.
     std::vector<offset_beam_powers> beam(double tilt_deg, const std::vector<double>& psi_rad) const;
+    // The same far field, to be asked at any angle.
+    offset_far_field far_field(double tilt_deg) const;
 
     // Number of terms of the series in z and in sin(psi): the co-polar
     // series is used within 1/D of the axis (pi D |y sin psi| <= pi, with

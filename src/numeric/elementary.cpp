@@ -321,6 +321,27 @@ double atan2(double y, double x) {
     return (y < 0.0) ? -angle.hi : angle.hi;
 }
 
+void cos_sin(double x, double& c, double& s) {
+    const double t = 0.125 * x;
+    const double t2 = t * t;
+    // cos t = 1 - t^2/(1*2) (1 - t^2/(3*4) (1 - ...)), to t^16/16!, and
+    // sin t = t (1 - t^2/(2*3) (1 - t^2/(4*5) (1 - ...))), to t^17/17!: the
+    // next terms are below 1e-23 for |t| up to pi/8.
+    double cc = 1.0, ss = 1.0;
+    for (int k = 8; k >= 1; --k) {
+        cc = 1.0 - t2 / ((2.0 * k - 1.0) * (2.0 * k)) * cc;
+        ss = 1.0 - t2 / ((2.0 * k) * (2.0 * k + 1.0)) * ss;
+    }
+    ss *= t;
+    for (int k = 0; k < 3; ++k) {
+        const double twice_sin = 2.0 * ss * cc;
+        cc = (cc - ss) * (cc + ss);
+        ss = twice_sin;
+    }
+    c = cc;
+    s = ss;
+}
+
 }  // namespace portable
 
 namespace elementary {

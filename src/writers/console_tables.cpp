@@ -1,6 +1,7 @@
 #include "writers/console_tables.h"
 
 #include <cmath>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -82,11 +83,60 @@ std::string mounting_sentence(const field_report& report, const field_efficienci
            (f.phase_centre_wl > 0.0 ? "away from" : "toward") + " the dish.";
 }
 
+std::string optional_fixed(const std::optional<double>& value, int decimals) {
+    return value ? fixed(*value, decimals) : "-";
+}
+
 constexpr std::size_t column = 10;  // width of each efficiency column
 constexpr std::size_t centre_column = 12;
 constexpr std::size_t noise_column = 12;
 constexpr std::size_t tilt_column = 7;
-constexpr std::size_t beam_column = 8;  // gain, cross-polar peak, squint
+constexpr std::size_t offset_figure_column = 8;  // gain, cross-polar peak, squint
+
+constexpr std::size_t beam_column = 10;
+
+// The gain and both beamwidths of a best line or the your-dish line.
+std::string gain_and_widths(const beam_figures& b) {
+    return "gain " + optional_fixed(b.gain_dbi, 2) + " dBi, beamwidth " + optional_fixed(b.beamwidth_e_deg, 3) +
+           " degrees in the E-plane and " + optional_fixed(b.beamwidth_h_deg, 3) + " in the H-plane";
+}
+
+// The beam table with the lines under it, starting with two empty lines.
+std::string beam_table_text(const field_report& report) {
+    std::string text = "\n\n  Half   f/D ";
+    for (const char* label : {"Gain", "Beamwidth", "Beamwidth", "Sidelobe", "Sidelobe", "X-pol"})
+        text += right(label, beam_column);
+    text += "\n Angle       ";
+    for (const char* label : {"dBi", "E, deg", "H, deg", "E, dB", "H, dB", "peak, dB"})
+        text += right(label, beam_column);
+    text += "\n\n";
+    for (int deg = first_row; deg <= last_row; deg += 5) {
+        const beam_figures& b = report.beam_row(deg);
+        text += row_start(deg, b.f_over_d);
+        text += right(optional_fixed(b.gain_dbi, 2), beam_column);
+        text += right(optional_fixed(b.beamwidth_e_deg, 3), beam_column);
+        text += right(optional_fixed(b.beamwidth_h_deg, 3), beam_column);
+        text += right(optional_fixed(b.sidelobe_e_db, 2), beam_column);
+        text += right(optional_fixed(b.sidelobe_h_db, 2), beam_column);
+        text += right(optional_fixed(b.cross_polar_db, 2), beam_column) + "\n";
+    }
+    text += "\n";
+    if (report.best_gain_deg == 0) {
+        text += " No half-angle has a gain: the aperture efficiency is 0% at every one.\n";
+    } else {
+        const beam_figures& best = report.beam_row(report.best_gain_deg);
+        text += " Best gain: half-angle " + std::to_string(report.best_gain_deg) + " degrees (f/D " +
+                fixed(best.f_over_d, 3) + "), " + gain_and_widths(best) + "." + table_edge_note(report.best_gain_deg) +
+                "\n";
+    }
+    if (report.own_dish_beam) {
+        const beam_figures& own = *report.own_dish_beam;
+        text += " Your dish, f/D " + general_text(*report.own_f_over_d) + " (half-angle " +
+                fixed(own.half_angle_deg, 2) + " degrees): " + gain_and_widths(own) + ".\n";
+    }
+    text += " Sidelobes and the 45-degree plane's cross-polar peak in dB relative to the co-polar axis.\n";
+    return text;
+}
 
 }  // namespace
 
@@ -191,6 +241,7 @@ void write_field_tables(std::ostream& out, const field_report& report) {
             text += " (by default: a good low-noise amplifier at 1 to 3 GHz, noise figure about 0.55 dB)";
         text += ".\n";
     }
+    if (report.with_beam) text += beam_table_text(report);
     out << text;
 }
 
@@ -219,20 +270,20 @@ void write_offset_block(std::ostream& out, const offset_report& report) {
     // Columns end where the rows' numbers end; the dashes span the five
     // efficiencies.
     text += right("Feed", tilt_column) + "  " + std::string(14, '-') + "OFFSET EFFICIENCIES" + std::string(15, '-') +
-            right("Phase", centre_column) + right("Gain", beam_column) + right("X-pol", beam_column) +
-            right("Squint", beam_column) + "\n";
+            right("Phase", centre_column) + right("Gain", offset_figure_column) + right("X-pol", offset_figure_column) +
+            right("Squint", offset_figure_column) + "\n";
     text += right("tilt", tilt_column);
     for (const char* label : {"Spillover", "X-pol", "Taper", "Phase", "APERTURE"}) text += right(label, column);
-    text += right("centre", centre_column) + right("dBi", beam_column) + right("peak dB", beam_column) +
-            right("deg", beam_column) + "\n\n";
+    text += right("centre", centre_column) + right("dBi", offset_figure_column) +
+            right("peak dB", offset_figure_column) + right("deg", offset_figure_column) + "\n\n";
     for (const offset_figures& f : report.rows) {
         text += right(fixed(f.tilt_deg, 2), tilt_column);
         for (double value : {f.spillover, f.polarisation, f.taper, f.phase, f.aperture})
             text += right(percent(value), column);
         text += right(offset_centre_text(f), centre_column) +
-                right(f.aperture > 0.0 ? fixed(f.gain_dbi, 2) : "-", beam_column) +
-                right(f.has_cross_polar ? fixed(f.cross_polar_db, 1) : "-", beam_column) +
-                right(f.has_squint ? fixed(f.squint_deg, 3) : "-", beam_column) + "\n";
+                right(f.aperture > 0.0 ? fixed(f.gain_dbi, 2) : "-", offset_figure_column) +
+                right(f.has_cross_polar ? fixed(f.cross_polar_db, 1) : "-", offset_figure_column) +
+                right(f.has_squint ? fixed(f.squint_deg, 3) : "-", offset_figure_column) + "\n";
     }
     if (!report.has_phase)
         text +=

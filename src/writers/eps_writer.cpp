@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "page/fonts.h"
+#include "text/number_text.h"
 #include "text/page_text.h"
 #include "writers/page_writers.h"
 #include "writers/postscript.h"
@@ -273,4 +275,84 @@ std::string eps_page(const page::drawing& drawing) {
     write_eps_polar_plot(os, drawing.sections[page::polar_section]);
     write_eps_graph(os, drawing.sections[page::graph_section], drawing.in_colour);
     return os.str();
+}
+
+namespace {
+
+void put_eps_number(std::string& out, double value) { append_decimals(out, value, 3); }
+
+void put_eps_colour(std::string& out, const page::colour& ink) {
+    put_eps_number(out, ink.red);
+    out += ' ';
+    put_eps_number(out, ink.green);
+    out += ' ';
+    put_eps_number(out, ink.blue);
+    out += " setrgbcolor\n";
+}
+
+void put_eps_point(std::string& out, page::point origin, page::point at, const char* op) {
+    put_eps_number(out, origin.x + at.x);
+    out += " mm ";
+    put_eps_number(out, origin.y + at.y);
+    out += " mm ";
+    out += op;
+    out += '\n';
+}
+
+}  // namespace
+
+std::string eps_drawing(const page::drawing& drawing) {
+    std::string out;
+    const std::string title = ps_string_body(drawing.title);
+    out += "%!PS-Adobe-3.0 EPSF-3.0\n";
+    out += "%%BoundingBox: 60 60 550 715\n";
+    out += "%%Title: (" + title + ")\n";
+    out += "%%Creator: TALVORIN by KESTA\n";
+    out += "%%DocumentNeededResources: font Times-Bold Helvetica-Bold Symbol\n";
+    out += "%%+ font Times-BoldItalic\n";
+    out += "save\n";
+    out += "/mm { 2.834646 mul } def\n";
+    out += "1 setlinecap 1 setlinejoin\n";
+    for (const page::section& section : drawing.sections) {
+        for (const page::path& path : section.paths) {
+            if (path.points.size() < 2) continue;
+            out += "gsave\n";
+            put_eps_number(out, path.style.width_pt);
+            out += " setlinewidth [";
+            for (std::size_t k = 0; k < path.style.dash_pt.size(); ++k) {
+                if (k > 0) out += ' ';
+                put_eps_number(out, path.style.dash_pt[k]);
+            }
+            out += "] 0 setdash\n";
+            put_eps_colour(out, path.style.ink);
+            out += "newpath\n";
+            put_eps_point(out, section.origin, path.points[0], "moveto");
+            for (std::size_t k = 1; k < path.points.size(); ++k)
+                put_eps_point(out, section.origin, path.points[k], "lineto");
+            out += "stroke\ngrestore\n";
+        }
+    }
+    for (const page::section& section : drawing.sections) {
+        for (const page::label& label : section.labels) {
+            double width_pt = 0;
+            for (const page::text_run& run : label.runs) width_pt += page::text_width(run.face, run.size_pt, run.text);
+            page::point at = label.at;
+            out += "gsave\n";
+            put_eps_colour(out, label.ink);
+            put_eps_point(out, section.origin, at, "translate");
+            if (label.turned) out += "90 rotate\n";
+            put_eps_number(out, label.align == page::anchor::middle ? -width_pt / 2 : 0.0);
+            out += " 0 moveto\n";
+            for (const page::text_run& run : label.runs) {
+                out += '/';
+                out += page::postscript_name(run.face);
+                out += " findfont ";
+                put_eps_number(out, run.size_pt);
+                out += " scalefont setfont (" + ps_string_body(run.text) + ") show\n";
+            }
+            out += "grestore\n";
+        }
+    }
+    out += "restore\nshowpage\n%%EOF\n";
+    return out;
 }

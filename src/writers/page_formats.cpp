@@ -53,3 +53,7 @@ std::string page_in(page_format format, const page::drawing& drawing) {
     }
     return eps_page(drawing);
 }
+
+std::string drawing_in(page_format format, const page::drawing& drawing) {
+    return format == page_format::eps ? eps_drawing(drawing) : page_in(format, drawing);
+}

@@ -27,6 +27,12 @@ std::string svg_page(const page::drawing& drawing);
 // The page in format.
 std::string page_in(page_format format, const page::drawing& drawing);
 
+// Any drawing as EPS, each path with its own line and each label with its
+// own fonts, placed as the PDF and SVG writers place them: the beam page.
+std::string eps_drawing(const page::drawing& drawing);
+// Any drawing in format: EPS by eps_drawing, PDF and SVG as the page.
+std::string drawing_in(page_format format, const page::drawing& drawing);
+
 // The three parts of the EPS page, in order: the heading opens the document
 // (its comments, the document-wide save, the mm and in procedures, the
 // centred title and the two diameters), the polar plot (coordinates with 6

@@ -1,6 +1,7 @@
 #include "writers/results_csv.h"
 
 #include <cmath>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -46,6 +47,8 @@ std::string field_csv_header(const field_report& report) {
     if (report.flaws.surface_rms_wl) header += ",surface_pct";
     if (report.flaws.struts > 0) header += ",strut_pct";
     if (report.feed_position_wl) header += ",aperture_at_position_pct";
+    if (report.with_beam)
+        header += ",gain_dBi,beamwidth_e_deg,beamwidth_h_deg,sidelobe_e_dB,sidelobe_h_dB,cross_polar_peak_dB";
     return header;
 }
 
@@ -70,6 +73,14 @@ std::string field_csv_cells(const field_report& report, int half_angle_deg) {
     if (report.flaws.surface_rms_wl) cells += ',' + shortest_text(100.0 * f.surface);
     if (report.flaws.struts > 0) cells += ',' + shortest_text(100.0 * f.struts);
     if (report.feed_position_wl) cells += ',' + shortest_text(100.0 * f.aperture_at_position);
+    if (report.with_beam) {
+        const beam_figures& b = report.beam_row(half_angle_deg);
+        for (const std::optional<double>* value : {&b.gain_dbi, &b.beamwidth_e_deg, &b.beamwidth_h_deg,
+                                                   &b.sidelobe_e_db, &b.sidelobe_h_db, &b.cross_polar_db}) {
+            cells += ',';
+            if (*value) cells += shortest_text(**value);
+        }
+    }
     return cells;
 }
 

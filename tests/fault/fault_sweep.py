@@ -18,8 +18,9 @@ ways:
 
 Either way the folder must hold nothing else: no temporary file, no kept
 link. The scenarios: talvorin with an existing page and CSV file, for an
-EPS, a PDF and an SVG page; talvorin with an offset dish, whose page, CSV
-file and offset dish's CSV file all exist; talvorin-nec with two existing pattern files;
+EPS, a PDF and an SVG page, and with an existing beam page too (beam);
+talvorin with an offset dish, whose page, CSV file and offset dish's CSV
+file all exist (offset); talvorin-nec with two existing pattern files;
 talvorin-import with two existing pattern files from a small FEKO file.
 
 With --kill, the process is killed (SIGKILL, which no handler sees) at each
@@ -52,6 +53,7 @@ UNIFORM = "0 0\n180 0\n"
 OLD_PAGE = b"%!PS-Adobe-3.0 EPSF-3.0\n% the page of an earlier run\n"
 OLD_CSV = b"what the last run wrote\n"
 OLD_OFFSET_CSV = b"the offset dish's rows of the last run\n"
+OLD_BEAM = b"%PDF-1.4\n% the beam page of an earlier run\n"
 OLD_E = b"E-plane from an earlier run\n0 0\n180 -20\n"
 OLD_H = b"H-plane from an earlier run\n0 0\n180 -20\n"
 # A far field of cos(theta) in the E-plane and cos^2(theta) in the H-plane,
@@ -109,6 +111,16 @@ def scenarios(args):
         {"out.svg": OLD_PAGE, "results.csv": OLD_CSV, "offset.csv": OLD_OFFSET_CSV})
     s.independent = {}
     made.append(s)
+    # The beam page goes in with the page and the CSV file, or none does.
+    s = Scenario(
+        "talvorin with its beam page beam",
+        [args.talvorin, "--dish", "10", "--feed", "1", "--title", "Uniform feed (reference)", "--mono",
+         "--csv", "results.csv", "--beam-page", "beam.pdf", "e.pat", "h.pat", "out.svg"],
+        {"e.pat": UNIFORM.encode(), "h.pat": UNIFORM.encode()},
+        ["out.svg", "beam.pdf", "results.csv"],
+        {"out.svg": OLD_PAGE, "beam.pdf": OLD_BEAM, "results.csv": OLD_CSV})
+    s.independent = {}
+    made.append(s)
     s = Scenario("talvorin-nec", [args.nec, "dipole_reflector.out", "E.txt", "H.txt"],
                  {"dipole_reflector.out": nec_out}, ["E.txt", "H.txt"], {"E.txt": OLD_E, "H.txt": OLD_H})
     s.independent = {}
@@ -124,7 +136,7 @@ def scenarios(args):
     s.recover = [args.import_, "feed.ffe", "X.txt", "Y.txt"]
     s.recover_outputs = ["X.txt", "Y.txt"]
     made.append(s)
-    for scenario in made[:4]:
+    for scenario in [s for s in made if s.command[0] == args.talvorin]:
         scenario.recover = [args.talvorin, "--recover", "."]
     return made
 
@@ -232,8 +244,8 @@ def main():
     parser.add_argument("--source", required=True, help="the source tree (expected files, examples)")
     parser.add_argument("--jobs", type=int, default=6)
     parser.add_argument("--kinds", default=",".join(KINDS))
-    parser.add_argument("--scenarios", default="eps,pdf,svg,offset,nec,import",
-                        help="which runs: eps, pdf, svg, offset, nec, import")
+    parser.add_argument("--scenarios", default="eps,pdf,svg,beam,offset,nec,import",
+                        help="which runs: eps, pdf, svg, beam, offset, nec, import")
     parser.add_argument("--no-signals", action="store_true")
     parser.add_argument("--kill", action="store_true", help="a SIGKILL at each call, then the next run")
     args = parser.parse_args()

@@ -379,10 +379,11 @@ try {
       fs.writeFileSync(path.join(phased, 'phased_' + plane + '.txt'), withPhase.join('\n'), 'latin1');
     }
     const unitIds = ['frequency', 'dish-m', 'feed-m', 'surface-rms', 'struts', 'strut-width', 'feed-position'];
-    const analysisIds = ['fields', 'noise', 'f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k', ...unitIds];
+    const analysisIds = ['fields', 'noise', 'beam', 'f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k',
+                         ...unitIds];
     const setAnalysis = async (given) => {
       for (const id of analysisIds) {
-        if (id === 'fields' || id === 'noise') await page.setChecked('#' + id, Boolean(given[id]));
+        if (id === 'fields' || id === 'noise' || id === 'beam') await page.setChecked('#' + id, Boolean(given[id]));
         else await page.fill('#' + id, given[id] || '');
       }
       await settle(page);
@@ -391,6 +392,7 @@ try {
       const out = [];
       if (given.fields) out.push('--fields');
       if (given.noise) out.push('--noise');
+      if (given.beam) out.push('--beam');
       for (const id of ['f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k', 'frequency', 'dish-m', 'feed-m',
                         'struts']) {
         if (given[id]) out.push('--' + id, given[id]);
@@ -433,6 +435,47 @@ try {
         }
       });
     }
+
+    await test('the beam table and the beam page as the console prints and writes them', async () => {
+      const given = { beam: true, 'f-over-d': '0.4', frequency: '1296', 'dish-m': '3', 'feed-m': '0.3' };
+      const eFile = path.join(phased, 'phased_E.txt');
+      const hFile = path.join(phased, 'phased_H.txt');
+      const answers = { ...horn, options: asOptions(given) };
+      const expected = nativeRun(eFile, hFile, answers);
+      assert.ok(expected.table.includes('Best gain: half-angle'), 'the console printed the beam table');
+      // The beam page in each format, from the same answers.
+      const folder = tempDir('talvorin-web-beam-');
+      fs.copyFileSync(eFile, path.join(folder, 'phased_E.txt'));
+      fs.copyFileSync(hFile, path.join(folder, 'phased_H.txt'));
+      const beam = {};
+      for (const format of ['svg', 'eps', 'pdf']) {
+        const run = runNative(opt.talvorin, ['--quiet', '--dish', horn.dish, '--feed', horn.feed, '--title', horn.title,
+                                             horn.colour ? '--colour' : '--mono', ...answers.options, '--beam-page',
+                                             'beam.' + format, 'phased_E.txt', 'phased_H.txt', 'page.svg'], folder);
+        assert.equal(run.status, 0, run.stderr.toString());
+        assert.equal(run.stdout.toString('utf8'), expected.table, 'the beam page leaves the table as it is');
+        beam[format] = fs.readFileSync(path.join(folder, 'beam.' + format));
+      }
+      await page.setInputFiles('#e-file', eFile);
+      await page.setInputFiles('#h-file', hFile);
+      await fillAnswers(page, horn);
+      try {
+        await setAnalysis(given);
+        await expectSameBytes(page, expected, 'beam');
+        for (const format of ['svg', 'eps', 'pdf']) {
+          const got = await download(page, '#download-beam-' + format);
+          assert.ok(got.bytes.equals(beam[format]), 'beam page: ' + format + ' differs from the console program\'s');
+          assert.ok(got.name.endsWith('-beam.' + format), 'beam page download name ' + got.name);
+        }
+        assert.equal(await page.locator('#beam-page-frame svg#beam-page polyline').count(),
+                     (beam.svg.toString('utf8').match(/<polyline /g) || []).length, 'the beam page shown is that SVG');
+      } finally {
+        await setAnalysis({});
+      }
+      // Without the beam: no beam page and nothing to download.
+      assert.equal(await page.locator('svg#beam-page polyline').count(), 0);
+      assert.equal(await page.getAttribute('#download-beam-svg', 'href'), null);
+    });
 
     await test('a bad field-analysis answer shows the console\'s message beside it', async () => {
       await backToHorn('before');
@@ -619,7 +662,8 @@ try {
     for (const id of ['e-file', 'h-file', 'sim-file', 'dish', 'feed', 'title', 'colour', 'fields', 'f-over-d', 'noise',
                       'elevation', 'sky-k', 'ground-k', 'receiver-k', 'frequency', 'dish-m', 'feed-m', 'surface-rms',
                       'struts', 'strut-width', 'feed-position', 'offset', 'focal-length', 'clearance', 'rim-near',
-                      'rim-far', 'feed-tilt', 'e-plane-across', 'offset-table', 'download-offset-csv', 'table', 'page',
+                      'rim-far', 'feed-tilt', 'e-plane-across', 'offset-table', 'download-offset-csv', 'beam',
+                      'beam-page', 'download-beam-svg', 'download-beam-eps', 'download-beam-pdf', 'table', 'page',
                       'messages', 'add-feed',
                       'comparison', 'download-eps', 'download-pdf', 'download-svg', 'download-csv', 'download-e',
                       'download-h']) {
