@@ -482,3 +482,59 @@ TEST(cli_offset, readme_example_shows_the_run) {
 }
 
 }  // namespace
+
+// With an offset dish the beam page is the offset dish's, at the tilt of the
+// best line; there is no beam table (it is the symmetric dish's), --beam
+// itself is a usage error, and the beam page goes in with the other files.
+TEST(cli_offset, beam_page_shows_the_offset_dish) {
+    const feed_files files(1);
+    const std::string beam = files.dir.file("beam.svg"), offset_csv = files.dir.file("offset.csv");
+    std::vector<std::string> args = {"--dish",   "20",          "--feed", "1",
+                                     "--title",  "T",           "--mono", "--offset",
+                                     "12,2",     "--beam-page", beam,     "--offset-csv",
+                                     offset_csv, files.e,       files.h,  files.dir.file("page.eps")};
+    const run_result r = run_talvorin(args, "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("Gain Beamwidth"), std::string::npos) << "a beam table with an offset dish";
+    EXPECT_EQ(r.out.find("Best gain:"), std::string::npos);
+    // The best line's tilt and gain, as the page must repeat them.
+    const std::string best = " Best aperture efficiency: ";
+    const std::size_t at = r.out.find(best);
+    ASSERT_NE(at, std::string::npos);
+    const std::vector<std::string> words = words_of(r.out.substr(at, r.out.find('\n', at) - at));
+    ASSERT_GE(words.size(), 14u);
+    const std::string tilt = words[9], gain = words[12];
+    // The equivalent f/D of D 20, F 12, H 2 from its closed form.
+    const double half = std::atan(22.0 / 24) - std::atan(2.0 / 24);
+    const std::string page = read_output(beam);
+    EXPECT_NE(page.find("Offset dish, feed tilt " + tilt + " degrees (equivalent f/D " +
+                        fixed(1 / (4 * std::tan(half / 2)), 3) + "), gain " + gain + " dBi"),
+              std::string::npos)
+        << page.substr(0, 3000);
+    for (const char* text :
+         {"Beamwidth (-3 dB): plane of symmetry ", "First sidelobe: plane of symmetry ",
+          "Cross-polar peak across the plane of symmetry: ", "Plane of symmetry", "Across it", "Cross-polar across"})
+        EXPECT_NE(page.find(text), std::string::npos) << text;
+    // Nothing of the symmetric dish's beam.
+    for (const char* text : {"E-plane", "H-plane", "45-degree", "half-angle"})
+        EXPECT_EQ(page.find(text), std::string::npos) << text;
+    EXPECT_EQ(read_output(offset_csv).rfind("tilt_deg,", 0), 0u);
+
+    // The offset CSV file named as the beam page.
+    std::vector<std::string> same = args;
+    same[12] = beam;
+    const run_result refused = run_talvorin(same, "");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Beam page " + beam + " is the output file or the CSV file; give another name. \n"),
+              std::string::npos)
+        << refused.err;
+
+    // --beam prints the symmetric dish's table: refused before anything is written.
+    temp_dir empty;
+    const run_result usage = run_talvorin(
+        {"--dish", "20", "--feed", "1", "--offset", "12,2", "--beam", files.e, files.h, empty.file("page.eps")}, "");
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.out, "");
+    EXPECT_EQ(usage.err, "talvorin: option '--beam' cannot be given with '--offset'. Try 'talvorin --help'.\n");
+    EXPECT_TRUE(folder_entries(empty.path()).empty());
+}

@@ -20,7 +20,7 @@ Either way the folder must hold nothing else: no temporary file, no kept
 link. The scenarios: talvorin with an existing page and CSV file, for an
 EPS, a PDF and an SVG page, and with an existing beam page too (beam);
 talvorin with an offset dish, whose page, CSV file and offset dish's CSV
-file all exist (offset); talvorin-nec with two existing pattern files;
+file and beam page all exist (offset); talvorin-nec with two existing pattern files;
 talvorin-import with two existing pattern files from a small FEKO file.
 
 With --kill, the process is killed (SIGKILL, which no handler sees) at each
@@ -101,14 +101,16 @@ def scenarios(args):
             {page: OLD_PAGE, "results.csv": OLD_CSV})
         s.independent = {"out.eps": uniform_page} if page == "out.eps" else {}
         made.append(s)
-    # The offset dish's rows are a third file of the same commit.
+    # The offset dish's rows and its beam page go in with the page and the
+    # CSV file, or none does.
     s = Scenario(
         "talvorin offset",
         [args.talvorin, "--dish", "10", "--feed", "0", "--title", "Uniform feed (reference)", "--mono",
-         "--offset", "6,1", "--csv", "results.csv", "--offset-csv", "offset.csv", "e.pat", "h.pat", "out.svg"],
+         "--offset", "6,1", "--csv", "results.csv", "--offset-csv", "offset.csv", "--beam-page", "beam.pdf",
+         "e.pat", "h.pat", "out.svg"],
         {"e.pat": UNIFORM.encode(), "h.pat": UNIFORM.encode()},
-        ["out.svg", "results.csv", "offset.csv"],
-        {"out.svg": OLD_PAGE, "results.csv": OLD_CSV, "offset.csv": OLD_OFFSET_CSV})
+        ["out.svg", "results.csv", "offset.csv", "beam.pdf"],
+        {"out.svg": OLD_PAGE, "results.csv": OLD_CSV, "offset.csv": OLD_OFFSET_CSV, "beam.pdf": OLD_BEAM})
     s.independent = {}
     made.append(s)
     # The beam page goes in with the page and the CSV file, or none does.
