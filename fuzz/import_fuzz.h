@@ -51,16 +51,26 @@ int fuzz_far_field_reader(const std::uint8_t* data, std::size_t size, Reader rea
     }
     if (!wrong.empty() || collector.overflowed()) return 0;
     for (const far_field_block* block : collector.blocks())
-        for (const int e_plane : {-1, 0, 90}) {
+        for (const int e_plane : {-1, 0, 90, 1, 2}) {
             cut_choice choice;
-            choice.e_plane_phi = e_plane;
+            // 1 and 2: the polarisation decided by hand.
+            if (e_plane == 1) choice.wanted = polarization::circular;
+            if (e_plane == 2) choice.wanted = polarization::linear;
+            choice.e_plane_phi = e_plane == 0 || e_plane == 90 ? e_plane : -1;
             choice.floor_db = e_plane == 90 ? 340.0 : 60.0;
             principal_cuts cuts;
             if (block->builder.finish(choice, cuts).fault != cut_fault::none) continue;
             check_field_cut(cuts.e_plane, choice.floor_db);
             check_field_cut(cuts.h_plane, choice.floor_db);
+            if (cuts.circular) {
+                if (cuts.hand != 1 && cuts.hand != -1) violation("a circular feed without its hand");
+                if (e_plane == 2) violation("--linear not followed");
+                continue;
+            }
+            if (e_plane == 1) violation("--circular not followed");
             if (cuts.e_plane.phi_deg == cuts.h_plane.phi_deg) violation("both cuts in one plane");
-            if (e_plane >= 0 && cuts.e_plane.phi_deg != e_plane) violation("the E-plane choice not followed");
+            if ((e_plane == 0 || e_plane == 90) && cuts.e_plane.phi_deg != e_plane)
+                violation("the E-plane choice not followed");
         }
     return 0;
 }

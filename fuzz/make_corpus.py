@@ -19,6 +19,11 @@ outputs to replace and the refused names.
 corpus/nec/: the NEC-2 output files of the bundled decks (written by
 nec2c, committed), and some of them with a set-up after byte 0x1e (see
 fuzz/nec_fuzz.cpp: two bytes of flags, then the floor and the frequency).
+The bundled helix is copied from examples/nec/.
+
+corpus/import_feko/circular_*: small FEKO files of a circularly polarised
+feed (either hand, with a linear field added, one slant linear), so that
+the import targets reach the circular feeds' path.
 
 Run from anywhere: python3 fuzz/make_corpus.py
 """
@@ -217,10 +222,48 @@ nec_setups = [
     ("two_names", "dipole_reflector", 0, [], 32),
     ("beam_sideways_e_plane_0", "beam_sideways", 1, []),
     ("minus_z_floor_340", "minus_z", 4, [b"340"]),
+    ("helix_circular", "helix_2400", 0, [], 64),
+    ("helix_linear", "helix_2400", 0, [], 128),
+    ("dipole_circular", "dipole_reflector", 0, [], 64 | 8),
+    ("crossed_circular_and_linear", "crossed_dipoles", 0, [], 64 | 128),
 ]
+write(out / "nec", "helix_2400", (root / "examples" / "nec" / "helix_2400.out").read_bytes())
 for name, source, flags, words, *more in nec_setups:
     nec = (out / "nec" / source).read_bytes()
     write(out / "nec", "setup_" + name, nec + b"\x1e" + bytes([flags, (more or [0])[0]]) + b"\x1f".join(words))
+
+
+def feko_circular(hand, linear_added=0.0, turned_deg=0.0):
+    """A FEKO far field of 7 thetas and 12 phis: the circular feed
+    [A theta-hat - j s C phi-hat] e^(-j s phi) of hand s (0: none), A =
+    cos^2, C = cos^3 (+0.01), plus a linear field along x turned by
+    turned_deg, times linear_added."""
+    head = (
+        "##File Type: Far field\n##File Format: 8\n##Source: feed\n"
+        "#Request Name: FarField1\n#Frequency:   1.29600000E+09\n#Coordinate System: Spherical\n"
+        "#No. of Theta Samples: 7\n#No. of Phi Samples: 12\n#Result Type: Gain\n#No. of Header Lines: 1\n"
+        '#  "Theta" "Phi" "Re(Etheta)" "Im(Etheta)" "Re(Ephi)" "Im(Ephi)" "Gain(Theta)" "Gain(Phi)" "Gain(Total)"\n'
+    )
+    rows = []
+    for p in range(12):
+        phi = 30.0 * p
+        for t in range(7):
+            theta = 30.0 * t
+            c = max(math.cos(math.radians(theta)), 0.0)
+            a, h = c ** 2 + 0.01, c ** 3 + 0.01
+            turn = complex(math.cos(math.radians(phi)), -math.sin(math.radians(phi))) ** hand if hand else 0
+            et = a * turn
+            ep = -1j * hand * h * turn
+            q = math.radians(phi - turned_deg)
+            et += linear_added * a * math.cos(q)
+            ep -= linear_added * h * math.sin(q)
+            rows.append("%.8E %.8E %.8E %.8E %.8E %.8E 0 0 0\n" % (theta, phi, et.real, et.imag, ep.real, ep.imag))
+    return (head + "".join(rows)).encode()
+
+
+write(out / "import_feko", "circular_right", feko_circular(1))
+write(out / "import_feko", "circular_left_with_linear", feko_circular(-1, -0.14))
+write(out / "import_feko", "slant_linear", feko_circular(0, 1.0, 30.0))
 
 # The openEMS reader's target (fuzz/openems_fuzz.cpp): six bytes that
 # describe a file on a regular grid, then angles, frequencies and fields.

@@ -18,6 +18,7 @@
 //   bit 3     each option's value as the next argument, not after "="
 //   bit 4     an unknown option (a usage error)
 //   bit 5     the H-plane file's name left out (a usage error)
+//   bit 6     --circular; bit 7 --linear (both: a usage error)
 //
 // A run that ends with status 0 must have written both pattern files
 // complete and printed its one summary line: each file a title line and at
@@ -128,6 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((more & 1u) != 0) args.push_back("--help");
     if ((more & 2u) != 0) args.push_back("--version");
     if ((more & 16u) != 0) args.push_back("--unknown");
+    if ((more & 64u) != 0) args.push_back("--circular");
+    if ((more & 128u) != 0) args.push_back("--linear");
     auto option = [&args, more](const std::string& name, const std::string& value) {
         if ((more & 8u) != 0) {
             args.push_back(name);
@@ -175,7 +178,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_pattern(read_file(e_name), floor_db);
         check_pattern(read_file(h_name), floor_db);
         const std::vector<std::string> lines = lines_of(out.str());
-        if (lines.size() != 1 || !ends_with(out.str(), " angles)\n")) violation("not one summary line");
+        // A cut over a ground plane ends with the floor it was given.
+        if (lines.size() != 1 ||
+            !(ends_with(out.str(), " angles)\n") || ends_with(out.str(), " below the ground plane)\n")))
+            violation("not one summary line");
         before["E.txt"] = "";
         before["H.txt"] = "";
     } else if (status != 1 && status != 2) {

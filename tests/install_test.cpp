@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,11 @@ TEST_F(installed, places_program_manual_readme_and_examples) {
         }
     EXPECT_EQ(read_file(path("share/doc/talvorin/examples/answers.txt")),
               read_file(source_path("examples/answers.txt")));
+    // The bash completions, one file a program, named as the program.
+    for (const char* program : {"talvorin", "talvorin-nec", "talvorin-import"})
+        EXPECT_EQ(read_file(path(std::string("share/bash-completion/completions/") + program)),
+                  read_file(source_path(std::string("completions/") + program)))
+            << program;
 }
 
 // Every installed example, run by the installed program with the answers of
@@ -142,6 +149,66 @@ TEST_F(installed, places_talvorin_import_and_its_manual) {
               0)
         << read_file(log);
     EXPECT_EQ(read_file(work.file("E.txt")), read_file(path("share/doc/talvorin/examples/nec/dipole_reflector_E.txt")));
+}
+
+// The README's install notes name, for each installed program, exactly the
+// libraries that ldd lists for it.
+std::set<std::string> libraries_in_notes(const std::string& program) {
+    const std::string readme = read_file(source_path("README.md"));
+    const std::size_t section = readme.find("\n## Installing\n");
+    const std::size_t end = readme.find("\n## ", section + 1);
+    const std::string notes = readme.substr(section, end - section);
+    const std::size_t item = notes.find("\n- `" + program + "`:");
+    if (item == std::string::npos) return {};
+    std::size_t item_end = notes.find("\n- ", item + 1);
+    item_end = std::min(item_end, notes.find("\n\n", item + 1));
+    // The first sentence: the second of talvorin-import's is about a build
+    // without HDF5.
+    const std::string text = notes.substr(item, item_end - item);
+    const std::string first = text.substr(0, text.find(".\n"));
+    std::set<std::string> names;
+    for (std::size_t open = first.find('`'); open != std::string::npos; open = first.find('`', open + 1)) {
+        const std::size_t close = first.find('`', open + 1);
+        if (close == std::string::npos) break;
+        const std::string word = first.substr(open + 1, close - open - 1);
+        if (word.find(".so") != std::string::npos) names.insert(word);
+        open = close;
+    }
+    return names;
+}
+
+std::set<std::string> libraries_ldd_lists(const std::string& program_path, const std::string& log) {
+    std::set<std::string> names;
+    if (shell("ldd " + shell_quoted(program_path) + " >" + shell_quoted(log) + " 2>&1") != 0) return names;
+    std::istringstream lines(read_file(log));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string name;
+        words >> name;
+        if (name.empty() || name.rfind("linux-vdso", 0) == 0) continue;
+        if (name[0] == '/') name = name.substr(name.rfind('/') + 1);
+        names.insert(name);
+    }
+    return names;
+}
+
+TEST_F(installed, loads_what_the_install_notes_say) {
+#ifndef TALVORIN_INSTALL_NOTES_APPLY
+    GTEST_SKIP() << "the notes tell of the Linux x86-64 programs with the C++ runtime linked in";
+#else
+    temp_dir work;
+    for (const char* program : {"talvorin", "talvorin-nec", "talvorin-import"}) {
+        SCOPED_TRACE(program);
+        std::set<std::string> wanted = libraries_in_notes(program);
+#ifndef TALVORIN_IMPORT_WITH_HDF5
+        // Built without HDF5, talvorin-import needs what talvorin-nec needs.
+        if (std::string(program) == "talvorin-import") wanted = libraries_in_notes("talvorin-nec");
+#endif
+        ASSERT_FALSE(wanted.empty()) << "the README's install notes name no library of " << program;
+        const std::string log = work.file(std::string(program) + ".ldd");
+        EXPECT_EQ(libraries_ldd_lists(path(std::string("bin/") + program), log), wanted) << read_file(log);
+    }
+#endif
 }
 
 }  // namespace

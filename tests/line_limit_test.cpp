@@ -35,6 +35,13 @@ const std::string& hundred_megabyte_line() {
     return path;
 }
 
+// text, count times over.
+std::string repeated(const std::string& text, int count) {
+    std::string all;
+    for (int i = 0; i < count; ++i) all += text;
+    return all;
+}
+
 struct long_input {
     const char* name;
     bool import;             // talvorin-import's far-field file, else talvorin's standard input
@@ -58,6 +65,12 @@ std::vector<long_input> long_inputs() {
         {"talvorin_on_a_100_mb_line", false, hundred_megabyte_line(), "", 1, stdin_long},
         // The third line of the answers, after the two diameters.
         {"talvorin_answer_on_line_3", false, "", "10\n1\n" + std::string(70000, 'e'), 1,
+         "Standard input: line 3 is longer than 65536 bytes: no answer is. \n"},
+        // A file name as a terminal writes it, in single quotes left open or
+        // with backslashed blanks, is read to the line's end: the same limit.
+        {"talvorin_single_quoted_answer_on_line_3", false, "", "10\n1\n'" + std::string(70000, 'e'), 1,
+         "Standard input: line 3 is longer than 65536 bytes: no answer is. \n"},
+        {"talvorin_backslashed_answer_on_line_3", false, "", "10\n1\n" + repeated("e\\ ", 30000), 1,
          "Standard input: line 3 is longer than 65536 bytes: no answer is. \n"},
         // 65536 bytes are a line; one more is not.
         {"talvorin_line_of_65536_bytes", false, "", "10" + std::string(65534, ' ') + "\n", 1,

@@ -244,7 +244,7 @@ const std::vector<conversion_case>& conversion_cases() {
         // Only theta 0 to 90, and the same field in theta and phi on the axis.
         // The E-plane from 5 degrees, and the same field in theta and phi on
         // the axis.
-        {"warnings_for_a_cut_after_the_axis_and_circular_polarization",
+        {"warnings_for_a_cut_after_the_axis_and_slant_polarization",
          nec_start + nec2c_frequency("1.0000E+02") +
              table(row(5, 0, 8, 0.5, 0.5) + row(90, 0, -2, 0.5, 0.5) + row(180, 0, -2, 0.5, 0.5) +
                    row(0, 90, 8, 0.5, 0.5) + row(45, 90, 5, 0.5, 0.5) + row(180, 90, -2, 0.5, 0.5)) +
@@ -255,8 +255,9 @@ const std::vector<conversion_case>& conversion_cases() {
          summary("100", "+z", 0, 3, 3),
          "Warning: feed.out: the E-plane cut starts at 5 degrees off the axis, not 0; talvorin extrapolates the "
          "pattern from 0 to there. \n"
-         "Warning: feed.out: on the axis |E(theta)| and |E(phi)| are within 3 dB of each other: "
-         "the feed is circularly or slant polarized, and the E-plane file is only the cut at phi 0. \n"},
+         "Warning: feed.out: on the axis the feed is linearly polarized with its E-plane at 45 degrees from phi 0 "
+         "towards phi 90, in neither plane: the feed is slant polarized, and the E-plane file is only the cut at phi "
+         "0. \n"},
         // Over a ground plane the cuts end at 90: the floor from there to
         // 180 at each cut's last step, 3 and 45 degrees, 180 itself last.
         {"ground_plane_floor_behind",
@@ -861,9 +862,9 @@ TEST_P(bundled, deck_runs_through_nec2c_talvorin_nec_and_talvorin) {
     EXPECT_EQ(read_output(fresh.file(name + ".eps")).rfind("%!PS-Adobe-", 0), 0u);
 }
 
-const char crossed_warning[] =
-    "Warning: crossed_dipoles.out: on the axis |E(theta)| and |E(phi)| are within 3 dB of each "
-    "other: the feed is circularly or slant polarized, and the E-plane file is only the cut at phi 0. \n";
+const char helix_warning[] =
+    "Warning: helix_2400.out: the field departs from a circularly polarized feed's by -16.4 dB relative to the "
+    "beam, at 70 degrees off the axis; the pattern files carry only the field of the feed's hand. \n";
 
 INSTANTIATE_TEST_SUITE_P(
     talvorin_nec, bundled,
@@ -876,9 +877,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  "angles), H-plane at phi 90 and 270 (37 angles)\n",
                                  ""},
                     bundled_deck{"crossed_dipoles",
-                                 "crossed_dipoles.out: 1296 MHz, axis +z, E-plane at phi 0 and 180 (37 angles), "
-                                 "H-plane at phi 90 and 270 (37 angles)\n",
-                                 crossed_warning}),
+                                 "crossed_dipoles.out: 1296 MHz, axis +z, circular, left-hand, E-plane A (37 angles), "
+                                 "H-plane C (37 angles)\n",
+                                 ""},
+                    bundled_deck{"helix_2400",
+                                 "helix_2400.out: 2400 MHz, axis +z, circular, right-hand, E-plane A (37 angles, the "
+                                 "floor from 95 to 180 below the ground plane), H-plane C (37 angles, the floor from "
+                                 "95 to 180 below the ground plane)\n",
+                                 helix_warning}),
     case_name<bundled_deck>);
 
 // The bundled dipole with a reflector with the pattern card replaced.

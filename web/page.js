@@ -38,7 +38,6 @@
   let recalculations = 0;
   let programMs = 0;          // time spent in the programs during one recalculation
   const feeds = [];
-  let nextFeedNumber = 2;
 
   // ---- Running the programs ---------------------------------------------
 
@@ -112,14 +111,43 @@
 
   // ---- The feeds --------------------------------------------------------
 
-  // A feed: its fieldset, its files, and what its last run gave.
-  function makeFeed(root, number) {
+  // The answers each feed keeps of its own, edited in the dish and analysis
+  // boxes while that feed is the one shown: a text field's value, a check
+  // box's state.
+  const answerIds = ['dish', 'feed', 'colour', 'fields', 'f-over-d', 'noise', 'beam', 'elevation', 'sky-k', 'ground-k',
+                     'receiver-k', ...unitIds, ...offsetIds, ...offsetBoxes];
+
+  function answersInControls() {
+    const answers = {};
+    for (const id of answerIds) {
+      const control = byId(id);
+      answers[id] = control.type === 'checkbox' ? control.checked : control.value;
+    }
+    return answers;
+  }
+
+  function putAnswersInControls(answers) {
+    for (const id of answerIds) {
+      const control = byId(id);
+      if (control.type === 'checkbox') control.checked = Boolean(answers[id]);
+      else control.value = answers[id] || '';
+    }
+  }
+
+  // A feed: its fieldset, its files, its answers, its colour on the
+  // comparison graph, and what its last run gave.
+  function makeFeed(root, number, answers) {
+    const used = new Set(feeds.map((f) => f.colour));
+    let colour = 0;
+    while (used.has(colour) && colour < palette.length - 1) ++colour;
     const feed = {
       number,
       root,
+      answers,
+      colour,
       e: null, h: null, sim: null, // {name, bytes, file}
-      converted: null,             // talvorin-nec's result for sim
-      result: null,
+      converted: null,             // the converter's result for sim
+      result: null,                // the last run of talvorin: {run, patterns, key}
       element(role) {
         return number === 1 ? byId(role) : root.querySelector('[data-role="' + role + '"]');
       },
@@ -130,10 +158,7 @@
         takeFile(feed, role, file);
       });
     }
-    for (const role of ['title', 'feed']) {
-      const input = number === 1 ? (role === 'title' ? byId('title') : null) : feed.element(role);
-      if (input) input.addEventListener('input', schedule);
-    }
+    feed.element('title').addEventListener('input', schedule);
     root.addEventListener('dragover', (event) => {
       if (event.target.type === 'file') return;
       event.preventDefault();
@@ -226,8 +251,9 @@
       return m ? m[1].toLowerCase() : null;
     };
     if (files.length === 1) {
-      const text = decoder.decode(new Uint8Array(await files[0].slice(0, 1 << 20).arrayBuffer()));
-      if (/RADIATION PATTERNS/.test(text)) {
+      // Its first megabyte tells: the file is read whole only once taken.
+      const head = new Uint8Array(await files[0].slice(0, 1 << 20).arrayBuffer());
+      if (looksLikeSimulatorFile(files[0].name, head)) {
         putFile(feed.element('sim-file'), files[0]);
         return readFile(feed, 'sim-file', files[0]);
       }
@@ -251,22 +277,51 @@
     return name.replace(/\.[^.]*$/, '').replace(/[-_ ]?[EH](?:[-_ ]?plane)?$/i, '') || 'talvorin';
   }
 
-  // The two pattern files of a feed: its own, or talvorin-nec's from its
-  // simulator output (converted once per file).
+  // ---- Simulators' files ------------------------------------------------
+
+  // HDF5's signature, which opens openEMS's far-field files.
+  const hdf5Signature = [0x89, 0x48, 0x44, 0x46, 0x0d, 0x0a, 0x1a, 0x0a];
+  const isHdf5 = (bytes) => bytes.length >= 8 && hdf5Signature.every((b, k) => bytes[k] === b);
+  const hdf5Message = 'This page cannot read HDF5 files (openEMS\'s far field). Convert the file with ' +
+    'talvorin-import on your computer, then choose the two pattern files it writes.';
+
+  // What NEC-2 writes, which talvorin-nec converts; every other simulator
+  // file goes to talvorin-import, which finds its format from its content.
+  const isNecOutput = (bytes) => /RADIATION PATTERNS|NUMERICAL ELECTROMAGNETICS CODE/i.test(decoder.decode(bytes));
+
+  // A dropped file that is a simulator's rather than a pattern file: by the
+  // headings the simulators write, or the name a simulator gives it.
+  function looksLikeSimulatorFile(name, bytes) {
+    if (isHdf5(bytes)) return true;
+    if (/\.(out|ffe|ffs|cut|h5)$/i.test(name)) return true;
+    const text = decoder.decode(bytes.slice(0, 1 << 20));
+    if (/RADIATION PATTERNS|NUMERICAL ELECTROMAGNETICS CODE/i.test(text)) return true;
+    const first = (text.split('\n').find((line) => line.trim() !== '') || '').trim();
+    return /^\/\/ (CST Farfield Source|>> Phi, Theta)/.test(first) || /^##File Type: Far field/i.test(first) ||
+      (/^Theta/i.test(first) && /Phi/i.test(first)) || (/Theta/i.test(first) && /rE(Theta|Phi)/i.test(first));
+  }
+
+  // The converter's run on a feed's simulator file: talvorin-nec for NEC-2
+  // output, talvorin-import for the rest; an HDF5 file is not run at all.
+  function convert(sim) {
+    if (isHdf5(sim.bytes)) return { hdf5: true, run: null, e: null, h: null };
+    const stem = sim.name.replace(/\.[^.]*$/, '') || 'feed';
+    const eName = stem + '_E.txt';
+    const hName = stem + '_H.txt';
+    const program = isNecOutput(sim.bytes) ? 'talvorin-nec' : 'talvorin-import';
+    const run = runProgram(program, ['--', sim.name, eName, hName], '', { [sim.name]: sim.bytes }, [eName, hName]);
+    return {
+      run,
+      e: run.status === 0 ? { name: eName, bytes: run.written[eName] } : null,
+      h: run.status === 0 ? { name: hName, bytes: run.written[hName] } : null,
+    };
+  }
+
+  // The two pattern files of a feed: its own, or the converter's from its
+  // simulator file (converted once per file).
   function patternsOf(feed) {
     if (feed.sim) {
-      if (!feed.converted) {
-        const stem = feed.sim.name.replace(/\.[^.]*$/, '') || 'feed';
-        const eName = stem + '_E.txt';
-        const hName = stem + '_H.txt';
-        const run = runProgram('talvorin-nec', ['--', feed.sim.name, eName, hName], '',
-                               { [feed.sim.name]: feed.sim.bytes }, [eName, hName]);
-        feed.converted = {
-          run,
-          e: run.status === 0 ? { name: eName, bytes: run.written[eName] } : null,
-          h: run.status === 0 ? { name: hName, bytes: run.written[hName] } : null,
-        };
-      }
+      if (!feed.converted) feed.converted = convert(feed.sim);
       return feed.converted;
     }
     return { run: null, e: feed.e, h: feed.h };
@@ -276,30 +331,29 @@
 
   const words = (text) => text.trim().split(/\s+/).filter((w) => w !== '');
 
-  // The answers of one run of talvorin, as the console takes them. A
-  // diameter of one word is typed at its question, so it is checked as the
-  // dialogue checks it, with the dialogue's message; an empty one ends the
-  // input there, as the end of the input at that question does. Any other
-  // diameter is given as its option, whose check is the option's.
+  // The answers of one run of talvorin on a feed's own answers, as the
+  // console takes them. A diameter of one word is typed at its question, so
+  // it is checked as the dialogue checks it, with the dialogue's message; an
+  // empty one ends the input there, as the end of the input at that
+  // question does. Any other diameter is given as its option, whose check is
+  // the option's.
   function answersOf(feed) {
+    const given = feed.answers;
+    const text = (id) => String(given[id] || '').trim();
     const args = ['--quiet'];
     const typed = [];
     let open = true;
-    const feedText = feed.number === 1 || feed.element('feed').value.trim() === ''
-      ? byId('feed').value : feed.element('feed').value;
     // A diameter in metres is given as its option in place of the one in
     // wavelengths, whose question it answers.
-    const metres = fieldsSupported ? { '--dish': byId('dish-m').value.trim(), '--feed': byId('feed-m').value.trim() }
-                                   : { '--dish': '', '--feed': '' };
-    for (const [option, text] of [['--dish', byId('dish').value], ['--feed', feedText]]) {
-      if (metres[option] !== '' && (option === '--dish' || feed.number === 1 ||
-                                    feed.element('feed').value.trim() === '')) {
+    const metres = fieldsSupported ? { '--dish': text('dish-m'), '--feed': text('feed-m') } : { '--dish': '', '--feed': '' };
+    for (const [option, value] of [['--dish', given.dish || ''], ['--feed', given.feed || '']]) {
+      if (metres[option] !== '') {
         args.push(option + '-m=' + metres[option]);
         continue;
       }
-      const w = words(text);
+      const w = words(value);
       if (w.length > 1) {
-        args.push(option + '=' + text.trim());
+        args.push(option + '=' + value.trim());
       } else if (open && w.length === 1) {
         typed.push(w[0]);
       } else {
@@ -308,44 +362,43 @@
     }
     const title = feed.element('title').value;
     if (title !== '') args.push('--title=' + title);
-    args.push(byId('colour').checked ? '--colour' : '--mono');
+    args.push(given.colour ? '--colour' : '--mono');
     if (fieldsSupported) {
       // --noise brings the field analysis with it, and the f/D of the
       // user's dish with either.
-      if (byId('fields').checked) args.push('--fields');
-      if (byId('noise').checked) args.push('--noise');
-      if (byId('beam').checked) args.push('--beam');
-      if ((byId('fields').checked || byId('beam').checked || byId('noise').checked) && byId('f-over-d').value.trim() !== '') {
-        args.push('--f-over-d=' + byId('f-over-d').value.trim());
+      if (given.fields) args.push('--fields');
+      if (given.noise) args.push('--noise');
+      if (given.beam) args.push('--beam');
+      if ((given.fields || given.beam || given.noise) && text('f-over-d') !== '') {
+        args.push('--f-over-d=' + text('f-over-d'));
       }
-      if (byId('noise').checked) {
+      if (given.noise) {
         for (const [id, option] of [['elevation', '--elevation'], ['sky-k', '--sky-k'],
                                     ['ground-k', '--ground-k'], ['receiver-k', '--receiver-k']]) {
-          if (byId(id).value.trim() !== '') args.push(option + '=' + byId(id).value.trim());
+          if (text(id) !== '') args.push(option + '=' + text(id));
         }
       }
       // The frequency, and the dish's flaws and the feed's position (which
       // bring the field analysis with them): in millimetres where the
       // frequency is given, else in wavelengths.
-      const frequency = byId('frequency').value.trim();
+      const frequency = text('frequency');
       if (frequency !== '') args.push('--frequency=' + frequency);
       const unit = frequency !== '' ? '-mm' : '';
       for (const [id, option] of [['surface-rms', '--surface-rms' + unit], ['struts', '--struts'],
                                   ['strut-width', '--strut-width' + unit],
                                   ['feed-position', '--feed-position' + unit]]) {
-        if (byId(id).value.trim() !== '') args.push(option + '=' + byId(id).value.trim());
+        if (text(id) !== '') args.push(option + '=' + text(id));
       }
       // The offset dish: from the rim distances when either is given, else
       // from its parent paraboloid; an empty value is the option's to refuse.
-      if (byId('offset').checked) {
-        const value = (id) => byId(id).value.trim();
-        if (value('rim-near') !== '' || value('rim-far') !== '') {
-          args.push('--offset-rim' + unit + '=' + value('rim-near') + ',' + value('rim-far'));
+      if (given.offset) {
+        if (text('rim-near') !== '' || text('rim-far') !== '') {
+          args.push('--offset-rim' + unit + '=' + text('rim-near') + ',' + text('rim-far'));
         } else {
-          args.push('--offset' + unit + '=' + value('focal-length') + ',' + value('clearance'));
+          args.push('--offset' + unit + '=' + text('focal-length') + ',' + text('clearance'));
         }
-        if (value('feed-tilt') !== '') args.push('--feed-tilt=' + value('feed-tilt'));
-        if (byId('e-plane-across').checked) args.push('--e-plane-across');
+        if (text('feed-tilt') !== '') args.push('--feed-tilt=' + text('feed-tilt'));
+        if (given['e-plane-across']) args.push('--e-plane-across');
       }
     }
     return { args, input: typed.map((w) => w + '\n').join('') };
@@ -358,7 +411,7 @@
     return { e: 'E/' + patterns.e.name, h: 'H/' + patterns.h.name };
   }
 
-  const offsetAsked = () => fieldsSupported && byId('offset').checked;
+  const offsetAsked = (feed) => fieldsSupported && Boolean(feed.answers.offset);
 
   // Runs talvorin on a feed's answers, writing its page in format (svg,
   // eps or pdf), with csv the CSV file, and with beamFormat (and the beam
@@ -368,8 +421,8 @@
     const names = runNames(patterns);
     const args = answers.args.slice();
     if (csv) args.push('--csv', outCsv);
-    if (csv && offsetAsked()) args.push('--offset-csv', outOffsetCsv);
-    const beamName = beamFormat && wantsBeam() ? outBeam + '.' + beamFormat : null;
+    if (csv && offsetAsked(feed)) args.push('--offset-csv', outOffsetCsv);
+    const beamName = beamFormat && wantsBeam(feed) ? outBeam + '.' + beamFormat : null;
     if (beamName) args.push('--beam-page', beamName);
     args.push('--', names.e, names.h, outPage + '.' + format);
     const run = runProgram('talvorin', args, answers.input,
@@ -380,7 +433,7 @@
   }
 
   // The beam is asked for where this build has the field analysis.
-  function wantsBeam() { return fieldsSupported && byId('beam').checked; }
+  function wantsBeam(feed) { return fieldsSupported && Boolean(feed.answers.beam); }
 
   // ---- Messages ---------------------------------------------------------
 
@@ -413,10 +466,9 @@
                           'option_excludes', 'rim_across_axis', 'rim_impossible',
                           'offset_degenerate'];
 
-  function targetOf(message, feed, names, fromSim) {
+  function targetOf(message, names, fromSim) {
     let target = controlOfMessage[message.name] || null;
     if (optionMessages.includes(message.name)) target = controlOfOption[message.values[0]] || null;
-    if (target === 'feed') return feed.number !== 1 && feed.element('feed').value.trim() !== '' ? 'own-feed' : 'feed';
     if (target !== null) return target;
     if (names) {
       for (const [role, name] of [['e-file', names.e], ['h-file', names.h]]) {
@@ -430,14 +482,14 @@
   // catalogue, the values in its places and the control it belongs to.
   // "Cannot open input file." belongs with the line after it, which names
   // the file.
-  function messagesOf(run, feed, names, fromSim, fallback) {
+  function messagesOf(run, names, fromSim, fallback) {
     const lines = run.stderr.split('\n');
     if (lines[lines.length - 1] === '') lines.pop();
     const out = [];
     lines.forEach((line, k) => {
       const message = run.messages[k] || { name: '', values: [] };
       if (message.name === 'files_specified') return;
-      out.push({ text: line, name: message.name, values: message.values, target: targetOf(message, feed, names, fromSim) });
+      out.push({ text: line, name: message.name, values: message.values, target: targetOf(message, names, fromSim) });
     });
     for (let k = out.length - 2; k >= 0; --k) {
       if (out[k].target === null && out[k].name === 'cannot_open_input') out[k].target = out[k + 1].target;
@@ -473,32 +525,28 @@
     for (const input of document.querySelectorAll('[aria-invalid]')) input.removeAttribute('aria-invalid');
   }
 
-  // Shows one feed's messages in the list and beside the control at fault.
+  // The controls whose answers belong to the feed shown; the files and the
+  // title are in each feed's own box.
+  const sharedControls = new Set([...answerIds]);
+
+  // Shows one feed's messages beside its own controls (its files, its
+  // title) and, for the feed shown, in the list and beside the dish and
+  // analysis controls, which hold its answers.
   function showMessages(feed, messages, patterns, names) {
     const list = byId('messages');
+    const isShown = feed === shown;
     for (const m of messages) {
-      const item = document.createElement('li');
-      if (feeds.length > 1) {
-        const tag = document.createElement('span');
-        tag.className = 'tag';
-        tag.textContent = feedLabel(feed) + ': ';
-        item.append(tag);
+      if (isShown) {
+        const item = document.createElement('li');
+        item.textContent = m.text;
+        if (/^Warning:/.test(m.text)) item.className = 'warning';
+        list.append(item);
       }
-      const text = document.createElement('span');
-      text.className = 'text';
-      text.textContent = m.text;
-      item.append(text);
-      if (/^Warning:/.test(m.text)) item.className = 'warning';
-      list.append(item);
-
-      // The dish's answers are shared by every feed; the files, the title
-      // and a feed's own diameter are its own.
-      const shared = ['dish', 'feed', 'colour', 'fields', 'f-over-d', 'noise', 'beam', 'elevation', 'sky-k',
-                      'ground-k', 'receiver-k', ...unitIds, ...offsetIds, ...offsetBoxes];
-      const role = m.target === 'own-feed' ? 'feed' : m.target;
-      const own = role !== null && (m.target === 'own-feed' || !shared.includes(role));
-      const control = role === null ? null : own ? feed.element(role) : byId(role);
-      const place = role === null ? null : own ? feed.element(role + '-message') : byId(role + '-message');
+      const role = m.target;
+      const own = role !== null && !sharedControls.has(role);
+      if (role === null || (!own && !isShown)) continue;
+      const control = own ? feed.element(role) : byId(role);
+      const place = own ? feed.element(role + '-message') : byId(role + '-message');
       if (place) {
         const line = document.createElement('span');
         line.className = /^Warning:/.test(m.text) ? 'warning' : 'error';
@@ -509,10 +557,10 @@
           const bytes = m.values[2] === names.e ? patterns.e.bytes : patterns.h.bytes;
           const content = lineOfFile(bytes, Number(number));
           if (content !== null) {
-            const shown = document.createElement('code');
-            shown.className = 'refused-line';
-            shown.textContent = 'line ' + number + ': ' + content;
-            place.append(shown);
+            const shownLine = document.createElement('code');
+            shownLine.className = 'refused-line';
+            shownLine.textContent = 'line ' + number + ': ' + content;
+            place.append(shownLine);
           }
         }
       }
@@ -602,25 +650,41 @@
     const header = lines[0].split(',');
     return lines.slice(1).map((line) => {
       const row = {};
-      line.split(',').forEach((v, k) => { row[header[k]] = Number(v); });
+      line.split(',').forEach((v, k) => { row[header[k]] = v === '' ? NaN : Number(v); });
       return row;
     });
   }
 
-  const palette = ['#1f4e9c', '#c0392b', '#2e7d32', '#7b3fa0', '#d35400', '#00838f', '#5d4037', '#ad1457'];
-  const dashes = ['', '8 4', '2 3', '10 3 2 3', '4 4', '12 4 4 4', '1 2', '6 2 2 2'];
+  // One colour per feed, from a palette that people with the common
+  // colour-vision deficiencies tell apart (Okabe and Ito's), and one line
+  // style per quantity, the same for every feed.
+  const palette = ['#0072B2', '#D55E00', '#009E73', '#CC79A7', '#E69F00', '#56B4E9', '#000000', '#F0E442'];
+  const quantities = [
+    { key: 'total', dash: '', width: 2, text: 'solid: total efficiency' },
+    { key: 'aperture', dash: '7 4', width: 2, text: 'dashed: aperture efficiency (field analysis)' },
+    { key: 'gain', dash: '1.5 3', width: 2, text: 'dotted: gain in dBi, on the right-hand axis (beam)' },
+  ];
+  const dashOf = (quantity) => (quantity.dash ? ' stroke-dasharray="' + quantity.dash + '"' : '');
 
   // The comparison graph: each feed's total efficiency (and aperture
-  // efficiency, when its CSV file has it) against f/D from 0.25 to 1.0,
-  // with a legend of each feed's title and best f/D.
+  // efficiency and gain, when its CSV file has them) against f/D from 0.25
+  // to 1.0, with a legend of each feed's colour, title and best f/D, and of
+  // the line style of each quantity. The gain has an axis of its own, on
+  // the right.
   function comparisonSvg(series) {
-    const left = 64, right = 620, top = 40, bottom = 330, width = 640;
+    const withGain = series.some((s) => s.keys.gain);
+    const left = 64, right = withGain ? 580 : 620, top = 40, bottom = 330, width = 640;
     const legendTop = bottom + 66;
-    const withAperture = series.some((s) => s.apertureKey);
-    const height = legendTop + 22 * (Math.max(1, series.length) + (withAperture ? 1 : 0)) + 10;
+    const shownQuantities = quantities.filter((q) => series.some((s) => s.keys[q.key]));
+    const height = legendTop + 22 * (Math.max(1, series.length) + shownQuantities.length) + 10;
     const x = (fd) => left + (fd - 0.25) / 0.75 * (right - left);
     const y = (pct) => bottom - pct / 100 * (bottom - top);
+    const gains = series.flatMap((s) => (s.keys.gain ? s.rows.map((r) => r[s.keys.gain]) : []))
+      .filter((g) => Number.isFinite(g));
+    const gainAxis = gains.length ? axisRange(Math.min(...gains), Math.max(...gains), 1) : null;
+    const yGain = (db) => bottom - (db - gainAxis.from) / (gainAxis.to - gainAxis.from) * (bottom - top);
     const n = (v) => String(Math.round(v * 100) / 100);
+    const dishes = new Set(series.map((s) => s.dish));
     const parts = [];
     parts.push('<?xml version="1.0" encoding="UTF-8"?>\n');
     parts.push('<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="' + width + '" height="' + height +
@@ -645,35 +709,44 @@
       parts.push('<text x="' + (left - 8) + '" y="' + n(y(pct) + 4) + '" text-anchor="end">' + pct + '%</text>\n');
     }
     parts.push('<text x="' + ((left + right) / 2) + '" y="' + (bottom + 40) + '" text-anchor="middle">f/D</text>\n');
+    if (gainAxis) {
+      for (let db = gainAxis.from; db <= gainAxis.to + 1e-9; db += gainAxis.step) {
+        parts.push('<line class="tick gain" data-value="' + db + '" x1="' + right + '" y1="' + n(yGain(db)) + '" x2="' +
+                   (right + 5) + '" y2="' + n(yGain(db)) + '" stroke="black"/>\n');
+        parts.push('<text x="' + (right + 8) + '" y="' + n(yGain(db) + 4) + '">' + db + '</text>\n');
+      }
+      parts.push('<text x="' + (right + 8) + '" y="' + (top - 8) + '">dBi</text>\n');
+    }
+    const dish = dishes.size === 1 ? [...dishes][0] : '';
     parts.push('<text x="' + left + '" y="24">Efficiency against f/D' +
-               escapeXml(byId('dish').value.trim() !== '' ? ', dish ' + byId('dish').value.trim() + ' wavelengths' : '') +
-               '</text>\n</g>\n');
+               escapeXml(dish !== '' ? ', dish ' + dish + ' wavelengths' : '') + '</text>\n</g>\n');
     parts.push('<rect x="' + left + '" y="' + top + '" width="' + (right - left) + '" height="' + (bottom - top) +
                '" fill="none" stroke="black"/>\n');
     series.forEach((s, k) => {
-      const colour = palette[k % palette.length];
-      const dash = dashes[k % dashes.length];
-      const dashAttr = dash ? ' stroke-dasharray="' + dash + '"' : '';
-      const points = (key) => s.rows.map((r) => n(x(r.f_over_D)) + ',' + n(y(r[key]))).join(' ');
-      parts.push('<polyline class="curve total" data-feed="' + s.number + '" clip-path="url(#plot-area)" fill="none" stroke="' +
-                 colour + '" stroke-width="2"' + dashAttr + ' points="' + points('total_pct') + '"/>\n');
-      if (s.apertureKey) {
-        parts.push('<polyline class="curve aperture" data-feed="' + s.number + '" clip-path="url(#plot-area)" fill="none" stroke="' +
-                   colour + '" stroke-width="1" stroke-dasharray="3 3" points="' + points(s.apertureKey) + '"/>\n');
+      const colour = palette[s.colour % palette.length];
+      const points = (key, scale) => s.rows.filter((r) => Number.isFinite(r[key]))
+        .map((r) => n(x(r.f_over_D)) + ',' + n(scale(r[key]))).join(' ');
+      for (const q of quantities) {
+        if (!s.keys[q.key]) continue;
+        parts.push('<polyline class="curve ' + q.key + '" data-feed="' + s.number + '" clip-path="url(#plot-area)" ' +
+                   'fill="none" stroke="' + colour + '" stroke-width="' + q.width + '"' + dashOf(q) + ' points="' +
+                   points(s.keys[q.key], q.key === 'gain' ? yGain : y) + '"/>\n');
       }
       const ly = legendTop + 22 * k;
-      parts.push('<line x1="' + left + '" y1="' + (ly - 4) + '" x2="' + (left + 36) + '" y2="' + (ly - 4) + '" stroke="' +
-                 colour + '" stroke-width="2"' + dashAttr + '/>\n');
+      parts.push('<rect class="swatch" data-feed="' + s.number + '" x="' + left + '" y="' + (ly - 9) +
+                 '" width="36" height="8" fill="' + colour + '"/>\n');
+      const legend = s.legend + (dishes.size > 1 && s.dish !== '' ? ' (dish ' + s.dish + ' wavelengths)' : '');
       parts.push('<text class="legend" data-feed="' + s.number + '" x="' + (left + 44) + '" y="' + ly + '">' +
-                 escapeXml(s.legend) + '</text>\n');
+                 escapeXml(legend) + '</text>\n');
     });
-    if (withAperture) {
-      const ly = legendTop + 22 * series.length;
-      parts.push('<line x1="' + left + '" y1="' + (ly - 4) + '" x2="' + (left + 36) + '" y2="' + (ly - 4) +
-                 '" stroke="black" stroke-width="1" stroke-dasharray="3 3"/>\n');
-      parts.push('<text class="key" x="' + (left + 44) + '" y="' + ly +
-                 '">Thin dashes: aperture efficiency (field analysis); thick lines: total efficiency</text>\n');
-    }
+    // The key of the line styles, drawn in black: the colour is the feed's.
+    shownQuantities.forEach((q, k) => {
+      const ly = legendTop + 22 * (series.length + k);
+      parts.push('<line class="key-line ' + q.key + '" x1="' + left + '" y1="' + (ly - 4) + '" x2="' + (left + 36) +
+                 '" y2="' + (ly - 4) + '" stroke="black" stroke-width="' + q.width + '"' + dashOf(q) + '/>\n');
+      parts.push('<text class="key" x="' + (left + 44) + '" y="' + ly + '">' +
+                 (k === 0 ? 'Colour: the feed; line: the quantity, ' : 'line: ') + escapeXml(q.text) + '</text>\n');
+    });
     if (series.length === 0) {
       parts.push('<text x="' + left + '" y="' + legendTop + '">No feed yet.</text>\n');
     }
@@ -681,21 +754,159 @@
     return parts.join('');
   }
 
-  // A feed's curve and legend from its CSV numbers: the best f/D is that of
-  // the row of the highest total efficiency.
+  // A feed's curves and legend from its CSV numbers: the best f/D is that
+  // of the row of the highest total efficiency.
   function seriesOf(feed, csvBytes) {
     const rows = parseCsv(csvBytes);
     let best = rows[0];
     for (const r of rows) if (r.total_pct > best.total_pct) best = r;
     const header = decoder.decode(csvBytes).split('\n')[0].split(',');
-    const apertureKey = header.includes('aperture_pct') ? 'aperture_pct' : null;
+    const keys = { total: 'total_pct', aperture: header.includes('aperture_pct') ? 'aperture_pct' : null,
+                   gain: header.includes('gain_dBi') ? 'gain_dBi' : null };
     let legend = feedLabel(feed) + ': best f/D ' + best.f_over_D.toFixed(3) + ' (total ' + best.total_pct.toFixed(2) + '%)';
-    if (apertureKey) {
+    if (keys.aperture) {
       let bestAperture = rows[0];
-      for (const r of rows) if (r[apertureKey] > bestAperture[apertureKey]) bestAperture = r;
+      for (const r of rows) if (r[keys.aperture] > bestAperture[keys.aperture]) bestAperture = r;
       legend += '; aperture best at f/D ' + bestAperture.f_over_D.toFixed(3);
     }
-    return { number: feed.number, rows, apertureKey, legend, best };
+    return { number: feed.number, colour: feed.colour, dish: String(feed.answers.dish || '').trim(), rows, keys,
+             legend, best };
+  }
+
+  // The data lines of a pattern file as the program reads them: a line
+  // that starts with a digit holds the angle, the level in dB below the
+  // axis and, perhaps, the phase in degrees. Only files the program has
+  // read are drawn, so every such line is a point.
+  function patternPoints(bytes) {
+    const points = [];
+    for (const raw of decoder.decode(bytes).split('\n')) {
+      const line = raw.replace(/\r$/, '');
+      if (!/^[0-9]/.test(line)) continue;
+      const w = line.trim().split(/[ \t\v\f]+/);
+      const phase = w.length > 2 && /^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/.test(w[2]) ? Number(w[2]) : null;
+      points.push({ angle: Number(w[0]), level: Number(w[1]), phase });
+    }
+    return points;
+  }
+
+  // The scale of an axis holding values from low to high, in steps of
+  // step (a larger one when there would be more than ten).
+  function axisRange(low, high, step) {
+    let s = step;
+    while ((Math.ceil(high / s) - Math.floor(low / s)) > 10) s *= 2;
+    const from = Math.floor(low / s) * s;
+    const to = Math.max(Math.ceil(high / s) * s, from + s);
+    return { from, to, step: s };
+  }
+
+  // The feed's pattern on a rectangular scale: the E-plane and H-plane
+  // levels in dB (0 dB on the axis, weaker below) against the angle off
+  // the axis, 0 to 180 degrees, at the files' own points; with the phases
+  // in degrees on a second axis when both files carry them.
+  function patternSvg(patterns, title) {
+    const planes = [
+      { key: 'e', label: 'E-plane', colour: palette[0], points: patternPoints(patterns.e.bytes) },
+      { key: 'h', label: 'H-plane', colour: palette[1], points: patternPoints(patterns.h.bytes) },
+    ];
+    const withPhase = planes.every((p) => p.points.length > 0 && p.points.every((q) => q.phase !== null));
+    const width = 640, left = 64, right = withPhase ? 570 : 610, top = 40, bottom = 300;
+    const all = planes.flatMap((p) => p.points);
+    const levels = axisRange(Math.min(...all.map((q) => -q.level)), Math.max(0, ...all.map((q) => -q.level)), 10);
+    const phases = withPhase ? axisRange(Math.min(...all.map((q) => q.phase)), Math.max(...all.map((q) => q.phase)), 90)
+      : null;
+    const x = (angle) => left + angle / 180 * (right - left);
+    const yLevel = (db) => bottom - (db - levels.from) / (levels.to - levels.from) * (bottom - top);
+    const yPhase = (deg) => bottom - (deg - phases.from) / (phases.to - phases.from) * (bottom - top);
+    const n = (v) => String(Math.round(v * 100) / 100);
+    const legendTop = bottom + 60;
+    const height = legendTop + 22 * (withPhase ? 4 : 2);
+    const parts = [];
+    parts.push('<?xml version="1.0" encoding="UTF-8"?>\n');
+    parts.push('<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="' + width + '" height="' + height +
+               '" viewBox="0 0 ' + width + ' ' + height + '" font-family="Helvetica, Arial, sans-serif" font-size="13">\n');
+    parts.push('<title>' + escapeXml('Feed pattern: ' + title) + '</title>\n');
+    parts.push('<rect x="0" y="0" width="' + width + '" height="' + height + '" fill="white"/>\n');
+    parts.push('<clipPath id="pattern-area"><rect x="' + left + '" y="' + top + '" width="' + (right - left) +
+               '" height="' + (bottom - top) + '"/></clipPath>\n');
+    parts.push('<g class="grid" stroke="#d0d0d0" stroke-width="1">\n');
+    for (let angle = 0; angle <= 180; angle += 15) {
+      parts.push('<line x1="' + n(x(angle)) + '" y1="' + top + '" x2="' + n(x(angle)) + '" y2="' + bottom + '"/>\n');
+    }
+    for (let db = levels.from; db <= levels.to; db += levels.step) {
+      parts.push('<line x1="' + left + '" y1="' + n(yLevel(db)) + '" x2="' + right + '" y2="' + n(yLevel(db)) + '"/>\n');
+    }
+    parts.push('</g>\n<g class="axes" fill="black" stroke-width="1">\n');
+    for (let angle = 0; angle <= 180; angle += 30) {
+      parts.push('<line class="tick angle" data-value="' + angle + '" x1="' + n(x(angle)) + '" y1="' + bottom +
+                 '" x2="' + n(x(angle)) + '" y2="' + (bottom + 5) + '" stroke="black"/>\n');
+      parts.push('<text x="' + n(x(angle)) + '" y="' + (bottom + 19) + '" text-anchor="middle">' + angle + '</text>\n');
+    }
+    for (let db = levels.from; db <= levels.to; db += levels.step) {
+      parts.push('<line class="tick level" data-value="' + db + '" x1="' + (left - 5) + '" y1="' + n(yLevel(db)) +
+                 '" x2="' + left + '" y2="' + n(yLevel(db)) + '" stroke="black"/>\n');
+      parts.push('<text x="' + (left - 8) + '" y="' + n(yLevel(db) + 4) + '" text-anchor="end">' + db + '</text>\n');
+    }
+    if (withPhase) {
+      for (let deg = phases.from; deg <= phases.to; deg += phases.step) {
+        parts.push('<line class="tick phase" data-value="' + deg + '" x1="' + right + '" y1="' + n(yPhase(deg)) +
+                   '" x2="' + (right + 5) + '" y2="' + n(yPhase(deg)) + '" stroke="black"/>\n');
+        parts.push('<text x="' + (right + 8) + '" y="' + n(yPhase(deg) + 4) + '">' + deg + '</text>\n');
+      }
+      parts.push('<text transform="translate(' + (width - 8) + ' ' + ((top + bottom) / 2) + ') rotate(90)" ' +
+                 'text-anchor="middle">phase, degrees (dashed)</text>\n');
+    }
+    parts.push('<text x="' + ((left + right) / 2) + '" y="' + (bottom + 40) +
+               '" text-anchor="middle">angle off the axis, degrees</text>\n');
+    parts.push('<text transform="translate(16 ' + ((top + bottom) / 2) + ') rotate(-90)" text-anchor="middle">' +
+               'level, dB</text>\n');
+    parts.push('<text x="' + left + '" y="24">' + escapeXml('Feed pattern: ' + title) + '</text>\n</g>\n');
+    parts.push('<rect x="' + left + '" y="' + top + '" width="' + (right - left) + '" height="' + (bottom - top) +
+               '" fill="none" stroke="black"/>\n');
+    const curves = [];
+    for (const p of planes) {
+      curves.push({ cls: 'level ' + p.key, colour: p.colour, dash: '', text: p.label + ' level',
+                    points: p.points.map((q) => n(x(q.angle)) + ',' + n(yLevel(-q.level))) });
+    }
+    if (withPhase) {
+      for (const p of planes) {
+        curves.push({ cls: 'phase ' + p.key, colour: p.colour, dash: '7 4', text: p.label + ' phase (right axis)',
+                      points: p.points.map((q) => n(x(q.angle)) + ',' + n(yPhase(q.phase))) });
+      }
+    }
+    curves.forEach((c, k) => {
+      const dash = c.dash ? ' stroke-dasharray="' + c.dash + '"' : '';
+      parts.push('<polyline class="curve ' + c.cls + '" clip-path="url(#pattern-area)" fill="none" stroke="' + c.colour +
+                 '" stroke-width="2"' + dash + ' points="' + c.points.join(' ') + '"/>\n');
+      const ly = legendTop + 22 * k;
+      parts.push('<line x1="' + left + '" y1="' + (ly - 4) + '" x2="' + (left + 36) + '" y2="' + (ly - 4) + '" stroke="' +
+                 c.colour + '" stroke-width="2"' + dash + '/>\n');
+      parts.push('<text class="legend" x="' + (left + 44) + '" y="' + ly + '">' + escapeXml(c.text) + '</text>\n');
+    });
+    parts.push('</svg>\n');
+    return parts.join('');
+  }
+
+  // The console's table in the table box: the table rows as they are
+  // printed, in boxes that scroll sideways when they do not fit, and the
+  // lines of text under each table (the best half-angle, the user's dish,
+  // the assumptions, the missing phase) as paragraphs that wrap. The box's
+  // text is the program's standard output, byte for byte.
+  function showTable(text) {
+    const box = byId('table');
+    box.textContent = '';
+    const lines = text.split(/(?<=\n)/);
+    let current = null;
+    for (const line of lines) {
+      // A sentence: one space, a capital, and no columns.
+      const note = /^ [A-Z]/.test(line) && !/\S {3,}\S/.test(line);
+      const kind = line.trim() === '' && current ? current.className : note ? 'note' : 'rows';
+      if (!current || current.className !== kind) {
+        current = document.createElement(kind === 'note' ? 'p' : 'pre');
+        current.className = kind;
+        box.append(current);
+      }
+      current.append(line);
+    }
   }
 
   // ---- The recalculation -------------------------------------------------
@@ -713,8 +924,22 @@
 
   function setState(text) { byId('state').textContent = text; }
 
-  // Runs every feed and shows the first feed's table, page and downloads,
-  // every feed's messages, and the comparison of the feeds that ran.
+  // A feed's files refused by their size: [key, role] of each.
+  const refusedFiles = (feed) => [['e', 'e-file'], ['h', 'h-file'], ['sim', 'sim-file']]
+    .filter(([key]) => feed[key] && feed[key].tooLarge);
+
+  // What a run of talvorin on a feed depends on: its arguments, its typed
+  // answers and its two files. A feed whose key has not changed keeps its
+  // last run.
+  function runKey(feed, patterns) {
+    const answers = answersOf(feed);
+    return { text: JSON.stringify([answers.args, answers.input, runNames(patterns)]), e: patterns.e.bytes,
+             h: patterns.h.bytes };
+  }
+  const sameKey = (a, b) => a && b && a.text === b.text && a.e === b.e && a.h === b.h;
+
+  // Runs each feed whose answers or files changed since its last run, then
+  // shows the results.
   function recalculate() {
     if (pending !== 0) {
       clearTimeout(pending);
@@ -724,115 +949,194 @@
     if (!core) return;
     const started = performance.now();
     programMs = 0;
+    const computed = [];
+    for (const feed of feeds) {
+      if (refusedFiles(feed).length > 0) {
+        feed.result = null;
+        continue;
+      }
+      const patterns = patternsOf(feed);
+      if (!patterns.e || !patterns.h) {
+        feed.result = null;
+        continue;
+      }
+      const key = runKey(feed, patterns);
+      if (feed.result && sameKey(feed.result.key, key)) continue;
+      feed.result = { run: runTalvorin(feed, patterns, 'svg', true, 'svg'), patterns, key };
+      computed.push(feed.number);
+    }
+    show(started);
+    const results = byId('results');
+    ++recalculations;
+    results.dataset.recalculations = String(recalculations);
+    results.dataset.computed = computed.join(' ');
+    results.dataset.milliseconds = String(performance.now() - started);
+    results.dataset.programMilliseconds = String(programMs);
+  }
+
+  // Shows what the feeds' last runs gave: every feed's messages beside its
+  // own files, the shown feed's table, page, messages and downloads, the
+  // comparison of the feeds that ran, and the shown feed's pattern.
+  function show(started) {
     clearMessages();
     const series = [];
-    let first = null;
     for (const feed of feeds) {
-      const refused = [['e', 'e-file'], ['h', 'h-file'], ['sim', 'sim-file']].filter(([key]) => feed[key] && feed[key].tooLarge);
+      const refused = refusedFiles(feed);
       if (refused.length > 0) {
         for (const [key, role] of refused) showMessages(feed, tooLargeMessages(role, feed[key].name), null, null);
-        feed.result = null;
-        if (feed.number === 1) first = { status: 1 };
         continue;
       }
       const patterns = patternsOf(feed);
       const fromSim = Boolean(feed.sim);
       offer(feed.element('download-e'), fromSim && patterns.e ? fixed(patterns.e.bytes, patterns.e.name, types.txt) : null);
       offer(feed.element('download-h'), fromSim && patterns.h ? fixed(patterns.h.bytes, patterns.h.name, types.txt) : null);
-      if (patterns.run) {
-        const simMessages = messagesOf(patterns.run, feed, null, true, 'sim-file')
+      if (patterns.hdf5) {
+        showMessages(feed, [{ text: hdf5Message, target: 'sim-file' }], null, null);
+      } else if (patterns.run) {
+        const simMessages = messagesOf(patterns.run, null, true, 'sim-file')
           .map((m) => ({ text: m.text, target: 'sim-file' }));
         showMessages(feed, simMessages, null, null);
         if (patterns.run.status === 0) {
-          const place = feed.element('sim-file-message');
           const info = document.createElement('span');
           info.className = 'info';
           info.textContent = patterns.run.stdout.replace(/\n$/, '');
-          place.append(info);
+          feed.element('sim-file-message').append(info);
         }
       }
-      if (!patterns.e || !patterns.h) {
-        feed.result = null;
-        if (feed.number === 1) first = null;
-        continue;
-      }
-      const run = runTalvorin(feed, patterns, 'svg', true, feed.number === 1 ? 'svg' : null);
-      feed.result = run;
-      feed.patterns = patterns;
-      showMessages(feed, messagesOf(run, feed, run.names, fromSim, feed.number === 1 ? null : 'other'),
-                   patterns, run.names);
+      if (!feed.result) continue;
+      const run = feed.result.run;
+      showMessages(feed, messagesOf(run, run.names, fromSim, feed.number === 1 ? null : 'other'),
+                   feed.result.patterns, run.names);
       if (run.status === 0 && run.written[outCsv]) series.push(seriesOf(feed, run.written[outCsv]));
-      if (feed.number === 1) first = run;
     }
-
-    const feed1 = feeds[0];
-    const stem = feed1.sim ? stemOf(feed1.sim.name) : feed1.e ? stemOf(feed1.e.name) : 'talvorin';
-    if (first && first.status === 0) {
-      // With an offset dish its block, from its geometry lines on, is shown
-      // on its own; the two together are the console's bytes.
-      const block = offsetAsked() ? first.stdout.indexOf('\n Offset dish:') : -1;
-      byId('table').textContent = block < 0 ? first.stdout : first.stdout.slice(0, block + 1);
-      byId('offset-table').textContent = block < 0 ? '' : first.stdout.slice(block + 1);
-      offer(byId('download-offset-csv'),
-            first.written[outOffsetCsv] ? fixed(first.written[outOffsetCsv], stem + '-offset.csv', types.csv) : null);
-      const svgBytes = first.written[outPage + '.svg'];
-      showSvg('page', decoder.decode(svgBytes), 'The page: ' + (byId('title').value || stem));
-      offer(byId('download-svg'), fixed(svgBytes, stem + '.svg', types.svg));
-      offer(byId('download-csv'), fixed(first.written[outCsv], stem + '.csv', types.csv));
-      for (const format of ['eps', 'pdf']) {
-        offer(byId('download-' + format), () => {
-          const patterns = patternsOf(feed1);
-          if (!patterns.e || !patterns.h) return null;
-          const run = runTalvorin(feed1, patterns, format, false);
-          const bytes = run.written[outPage + '.' + format];
-          return run.status === 0 && bytes ? { bytes, name: stem + '.' + format, type: types[format] } : null;
-        });
-      }
-      const beamBytes = first.written[outBeam + '.svg'];
-      if (beamBytes) {
-        showSvg('beam-page', decoder.decode(beamBytes), 'The beam page: ' + (byId('title').value || stem));
-        offer(byId('download-beam-svg'), fixed(beamBytes, stem + '-beam.svg', types.svg));
-        for (const format of ['eps', 'pdf']) {
-          offer(byId('download-beam-' + format), () => {
-            const patterns = patternsOf(feed1);
-            if (!patterns.e || !patterns.h) return null;
-            const run = runTalvorin(feed1, patterns, 'svg', false, format);
-            const bytes = run.written[outBeam + '.' + format];
-            return run.status === 0 && bytes ? { bytes, name: stem + '-beam.' + format, type: types[format] } : null;
-          });
-        }
-      } else {
-        clearBeam();
-      }
-      setState('Recalculated in ' + (performance.now() - started).toFixed(1) + ' ms.');
-    } else {
-      byId('table').textContent = '';
-      byId('offset-table').textContent = '';
-      clearSvg('page', 'The page: no page yet');
-      clearBeam();
-      for (const id of ['download-svg', 'download-csv', 'download-eps', 'download-pdf', 'download-offset-csv']) {
-        offer(byId(id), null);
-      }
-      setState(first ? 'No table: see the messages.' :
-        'Choose the E-plane and H-plane pattern files, or a simulator output file.');
-    }
+    refreshFeedChoice();
+    showShownFeed(started);
 
     const comparison = comparisonSvg(series);
     showSvg('comparison', comparison, 'Comparison graph of ' + series.length + ' feed' +
             (series.length === 1 ? '' : 's') + ': ' + series.map((s) => s.legend).join('; '));
     offer(byId('download-comparison'), series.length ? fixed(encoder.encode(comparison), 'comparison.svg', types.svg) : null);
+  }
 
-    ++recalculations;
-    const results = byId('results');
-    results.dataset.recalculations = String(recalculations);
-    results.dataset.milliseconds = String(performance.now() - started);
-    results.dataset.programMilliseconds = String(programMs);
+  // The shown feed's beam page, when it asks for the beam: its SVG from
+  // the run, its EPS and PDF one more run each when their link is followed.
+  function showBeam(feed, run, stem) {
+    const beamBytes = run.written[outBeam + '.svg'];
+    if (!beamBytes) {
+      clearBeam();
+      return;
+    }
+    showSvg('beam-page', decoder.decode(beamBytes), 'The beam page: ' + (feed.element('title').value || stem));
+    offer(byId('download-beam-svg'), fixed(beamBytes, stem + '-beam.svg', types.svg));
+    for (const format of ['eps', 'pdf']) {
+      offer(byId('download-beam-' + format), () => {
+        const patterns = patternsOf(feed);
+        if (!patterns.e || !patterns.h) return null;
+        const again = runTalvorin(feed, patterns, 'svg', false, format);
+        const bytes = again.written[outBeam + '.' + format];
+        return again.status === 0 && bytes ? { bytes, name: stem + '-beam.' + format, type: types[format] } : null;
+      });
+    }
+  }
+
+  // What the results area shows now: the feed and its run. The page's
+  // drawing is parsed again only when either changes.
+  let drawn = { feed: null, result: undefined };
+
+  // The table, page, downloads and pattern of the feed shown.
+  function showShownFeed(started) {
+    const feed = shown;
+    const result = feed.result;
+    const stem = feed.sim ? stemOf(feed.sim.name) : feed.e ? stemOf(feed.e.name) : 'talvorin';
+    const run = result ? result.run : null;
+    if (drawn.feed === feed && drawn.result === result && result) {
+      setState(feedLabel(feed) + (run.status === 0 ? ': up to date.' : ': no table: see the messages.'));
+      return;
+    }
+    drawn = { feed, result };
+    if (run && run.status === 0) {
+      // With an offset dish its block, from its geometry lines on, is shown
+      // on its own; the two together are the console's bytes.
+      const block = offsetAsked(feed) ? run.stdout.indexOf('\n Offset dish:') : -1;
+      showTable(block < 0 ? run.stdout : run.stdout.slice(0, block + 1));
+      byId('offset-table').textContent = block < 0 ? '' : run.stdout.slice(block + 1);
+      offer(byId('download-offset-csv'),
+            run.written[outOffsetCsv] ? fixed(run.written[outOffsetCsv], stem + '-offset.csv', types.csv) : null);
+      const svgBytes = run.written[outPage + '.svg'];
+      showSvg('page', decoder.decode(svgBytes), 'The page: ' + (feed.element('title').value || stem));
+      offer(byId('download-svg'), fixed(svgBytes, stem + '.svg', types.svg));
+      offer(byId('download-csv'), fixed(run.written[outCsv], stem + '.csv', types.csv));
+      for (const format of ['eps', 'pdf']) {
+        offer(byId('download-' + format), () => {
+          const patterns = patternsOf(feed);
+          if (!patterns.e || !patterns.h) return null;
+          const again = runTalvorin(feed, patterns, format, false);
+          const bytes = again.written[outPage + '.' + format];
+          return again.status === 0 && bytes ? { bytes, name: stem + '.' + format, type: types[format] } : null;
+        });
+      }
+      showBeam(feed, run, stem);
+      const pattern = patternSvg(result.patterns, feedLabel(feed));
+      showSvg('pattern-plot', pattern, 'The feed\'s pattern in dB: ' + feedLabel(feed));
+      offer(byId('download-pattern-svg'), fixed(encoder.encode(pattern), stem + '_pattern.svg', types.svg));
+      setState(feedLabel(feed) + ': recalculated in ' + (performance.now() - started).toFixed(1) + ' ms.');
+    } else {
+      byId('table').textContent = '';
+      byId('offset-table').textContent = '';
+      clearSvg('page', 'The page: no page yet');
+      clearBeam();
+      clearSvg('pattern-plot', 'The feed\'s pattern: none yet');
+      for (const id of ['download-svg', 'download-csv', 'download-eps', 'download-pdf', 'download-pattern-svg',
+                        'download-offset-csv']) {
+        offer(byId(id), null);
+      }
+      setState(feedLabel(feed) + ': ' + (run || refusedFiles(feed).length > 0 ? 'no table: see the messages.' :
+        'choose the E-plane and H-plane pattern files, or a simulator output file.'));
+    }
   }
 
   // ---- Several feeds ----------------------------------------------------
 
+  // The feed whose results are shown and whose answers the dish and
+  // analysis boxes hold.
+  let shown = null;
+
+  function showFeed(feed) {
+    shown = feed;
+    putAnswersInControls(feed.answers);
+    refreshFeedChoice();
+    recalculate();
+  }
+
+  // The choice of the feed shown, labelled with each feed's title; the
+  // first feed's box stays, so only an added feed can be removed.
+  function refreshFeedChoice() {
+    const select = byId('shown-feed');
+    const same = select.options.length === feeds.length &&
+      feeds.every((feed, k) => select.options[k].value === String(feed.number));
+    if (!same) {
+      select.textContent = '';
+      for (const feed of feeds) {
+        const option = document.createElement('option');
+        option.value = String(feed.number);
+        select.append(option);
+      }
+    }
+    feeds.forEach((feed, k) => {
+      const option = select.options[k];
+      if (option.textContent !== feedLabel(feed)) option.textContent = feedLabel(feed);
+    });
+    select.value = String(shown.number);
+    byId('shown-feed-bar').hidden = feeds.length < 2;
+    byId('remove-feed').disabled = shown.number === 1;
+    byId('answers-of').textContent = feeds.length < 2 ? '' : 'The answers of ' + feedLabel(shown) +
+      ', the feed shown in the results.';
+  }
+
   function addFeed() {
-    const number = nextFeedNumber++;
+    // The lowest number no feed has: Feed 2 again once Feed 2 is removed.
+    let number = 2;
+    while (feeds.some((f) => f.number === number)) ++number;
     const root = byId('feed-template').content.firstElementChild.cloneNode(true);
     root.id = 'feed-set-' + number;
     root.dataset.feed = String(number);
@@ -851,30 +1155,52 @@
       if (message) input.setAttribute('aria-describedby', message.id);
     }
     byId('more-feeds').append(root);
-    const feed = makeFeed(root, number);
+    // A new feed starts with the answers of the one shown: the same dish.
+    const feed = makeFeed(root, number, { ...shown.answers });
     feeds.push(feed);
-    root.querySelector('[data-role="remove"]').addEventListener('click', () => {
-      feeds.splice(feeds.indexOf(feed), 1);
-      root.remove();
-      byId('add-feed').focus();
-      recalculate();
-    });
+    root.querySelector('[data-role="remove"]').addEventListener('click', () => removeFeed(feed));
     feed.element('e-file').focus();
-    recalculate();
+    showFeed(feed);
+  }
+
+  function removeFeed(feed) {
+    const at = feeds.indexOf(feed);
+    if (at <= 0) return;
+    feeds.splice(at, 1);
+    feed.root.remove();
+    byId('add-feed').focus();
+    if (feed === shown) showFeed(feeds[at - 1]);
+    else showFeed(shown);
   }
 
   // ---- Start ------------------------------------------------------------
 
   function start() {
     setBusy(1); // until the program is ready
-    feeds.push(makeFeed(byId('feed-set-1'), 1));
-    for (const id of ['dish', 'feed', 'f-over-d', 'elevation', 'sky-k', 'ground-k', 'receiver-k', ...unitIds,
-                      ...offsetIds]) {
-      byId(id).addEventListener('input', schedule);
+    const first = makeFeed(byId('feed-set-1'), 1, answersInControls());
+    feeds.push(first);
+    shown = first;
+    refreshFeedChoice();
+    // The dish and analysis controls edit the answers of the feed shown.
+    for (const id of answerIds) {
+      const control = byId(id);
+      if (control.type === 'checkbox') {
+        control.addEventListener('change', () => {
+          shown.answers[id] = control.checked;
+          recalculate();
+        });
+      } else {
+        control.addEventListener('input', () => {
+          shown.answers[id] = control.value;
+          schedule();
+        });
+      }
     }
-    for (const id of ['colour', 'fields', 'noise', 'beam', ...offsetBoxes]) {
-      byId(id).addEventListener('change', recalculate);
-    }
+    byId('shown-feed').addEventListener('change', (event) => {
+      const feed = feeds.find((f) => String(f.number) === event.target.value);
+      if (feed) showFeed(feed);
+    });
+    byId('remove-feed').addEventListener('click', () => removeFeed(shown));
     byId('add-feed').addEventListener('click', addFeed);
     byId('answers').addEventListener('submit', (event) => event.preventDefault());
 
@@ -893,8 +1219,9 @@
       }
       const version = runProgram('talvorin', ['--version'], '', {}, []);
       document.body.dataset.version = version.stdout.trim();
-      // Files chosen before the program was ready (or kept by the browser
-      // on a reload) are read now.
+      // Files and answers given before the program was ready (or kept by
+      // the browser on a reload) are read now.
+      Object.assign(first.answers, answersInControls());
       for (const feed of feeds) {
         for (const role of ['e-file', 'h-file', 'sim-file']) {
           const file = feed.element(role).files[0];

@@ -98,6 +98,14 @@ int nec_on(int argc, char* argv[], const console_streams& console, session&) {
     return status;
 }
 
+// talvorin-import's run, as talvorin-nec's.
+int import_on(int argc, char* argv[], const console_streams& console, session&) {
+    const process_streams_pointed_at pointed(console);
+    const int status = talvorin_import_main(argc, argv);
+    std::cout.flush();
+    return status;
+}
+
 // text as a JSON string.
 std::string json_string(std::string_view text) {
     std::string out = "\"";
@@ -153,7 +161,10 @@ std::string describe_lines(const std::string& text) {
     return out + "]";
 }
 
-// The programs the page can run, by the name it gives in argv[0].
+// The programs the page can run, by the name it gives in argv[0]: the
+// console program and the two converters of simulators' outputs. This
+// build's talvorin-import has no HDF5 library; the page tells an HDF5 file
+// by its signature and does not hand it on.
 struct program {
     const char* name;
     entry_point main;
@@ -161,6 +172,7 @@ struct program {
 const program programs[] = {
     {"talvorin", talvorin_on},
     {"talvorin-nec", nec_on},
+    {"talvorin-import", import_on},
 };
 
 // Runs main with argv[0] = name and the session's arguments, on console

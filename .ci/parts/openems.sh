@@ -4,7 +4,11 @@
 # mesh, their NF2FF file converted, and the cuts held against the half-wave
 # dipole's closed form and against NEC-2's model of the same wires converted
 # by talvorin-nec (tests/tools/check_openems_cuts.py); then talvorin makes
-# the page from the converted files.
+# the page from the converted files. Then the bundled example feed, a
+# dipole in front of a disc (examples/openems/dipole_disc.py): simulated,
+# converted, and its E- and H-plane files held within 0.3 dB, out to 90
+# degrees, against NEC-2's model of the same wires converted by
+# talvorin-nec (tests/tools/compare_cuts.py).
 #
 # openEMS needs Debian's /usr/bin/python3: Debian's openEMS (packages
 # openems, python3-openems) is built for Debian's Python, so the simulation
@@ -36,3 +40,19 @@ nec2c -i "$work/dipoles.nec" -o "$work/dipoles.out" >/dev/null
 printf '10\n0.6\nopenEMS dipoles\nn\n' | "$build/talvorin" "$work/E.txt" "$work/H.txt" "$work/dipoles.eps" >"$work/talvorin.log"
 head -c 11 "$work/dipoles.eps" | grep -q '%!PS-Adobe-' || { echo "talvorin wrote no page"; exit 1; }
 grep -E "^ +[0-9]+ " "$work/talvorin.log" | head -3
+
+example=$work/dipole_disc
+/usr/bin/python3 examples/openems/dipole_disc.py "$example" >"$example.log" 2>&1 || { cat "$example.log"; exit 1; }
+if grep -q "Unused primitive" "$example.log"; then
+  echo "openEMS left a part of the example's model out:"
+  grep "Unused primitive" "$example.log"
+  exit 1
+fi
+grep -E "^Time for|^Speed" "$example.log"
+"$build/talvorin-import" "$example/sim/nf2ff.h5" "$example/E.txt" "$example/H.txt"
+nec2c -i "$example/dipole_disc.nec" -o "$example/dipole_disc.out" >/dev/null
+"$build/talvorin-nec" "$example/dipole_disc.out" "$example/nec_E.txt" "$example/nec_H.txt"
+# Every angle to 90 degrees where NEC-2 is at most 25 dB down: beyond, in
+# the E-plane's null along the wire, both are noise.
+/usr/bin/python3 tests/tools/compare_cuts.py --limit 0.3 --to 90 --deepest 25 \
+  "$example/E.txt" "$example/H.txt" "$example/nec_E.txt" "$example/nec_H.txt"

@@ -3,7 +3,9 @@
 // of opening, and a recalculation (every run of the program for the feeds,
 // and showing what they give) takes at most 2 times the native program's
 // whole run on the same answers, measured here in the same run, the two
-// alternately. Prints the figures; not a test.
+// alternately. With three feeds, a change to one feed runs that feed only,
+// so its recalculation is timed too, against the same budget. Prints the
+// figures; not a test.
 //
 // The native run is timed twice: spawned from node, and, where the native
 // build has it, by bench/'s talvorin_benchrun, which forks it from a small
@@ -96,6 +98,28 @@ try {
     programs.push(Number(await page.getAttribute('#results', 'data-program-milliseconds')));
     natives.push(native);
   }
+  // Two more feeds, then the first feed's dish changed again: one run of
+  // the program each time, as with one feed.
+  for (const name of ['cos4', 'cos2']) {
+    await page.click('#add-feed');
+    const number = await page.locator('#more-feeds fieldset.feed').last().getAttribute('data-feed');
+    await page.setInputFiles('#e-file-' + number, path.join(examples, name + '_E.txt'));
+    await page.setInputFiles('#h-file-' + number, path.join(examples, name + '_H.txt'));
+    await settle(page);
+  }
+  await page.selectOption('#shown-feed', '1');
+  await settle(page);
+  const threeFeeds = [];
+  const computed = new Set();
+  for (let k = -5; k < Math.min(runs, 30); ++k) {
+    const before = await page.getAttribute('#results', 'data-recalculations');
+    await page.fill('#dish', String(10 + (k & 1)));
+    await page.waitForFunction((n) => document.getElementById('results').dataset.recalculations !== n, before);
+    await settle(page);
+    if (k < 0) continue;
+    threeFeeds.push(Number(await page.getAttribute('#results', 'data-milliseconds')));
+    computed.add(await page.getAttribute('#results', 'data-computed'));
+  }
   await page.close();
 
   const openMedian = median(opens);
@@ -107,16 +131,21 @@ try {
   console.log('page ready after opening          ' + fmt(openMedian) + '   ' + fmt(openMax) + '   2000 ms');
   console.log('recalculation (programs and page) ' + fmt(recalc) + '   ' + fmt(Math.max(...recalculations)));
   console.log('  of which in the program         ' + fmt(median(programs)));
+  console.log('the same, one of three feeds      ' + fmt(median(threeFeeds)) + '   ' + fmt(Math.max(...threeFeeds)) +
+              '   (feeds run: ' + [...computed].join(', ') + ')');
   console.log('native whole run (spawned)        ' + fmt(native) + '   ' + fmt(Math.max(...natives)));
   if (haveBenchrun) {
     console.log('native whole run (forked)         ' + fmt(median(forked)) + '   ' + fmt(Math.max(...forked)));
   }
   const reference = haveBenchrun ? median(forked) : native;
   const ratio = recalc / reference;
+  const ratioThree = median(threeFeeds) / reference;
   console.log('ratio recalculation / native run (' + (haveBenchrun ? 'forked' : 'spawned') + '): ' +
               ratio.toFixed(2) + ' (budget 2.00)');
+  console.log('ratio with three feeds, one changed: ' + ratioThree.toFixed(2) + ' (budget 2.00)');
   console.log('page ready: ' + (openMax <= 2000 ? 'within' : 'OVER') + ' budget; recalculation: ' +
-              (ratio <= 2 ? 'within' : 'OVER') + ' budget');
+              (ratio <= 2 ? 'within' : 'OVER') + ' budget; with three feeds: ' + (ratioThree <= 2 ? 'within' : 'OVER') +
+              ' budget');
 } finally {
   await browser.close();
   server.close();

@@ -16,6 +16,7 @@
 #include "input/text_file.h"
 #include "text/decimal.h"
 #include "text/number_text.h"
+#include "text/typed_name.h"
 
 void write_banner(std::ostream& os) {
     os << "\n\n\n\n";
@@ -48,6 +49,20 @@ void stop_on_read_error(const std::istream& in, std::ostream& err) {
     const int error = errno != 0 ? errno : EIO;
     stop_run(err, messages::fill(messages::stdin_unreadable, {std::strerror(error)}));
 }
+
+// The bytes of the answers, for the reading of a file name.
+class answer_source : public name_source {
+public:
+    explicit answer_source(std::istream& in) : in_(in) {}
+    int peek() override {
+        const int c = in_.peek();
+        return c == std::char_traits<char>::eof() ? -1 : c;
+    }
+    void get() override { in_.get(); }
+
+private:
+    std::istream& in_;
+};
 
 // Reads the next white-space-separated word after the prompt into word;
 // false when the input ends first. At the very start of the input (first
@@ -190,9 +205,15 @@ std::optional<std::string> ask_name(const char* prompt, std::istream& in, std::o
         stop_on_read_error(in, err);
         return name;
     }
-    const bool read = static_cast<bool>(in >> name);
+    // Any other name as a terminal writes it: in single quotes, with
+    // backslashes before blanks, or starting at a home folder.
+    if (in.peek() == std::char_traits<char>::eof()) {
+        stop_on_read_error(in, err);
+        return std::nullopt;
+    }
+    answer_source source(in);
+    name = read_typed_name(source, false);
     stop_on_read_error(in, err);
-    if (!read) return std::nullopt;
     return name;
 }
 

@@ -23,10 +23,12 @@ void write_banner(std::ostream& out);
 diameters ask_diameters(const given_answers& given, bool ask_again, std::istream& in, std::ostream& out,
                         std::ostream& err);
 
-// Reads a file name from in after the prompt: one white-space-separated
-// word, or, when the answer begins with a double quote, what stands up to
-// the next one (blanks and all; without a closing quote, the rest of the
-// line). nullopt when the input ends first; a read error ends the run.
+// Reads a file name from in after the prompt: when the answer begins with
+// a double quote, what stands up to the next one (blanks and all; without
+// a closing quote, the rest of the line); otherwise one word as a terminal
+// writes a name, read by read_typed_name (text/typed_name.h: single quotes,
+// and on POSIX systems backslashes and a leading ~). nullopt when the
+// input ends first; a read error ends the run.
 std::optional<std::string> ask_name(const char* prompt, std::istream& in, std::ostream& out, std::ostream& err);
 
 // Discards the rest of the previous answer's line (when one was read and a

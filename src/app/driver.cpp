@@ -434,14 +434,14 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
         fields = analyse_fields(plane_cut_of(e_pattern.points), plane_cut_of(h_pattern.points), sizes.dish, sizes.feed,
                                 cl.field_options);
         if (offset_dish) {
-            offset_results.emplace(analyse_offset(plane_cut_of(e_pattern.points), plane_cut_of(h_pattern.points),
-                                                  *offset_dish, offset_feed{cl.offset.e_plane_across, 0},
-                                                  cl.offset.tilt_deg, cl.offset.csv_name.has_value(),
-                                                  cl.beam_page_name.has_value()));
+            offset_results.emplace(
+                analyse_offset(plane_cut_of(e_pattern.points), plane_cut_of(h_pattern.points), *offset_dish,
+                               offset_feed{cl.offset.e_plane_across, e_pattern.points.circular_hand},
+                               cl.offset.tilt_deg, cl.offset.csv_name.has_value(), cl.beam_page_name.has_value()));
             offset_results->wavelength_m = cl.field_options.wavelength_m;
             write_offset_block(out, *offset_results);
         } else {
-            write_field_tables(out, *fields);
+            write_field_tables(out, *fields, e_pattern.points.circular_hand);
         }
     }
     const field_report* const field_figures = fields ? &*fields : nullptr;

@@ -48,7 +48,7 @@ const message* message_of_line(std::string_view line, std::vector<std::string>* 
 // in it.
 TALVORIN_MESSAGE(usage_error, for_talvorin, "talvorin: {} Try 'talvorin --help'.\n");
 TALVORIN_MESSAGE(unknown_option, for_all, "unknown option '{}'.");
-TALVORIN_MESSAGE(option_takes_no_value, for_talvorin, "option '{}' takes no value.");
+TALVORIN_MESSAGE(option_takes_no_value, for_all, "option '{}' takes no value.");
 TALVORIN_MESSAGE(option_needs_number, for_talvorin, "option '{}' needs a number.");
 TALVORIN_MESSAGE(option_needs_number_not, for_all, "option '{}' needs a number, not '{}'.");
 TALVORIN_MESSAGE(option_needs_title, for_talvorin, "option '{}' needs a title.");
@@ -215,6 +215,7 @@ TALVORIN_MESSAGE(frequency_not_positive, for_converters,
 TALVORIN_MESSAGE(floor_out_of_range, for_converters,
                  "option '--floor' needs a level above 0 and at most 340 dB, not '{}'.");
 TALVORIN_MESSAGE(e_plane_not_0_or_90, for_converters, "option '--e-plane' needs 0 or 90, not '{}'.");
+TALVORIN_MESSAGE(circular_and_linear, for_converters, "options '--circular' and '--linear' cannot be given together.");
 TALVORIN_MESSAGE(unknown_format, for_import, "option '--format' needs one of {}, not '{}'.");
 TALVORIN_MESSAGE(nec_needs_three_names, for_nec,
                  "needs 3 file names (NEC output, E-plane file, H-plane file), not {}.");
@@ -281,6 +282,15 @@ TALVORIN_MESSAGE(far_field_sides_differ, for_import,
 TALVORIN_MESSAGE(mixed_polarization, for_converters,
                  "on the axis |E(theta)| and |E(phi)| are within 3 dB of each other: the feed is circularly or slant "
                  "polarized, and the E-plane file is only the cut at phi {}");
+TALVORIN_MESSAGE(slant_polarization, for_converters,
+                 "on the axis the feed is linearly polarized with its E-plane at {} degrees from phi 0 towards phi "
+                 "90, in neither plane: the feed is slant polarized, and the E-plane file is only the cut at phi {}");
+TALVORIN_MESSAGE(circular_departure, for_converters,
+                 "the field departs from a circularly polarized feed's by {} dB relative to the beam, at {} degrees "
+                 "off the axis; the pattern files carry only the field of the feed's hand");
+TALVORIN_MESSAGE(circular_without_fields, for_converters,
+                 "a circular feed's fields come from E(theta) and E(phi) with their phases in every direction, and "
+                 "some rows of the table have none");
 // After the files are in, as talvorin's old_version_left: the kept name
 // and the system's reason.
 TALVORIN_MESSAGE(converter_old_version_left, for_converters,
@@ -478,6 +488,7 @@ inline constexpr const message* all[] = {
     &frequency_not_positive,
     &floor_out_of_range,
     &e_plane_not_0_or_90,
+    &circular_and_linear,
     &unknown_format,
     &nec_needs_three_names,
     &import_needs_three_names,
@@ -516,6 +527,9 @@ inline constexpr const message* all[] = {
     &nec_sides_differ,
     &far_field_sides_differ,
     &mixed_polarization,
+    &slant_polarization,
+    &circular_departure,
+    &circular_without_fields,
     &converter_old_version_left,
     &cst_no_angle_columns,
     &cst_no_field_columns,

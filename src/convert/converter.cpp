@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "base/messages.h"
 #include "base/stop.h"
 #include "convert/far_field.h"
@@ -39,6 +41,9 @@ const char nec_usage[] =
     "  --frequency MHZ  take the table at this frequency (within 0.1 %)\n"
     "  --floor DB       deepest level written, dB below the maximum (default 60)\n"
     "  --e-plane PHI    0 or 90: the plane that is the E-plane (default: from the fields)\n"
+    "  --circular       write a circular feed's fields A and C (the default where\n"
+    "                   the axial ratio on the axis is below 6 dB)\n"
+    "  --linear         write the principal planes of a linear feed\n"
     "  --help           show this text\n"
     "  --version        show the version\n"
     "See the manual page talvorin-nec(1).\n";
@@ -51,7 +56,11 @@ constexpr std::size_t listed_tables = 100;
 // request names into the cut builder.
 class table_chooser : public nec_table_taker {
 public:
-    explicit table_chooser(const conversion_options& options) : options_(options) {}
+    // every: the fields of every row, not only of the planes' rows.
+    table_chooser(const conversion_options& options, bool every) : options_(options), every_(every) {
+        builder_.take_every_direction(every);
+    }
+    bool every_direction() const override { return every_; }
 
     bool begin_table(const nec_table_head& head) override {
         ++count_;
@@ -78,6 +87,7 @@ public:
 
 private:
     const conversion_options& options_;
+    bool every_;
     long count_ = 0;
     bool chosen_ = false;
     nec_table_head head_;
@@ -143,6 +153,34 @@ std::string heading(const char* plane, const pattern_cut& cut, const conversion&
     return head + name_within(file, room) + "\n";
 }
 
+// The hand of a circular feed by the IEEE definition: the field turns
+// clockwise seen from behind, looking along the direction it goes (right
+// hand), or anticlockwise (left hand). hand is +1 when, with the time
+// factor e^(+j omega t), the field on the axis turns from theta-hat to
+// phi-hat, which is right-hand; GRASP's fields are for e^(-j omega t), and
+// the same numbers are the other hand there.
+bool is_right_hand(const conversion& from) {
+    const bool minus_time = !from.from_nec && from.format == far_field_format::grasp;
+    return (from.cuts.hand > 0) != minus_time;
+}
+
+const char* hand_name(bool right) { return right ? "right-hand" : "left-hand"; }
+
+// The heading of a circular feed's file: what it holds, its hand and the
+// dish's, then where it comes from.
+std::string circular_heading(bool e_plane, const conversion& from, const std::string& file) {
+    const bool right = is_right_hand(from);
+    std::string head = std::string(e_plane ? "E-plane: circular A, " : "H-plane: circular C, ") + hand_name(right) +
+                       " feed; the dish sends and receives " + hand_name(!right) + "\n";
+    // A line that starts with a number would be a data line to talvorin.
+    std::string second = "Feed ";
+    if (from.has_frequency) second += "at " + general_text(from.frequency_mhz) + " MHz, ";
+    second += std::string("axis ") + (from.cuts.looks_along_minus_z ? "-z" : "+z");
+    second += from.from_nec ? ", phase ref. NEC model origin, from " : ", phase ref. origin, from ";
+    const std::size_t room = line_limit > second.size() ? line_limit - second.size() : 0;
+    return head + second + name_within(file, room) + "\n";
+}
+
 // What the summary line says of a cut: how many angles, and what was done
 // to make it one that talvorin reads.
 std::string cut_summary(const pattern_cut& cut) {
@@ -181,6 +219,13 @@ void warn_about_cuts(const conversion& from, const std::string& file) {
     }
     if (cuts.mixed_polarization)
         converter_warning(file, messages::fill(messages::mixed_polarization, {std::to_string(cuts.e_plane.phi_deg)}));
+    if (cuts.slant)
+        converter_warning(file, messages::fill(messages::slant_polarization, {general_text(cuts.e_plane_angle_deg),
+                                                                              std::to_string(cuts.e_plane.phi_deg)}));
+    // The part that the two fields leave out, where it matters.
+    if (cuts.circular && cuts.departure_db > -20.0)
+        converter_warning(file, messages::fill(messages::circular_departure, {fmt::format("{:.1f}", cuts.departure_db),
+                                                                              general_text(cuts.departure_at_deg)}));
 }
 
 // Parses argv into req; "" when good, else the usage error's text.
@@ -241,6 +286,10 @@ std::string problem_text(const cut_problem& problem, bool from_nec) {
         return from_nec ? messages::fill(messages::nec_cut_ends_short,
                                          {plane, general_text(problem.angle_deg), rp_card(problem.step_deg)})
                         : messages::fill(messages::far_field_cut_ends_short, {plane, general_text(problem.angle_deg)});
+    case cut_fault::circular_without_fields:
+        return messages::circular_without_fields.text;
+    case cut_fault::read_every_direction:
+        break;
     case cut_fault::too_many_angles:
         return from_nec ? messages::fill(messages::nec_cut_too_fine, {plane, rp_card(1.0)})
                         : messages::fill(messages::far_field_cut_too_fine, {plane});
@@ -264,26 +313,34 @@ conversion convert_nec_output(const request& req) {
     std::error_code ec;
     if (std::filesystem::is_directory(nec_name, ec))
         converter_fail(req.program, nec_name, messages::nec_output_is_folder.text);
-    std::FILE* in = std::fopen(nec_name.c_str(), "rb");
-    if (in == nullptr)
-        converter_fail(req.program, nec_name, messages::fill(messages::cannot_open_file, {std::strerror(errno)}));
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in, std::fclose);
-    file_source source(in);
-    const std::unique_ptr<table_chooser> tables(new table_chooser(req.options));
-    const nec_read_status status = read_nec_output(source, *tables);
-    switch (status.result) {
-    case nec_read_result::complete:
-        break;
-    case nec_read_result::read_error:
-        converter_fail(req.program, nec_name, messages::cannot_read_to_end.text);
-    case nec_read_result::not_text:
-        converter_fail(req.program, nec_name, messages::fill(messages::nec_not_text, {std::to_string(status.line)}));
-    case nec_read_result::long_line:
-        converter_fail(
-            req.program, nec_name,
-            messages::fill(messages::nec_line_too_long, {std::to_string(status.line), std::to_string(max_nec_line)}));
-    }
-    const nec_table_head& table = choose_table(req, *tables);
+    // A linear feed's planes need only the rows of the planes; a circular
+    // feed's fields need every row, read again where the first reading
+    // finds it circular.
+    const auto read_tables = [&req, &nec_name](bool every) {
+        std::FILE* in = std::fopen(nec_name.c_str(), "rb");
+        if (in == nullptr)
+            converter_fail(req.program, nec_name, messages::fill(messages::cannot_open_file, {std::strerror(errno)}));
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(in, std::fclose);
+        file_source source(in);
+        std::unique_ptr<table_chooser> tables(new table_chooser(req.options, every));
+        const nec_read_status status = read_nec_output(source, *tables);
+        switch (status.result) {
+        case nec_read_result::complete:
+            break;
+        case nec_read_result::read_error:
+            converter_fail(req.program, nec_name, messages::cannot_read_to_end.text);
+        case nec_read_result::not_text:
+            converter_fail(req.program, nec_name,
+                           messages::fill(messages::nec_not_text, {std::to_string(status.line)}));
+        case nec_read_result::long_line:
+            converter_fail(req.program, nec_name,
+                           messages::fill(messages::nec_line_too_long,
+                                          {std::to_string(status.line), std::to_string(max_nec_line)}));
+        }
+        return tables;
+    };
+    std::unique_ptr<table_chooser> tables = read_tables(false);
+    const nec_table_head table = choose_table(req, *tables);
 
     conversion result;
     result.from_nec = true;
@@ -292,8 +349,13 @@ conversion convert_nec_output(const request& req) {
     cut_choice choice;
     choice.floor_db = req.options.floor_db;
     choice.e_plane_phi = req.options.e_plane_phi;
+    choice.wanted = req.options.wanted;
     choice.over_ground = table.over_ground;
-    const cut_problem problem = tables->builder().finish(choice, result.cuts);
+    cut_problem problem = tables->builder().finish(choice, result.cuts);
+    if (problem.fault == cut_fault::read_every_direction) {
+        tables = read_tables(true);
+        problem = tables->builder().finish(choice, result.cuts);
+    }
     if (problem.fault != cut_fault::none) converter_fail(req.program, nec_name, problem_text(problem, true));
     return result;
 }
@@ -303,8 +365,12 @@ conversion convert_nec_output(const request& req) {
 int write_conversion(const request& req, const conversion& from) {
     const std::string& in_name = req.names[0];
     const principal_cuts& cuts = from.cuts;
-    const std::string e_text = pattern_text(heading("E-plane", cuts.e_plane, from, in_name), cuts.e_plane);
-    const std::string h_text = pattern_text(heading("H-plane", cuts.h_plane, from, in_name), cuts.h_plane);
+    const std::string e_text = pattern_text(
+        cuts.circular ? circular_heading(true, from, in_name) : heading("E-plane", cuts.e_plane, from, in_name),
+        cuts.e_plane);
+    const std::string h_text = pattern_text(
+        cuts.circular ? circular_heading(false, from, in_name) : heading("H-plane", cuts.h_plane, from, in_name),
+        cuts.h_plane);
     output_file e_out(req.names[1]), h_out(req.names[2]);
     write_pattern_files(req.program, e_out, e_text, h_out, h_text);
     warn_about_cuts(from, in_name);
@@ -312,10 +378,14 @@ int write_conversion(const request& req, const conversion& from) {
     std::cout << in_name << ": ";
     if (!from.from_nec) std::cout << format_name(from.format) << ", ";
     if (from.has_frequency) std::cout << general_text(from.frequency_mhz) << " MHz, ";
-    std::cout << "axis " << (cuts.looks_along_minus_z ? "-z" : "+z") << ", E-plane at phi " << cuts.e_plane.phi_deg
-              << " and " << cuts.e_plane.phi_deg + 180 << " (" << cut_summary(cuts.e_plane) << "), H-plane at phi "
-              << cuts.h_plane.phi_deg << " and " << cuts.h_plane.phi_deg + 180 << " (" << cut_summary(cuts.h_plane)
-              << ")\n";
+    std::cout << "axis " << (cuts.looks_along_minus_z ? "-z" : "+z");
+    if (cuts.circular)
+        std::cout << ", circular, " << hand_name(is_right_hand(from)) << ", E-plane A (" << cut_summary(cuts.e_plane)
+                  << "), H-plane C (" << cut_summary(cuts.h_plane) << ")\n";
+    else
+        std::cout << ", E-plane at phi " << cuts.e_plane.phi_deg << " and " << cuts.e_plane.phi_deg + 180 << " ("
+                  << cut_summary(cuts.e_plane) << "), H-plane at phi " << cuts.h_plane.phi_deg << " and "
+                  << cuts.h_plane.phi_deg + 180 << " (" << cut_summary(cuts.h_plane) << ")\n";
     // Both files replace their names together, or neither, once all else is
     // out, the input closed: nothing is left to do (and no signal can end
     // the run) once the new files are in.

@@ -152,6 +152,14 @@ int plane_of_phi(double phi_deg, int& side) {
     return -1;
 }
 
+bool cut_builder::in_a_plane(double theta_deg, double phi_deg) {
+    double theta = 0.0, phi = 0.0;
+    bool flipped = false;
+    reduce_direction(theta_deg, phi_deg, theta, phi, flipped);
+    int side = 0;
+    return plane_of_phi(phi, side) >= 0;
+}
+
 void reduce_direction(double theta_deg, double phi_deg, double& theta_out, double& phi_out, bool& flipped) {
     // Most directions are reduced already.
     if (is_reduced_direction(theta_deg, phi_deg)) {
@@ -169,14 +177,6 @@ void reduce_direction(double theta_deg, double phi_deg, double& theta_out, doubl
     }
     theta_out = theta;
     phi_out = reduce_turn(phi);
-}
-
-bool cut_builder::in_a_plane(double theta_deg, double phi_deg) {
-    double theta = 0.0, phi = 0.0;
-    bool flipped = false;
-    reduce_direction(theta_deg, phi_deg, theta, phi, flipped);
-    int side = 0;
-    return plane_of_phi(phi, side) >= 0;
 }
 
 void cut_builder::add(const far_field_sample& sample) {
@@ -206,8 +206,9 @@ void cut_builder::add(const far_field_sample& sample) {
     reduce_direction(sample.theta_deg, sample.phi_deg, theta, phi, flipped);
     int side = 0;
     const int plane = plane_of_phi(phi, side);
-    if (plane < 0) return;
     theta = snap(theta);
+    if (every_direction_) add_to_rings(theta, phi, flipped, sample);
+    if (plane < 0) return;
     for (int axis = 0; axis < 2; ++axis) {
         const double angle = axis == 1 ? snap(180.0 - theta) : theta;
         if (plane == 0 && (!nearest_[axis].found || angle < nearest_[axis].angle_deg)) {
@@ -253,6 +254,220 @@ void cut_builder::add_to_plane(plane_sums& plane, double angle, int side, bool f
     sum.theta_sum[side] += sign * sample.e_theta.value;
     sum.phi_sum[side] += sign * sample.e_phi.value;
     ++sum.side_count[side];
+    sum.field_power += std::norm(sample.e_theta.value) + std::norm(sample.e_phi.value);
+    sum.circular += 2.0 * (sample.e_theta.value * std::conj(sample.e_phi.value)).imag();
+    ++sum.field_count;
+}
+
+void cut_builder::add_to_rings(double theta, double phi, bool flipped, const far_field_sample& sample) {
+    if (!sample.has_field) {
+        rings_.fields_missing = true;
+        return;
+    }
+    constexpr std::size_t remembered = 4096;
+    ring_sum* ring_found = nullptr;
+    const auto known = ring_of_theta_.find(theta);
+    if (known != ring_of_theta_.end()) {
+        ring_found = known->second;
+    } else {
+        const std::string key = general_text(theta);
+        auto found = rings_.angles.find(key);
+        if (found == rings_.angles.end()) {
+            if (rings_.whole_degrees_only && !is_whole_text(key)) return;
+            if (rings_.angles.size() >= kept_angles_) {
+                rings_.whole_degrees_only = true;
+                ring_of_theta_.clear();
+                for (auto it = rings_.angles.begin(); it != rings_.angles.end();)
+                    it = is_whole_text(it->first) ? std::next(it) : rings_.angles.erase(it);
+                if (!is_whole_text(key)) return;
+            }
+            found = rings_.angles.emplace(key, ring_sum()).first;
+            found->second.theta_deg = theta;
+        }
+        ring_found = &found->second;
+        if (ring_of_theta_.size() >= remembered) ring_of_theta_.clear();
+        ring_of_theta_.emplace(theta, ring_found);
+    }
+    ring_sum& ring = *ring_found;
+    if (ring.count > 0 && (phi == ring.first_phi || phi == ring.last_phi)) return;
+    if (ring.count == 0) ring.first_phi = phi;
+    ring.last_phi = phi;
+    field_value turn;
+    const auto turned = turn_of_phi_.find(phi);
+    if (turned != turn_of_phi_.end()) {
+        turn = turned->second;
+    } else {
+        const double radians = phi * (pi / 180.0);
+        turn = field_value(elementary::cos(radians), elementary::sin(radians));
+        if (turn_of_phi_.size() >= remembered) turn_of_phi_.clear();
+        turn_of_phi_.emplace(phi, turn);
+    }
+    const double sign = flipped ? -1.0 : 1.0;
+    const field_value e_theta = sign * sample.e_theta.value, e_phi = sign * sample.e_phi.value;
+    ring.theta_turn[0] += e_theta * turn;
+    ring.theta_turn[1] += e_theta * std::conj(turn);
+    ring.phi_turn[0] += e_phi * turn;
+    ring.phi_turn[1] += e_phi * std::conj(turn);
+    const double power = std::norm(e_theta) + std::norm(e_phi);
+    ring.power_sum += power;
+    rings_.largest = std::max(rings_.largest, power);
+    ring.circular_sum += 2.0 * (e_theta * std::conj(e_phi)).imag();
+    ++ring.count;
+}
+
+namespace {
+
+// The axial ratio in dB of a field whose circular part of the power is
+// circular of the whole power: 0 for circular, infinite for linear.
+double axial_ratio_db(double circular, double power) {
+    if (!(power > 0.0)) return std::numeric_limits<double>::infinity();
+    const double s = std::min(1.0, std::fabs(circular) / power);
+    const double t = std::tan(0.5 * std::asin(s));  // minor over major axis
+    return t > 0.0 ? -20.0 * elementary::log10(t) : std::numeric_limits<double>::infinity();
+}
+
+}  // namespace
+
+void cut_builder::measure_polarization(int axis, principal_cuts& cuts) const {
+    // The angles of both planes off the axis of the cuts: the nearest, and
+    // the strongest mean power of the fields.
+    const angle_sum* nearest[2] = {nullptr, nullptr};
+    double strongest = 0.0;
+    for (int plane = 0; plane < 2; ++plane)
+        for (const auto& entry : planes_[axis][plane].angles) {
+            const angle_sum& sum = entry.second;
+            if (sum.field_count == 0) continue;
+            if (nearest[plane] == nullptr || sum.angle_deg < nearest[plane]->angle_deg) nearest[plane] = &sum;
+            strongest = std::max(strongest, sum.field_power / static_cast<double>(sum.field_count));
+        }
+    cuts.hand = 0;
+    cuts.axial_ratio_db = std::numeric_limits<double>::infinity();
+    cuts.ratio_over_beam = false;
+    if (!(strongest > 0.0)) return;
+    // The axis: the samples of the two planes at the angle nearest it.
+    double circular = 0.0, power = 0.0;
+    long count = 0;
+    double nearest_angle = std::numeric_limits<double>::infinity();
+    for (const angle_sum* sum : nearest)
+        if (sum != nullptr) nearest_angle = std::min(nearest_angle, sum->angle_deg);
+    for (const angle_sum* sum : nearest)
+        if (sum != nullptr && sum->angle_deg == nearest_angle) {
+            circular += sum->circular;
+            power += sum->field_power;
+            count += sum->field_count;
+        }
+    if (!(count > 0 && power / static_cast<double>(count) >= strongest / 10.0)) {
+        // No power to speak of on the axis: the main beam's, every angle
+        // within 10 dB of the strongest, by its power.
+        cuts.ratio_over_beam = true;
+        circular = 0.0;
+        power = 0.0;
+        for (int plane = 0; plane < 2; ++plane)
+            for (const auto& entry : planes_[axis][plane].angles) {
+                const angle_sum& sum = entry.second;
+                if (sum.field_count == 0) continue;
+                const double n = static_cast<double>(sum.field_count);
+                if (sum.field_power / n < strongest / 10.0) continue;
+                circular += sum.circular / n;
+                power += sum.field_power / n;
+            }
+    }
+    cuts.axial_ratio_db = axial_ratio_db(circular, power);
+    cuts.hand = circular < 0.0 ? -1 : 1;
+}
+
+cut_problem cut_builder::finish_circular(const cut_choice& choice, int axis, principal_cuts& cuts) const {
+    cut_problem problem;
+    if (rings_.fields_missing) {
+        problem.fault = cut_fault::circular_without_fields;
+        return problem;
+    }
+    cuts.circular = true;
+    const int s = cuts.hand;
+    // In the feed's own frame (for -z, turned half a turn about x): phi
+    // becomes -phi and both unit vectors turn around, which is one sign for
+    // both fields, a constant phase left out. A(theta) is the mean of
+    // E(theta) e^(j s phi) and C(theta) of j s E(phi) e^(j s phi).
+    const int turn = (axis == 1 ? -s : s) > 0 ? 0 : 1;
+    struct ring_fields {
+        double angle = 0.0;
+        field_value a, c;
+        double rest = 0.0;
+    };
+    // The rings by the angle off the axis as it is written: two that print
+    // alike (theta 1e-7 and 0 seen from -z) are one angle.
+    std::map<std::string, ring_sum> by_angle;
+    for (const auto& entry : rings_.angles) {
+        const ring_sum& ring = entry.second;
+        if (ring.count == 0) continue;
+        const double angle = axis == 1 ? snap(180.0 - ring.theta_deg) : ring.theta_deg;
+        ring_sum& sum = by_angle[general_text(angle)];
+        if (sum.count == 0) sum.theta_deg = angle;
+        sum.count += ring.count;
+        sum.power_sum += ring.power_sum;
+        for (int k = 0; k < 2; ++k) {
+            sum.theta_turn[k] += ring.theta_turn[k];
+            sum.phi_turn[k] += ring.phi_turn[k];
+        }
+    }
+    std::vector<ring_fields> fields;
+    double largest = 0.0, largest_rest = 0.0, rest_at = 0.0;
+    for (const auto& entry : by_angle) {
+        const ring_sum& ring = entry.second;
+        const double n = static_cast<double>(ring.count);
+        ring_fields f;
+        f.angle = ring.theta_deg;
+        f.a = ring.theta_turn[turn] / n;
+        f.c = field_value(0.0, static_cast<double>(s)) * ring.phi_turn[turn] / n;
+        f.rest = std::max(0.0, ring.power_sum / n - std::norm(f.a) - std::norm(f.c));
+        largest = std::max({largest, std::norm(f.a), std::norm(f.c)});
+        fields.push_back(f);
+    }
+    // Small rests are the rounding of the file's numbers.
+    for (const ring_fields& f : fields)
+        if (f.rest > largest_rest) {
+            largest_rest = f.rest;
+            rest_at = f.angle;
+        }
+    cuts.departure_db = largest > 0.0 && largest_rest > 0.0 ? 10.0 * elementary::log10(largest_rest / largest)
+                                                            : -std::numeric_limits<double>::infinity();
+    cuts.departure_at_deg = rest_at;
+    if (!(largest > 0.0)) {
+        problem.fault = cut_fault::no_power;
+        return problem;
+    }
+    for (int k = 0; k < 2; ++k) {
+        pattern_cut& cut = k == 0 ? cuts.e_plane : cuts.h_plane;
+        cut = pattern_cut();
+        cut.phi_deg = 0;
+        cut.has_phase = true;
+        cut.whole_degrees_kept = rings_.whole_degrees_only;
+        for (const ring_fields& f : fields) {
+            const field_value value = k == 0 ? f.a : f.c;
+            cut_point point;
+            point.angle_deg = f.angle;
+            const double power = std::norm(value);
+            point.level_db = power > 0.0
+                                 ? std::min(std::max(-10.0 * elementary::log10(power / largest), 0.0), choice.floor_db)
+                                 : choice.floor_db;
+            point.level_db += 0.0;
+            point.phase_deg = power > 0.0 ? std::arg(value) * (180.0 / pi) : std::nan("");
+            cut.points.push_back(point);
+        }
+        std::sort(cut.points.begin(), cut.points.end(),
+                  [](const cut_point& p, const cut_point& q) { return p.angle_deg < q.angle_deg; });
+        if (cut.points.size() < 2) {
+            problem.fault = cut_fault::too_few_angles;
+            problem.plane = 0;
+            return problem;
+        }
+        unwrap_phases(cut.points);
+        if (choice.talvorin_limits) {
+            problem = fit_for_talvorin(cut, choice, k == 0);
+            if (problem.fault != cut_fault::none) return problem;
+        }
+    }
+    return problem;
 }
 
 cut_problem cut_builder::finish(const cut_choice& choice, principal_cuts& cuts) const {
@@ -282,6 +497,19 @@ cut_problem cut_builder::finish(const cut_choice& choice, principal_cuts& cuts) 
             return problem;
         }
 
+    measure_polarization(axis, cuts);
+    cuts.circular = false;
+    // Without the fields of every sample there are no A and C: such a
+    // table is made linear unless circular is asked for.
+    const bool circular =
+        choice.wanted == polarization::circular ||
+        (choice.wanted == polarization::from_fields && cuts.axial_ratio_db < 6.0 && !rings_.fields_missing);
+    if (circular && !every_direction_) {
+        problem.fault = cut_fault::read_every_direction;
+        return problem;
+    }
+    if (circular) return finish_circular(choice, axis, cuts);
+
     // The E-plane: the plane of the field on the axis.
     const nearest_sample& nearest = nearest_[axis];
     const bool has_fields = nearest.found && nearest.sample.has_field;
@@ -291,11 +519,28 @@ cut_problem cut_builder::finish(const cut_choice& choice, principal_cuts& cuts) 
     if (choice.e_plane_phi == 0) e_plane = 0;
     if (choice.e_plane_phi == 90) e_plane = 1;
     cuts.mixed_polarization = false;
+    cuts.slant = false;
     if (has_fields && e_theta > 0.0 && e_phi > 0.0) {
-        const double ratio_db = 20.0 * elementary::log10(e_theta / e_phi);
-        cuts.mixed_polarization = std::fabs(ratio_db) <= 3.0;
+        if (cuts.axial_ratio_db < 6.0) {
+            // A circular feed written as linear.
+            const double ratio_db = 20.0 * elementary::log10(e_theta / e_phi);
+            cuts.mixed_polarization = std::fabs(ratio_db) <= 3.0;
+        } else {
+            // The E-plane's angle: the major axis of the field's ellipse,
+            // from theta-hat towards phi-hat, which at phi 0 or 180 on the
+            // axis is from phi 0 towards phi 90 (the other way round on the
+            // -z axis).
+            const field_value t = nearest.sample.e_theta.value, p = nearest.sample.e_phi.value;
+            double angle =
+                0.5 * std::atan2(2.0 * (t * std::conj(p)).real(), std::norm(t) - std::norm(p)) * (180.0 / pi);
+            if (cuts.looks_along_minus_z) angle = -angle;
+            if (angle < 0.0) angle += 180.0;
+            angle = std::round(angle * 10.0) / 10.0 + 0.0;
+            if (angle >= 180.0) angle = 0.0;
+            cuts.e_plane_angle_deg = angle;
+            cuts.slant = std::fabs(angle - 90.0) > 1.0 && angle > 1.0 && angle < 179.0;
+        }
     }
-
     for (int plane = 0; plane < 2; ++plane) {
         const bool is_e_plane = plane == e_plane;
         pattern_cut& cut = is_e_plane ? cuts.e_plane : cuts.h_plane;

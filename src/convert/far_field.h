@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using field_value = std::complex<double>;
@@ -65,12 +66,37 @@ struct pattern_cut {
     double floor_from = 0.0;
 };
 
+// How the feed is polarised, as the cuts were made.
+enum class polarization { from_fields, circular, linear };
+
 struct principal_cuts {
     bool looks_along_minus_z = false;
+    // Linear: the two principal planes. Circular: e_plane holds A(theta)
+    // and h_plane C(theta), the two fields of the feed's own hand (see
+    // doc/simulators.md), both with phi_deg 0.
     pattern_cut e_plane;
     pattern_cut h_plane;
-    // On the axis |E(theta)| and |E(phi)| lie within 3 dB of each other.
+    bool circular = false;
+    // The hand: +1 when the field on the axis turns from theta-hat to
+    // phi-hat with the time factor e^(+j omega t), -1 the other way.
+    int hand = 0;
+    // The axial ratio in dB where the decision was taken (on the axis, or
+    // over the main beam), and whether it was taken over the beam.
+    double axial_ratio_db = 0.0;
+    bool ratio_over_beam = false;
+    // Circular: the largest power, at an angle, of the field that the two
+    // fields leave out, in dB relative to the larger maximum of |A|^2 and
+    // |C|^2 (the 0 dB of the files); -inf for none.
+    double departure_db = 0.0;
+    double departure_at_deg = 0.0;
+    // Written as linear, a circular feed whose |E(theta)| and |E(phi)| on
+    // the axis lie within 3 dB of each other.
     bool mixed_polarization = false;
+    // A linear feed whose E-plane on the axis is more than a degree from
+    // both phi 0 and phi 90: at e_plane_angle_deg, 0 to 180 from phi 0
+    // towards phi 90.
+    bool slant = false;
+    double e_plane_angle_deg = 0.0;
 };
 
 // What the conversion is asked for, and what the file says of itself.
@@ -81,17 +107,23 @@ struct cut_choice {
     // Make cuts that TALVORIN reads whole: at most max_cut_angles angles,
     // from 0 to 180 (see finish()).
     bool talvorin_limits = true;
+    polarization wanted = polarization::from_fields;  // --circular or --linear
 };
 
 // Why the samples give no two cuts that TALVORIN reads. The texts are the
 // reader's (a NEC-2 table and a simulator's far field are named apart).
 enum class cut_fault {
     none,
-    no_power,         // every sample is without power
-    beam_off_axis,    // the beam is 45 to 135 degrees off z: at angle_deg, phi_deg
-    too_few_angles,   // plane (0: phi 0/180, 1: 90/270) has fewer than two angles
-    ends_short,       // the cut of plane ends at angle_deg, in free space; step_deg its last step
-    too_many_angles,  // the cut of plane has more than 181 angles, and no 0 to 180 of whole degrees
+    no_power,                 // every sample is without power
+    beam_off_axis,            // the beam is 45 to 135 degrees off z: at angle_deg, phi_deg
+    too_few_angles,           // plane (0: phi 0/180, 1: 90/270) has fewer than two angles
+    ends_short,               // the cut of plane ends at angle_deg, in free space; step_deg its last step
+    too_many_angles,          // the cut of plane has more than 181 angles, and no 0 to 180 of whole degrees
+    circular_without_fields,  // circular asked for, and samples without their fields
+    // A circular feed, whose two fields need the samples of every
+    // direction, from a builder that took only the planes': give it the
+    // samples again with take_every_direction(true).
+    read_every_direction,
 };
 
 struct cut_problem {
@@ -118,10 +150,14 @@ constexpr std::size_t max_cut_angles = 181;
 // Takes the samples of one pattern and makes its two cuts.
 class cut_builder {
 public:
-    // Whether add() would use the fields of a sample in this direction: the
-    // directions of the two planes. A reader may leave the fields of any
-    // other sample unread.
+    // Whether add() would use the fields of a sample in this direction
+    // while the builder takes only the planes: the directions of the two
+    // planes. A reader may leave the fields of any other sample unread.
     static bool in_a_plane(double theta_deg, double phi_deg);
+    // Whether the builder takes the fields of every direction (the
+    // default), which a circular feed needs, or only the planes'.
+    void take_every_direction(bool every) { every_direction_ = every; }
+    bool takes_every_direction() const { return every_direction_; }
 
     void add(const far_field_sample& sample);
     long samples() const { return samples_; }
@@ -144,6 +180,10 @@ private:
         // written, and how many samples.
         field_value theta_sum[2], phi_sum[2];
         long side_count[2] = {0, 0};
+        // Of the samples with fields: their power and its circular part,
+        // 2 Im(E(theta) E(phi)*), for the axial ratio.
+        double field_power = 0.0, circular = 0.0;
+        long field_count = 0;
     };
     // The angles of one plane, read with one of the two axes: keyed by the
     // angle as it is written, so that angles that print alike are one.
@@ -151,6 +191,29 @@ private:
         std::map<std::string, angle_sum> angles;
         bool whole_degrees_only = false;  // more angles came than are kept
         bool fields_missing = false;
+    };
+    // The samples at one theta, from +z, of every phi: for the fields of
+    // a circular feed, the sums of E(theta) and E(phi) times e^(+j phi)
+    // and e^(-j phi) ([0] and [1]), with the sign of the direction's unit
+    // vectors as written; the power and the sum of 2 Im(E(theta)
+    // E(phi)*), the circular part of the power (turned to a feed along -z
+    // by a proper rotation, which keeps it).
+    struct ring_sum {
+        double theta_deg = 0.0;
+        long count = 0;
+        double power_sum = 0.0;
+        double circular_sum = 0.0;
+        field_value theta_turn[2], phi_turn[2];
+        // The first and the last phi taken, reduced: a phi that comes
+        // again next to one of them (0 and 360, -180 and 180) is not taken
+        // twice.
+        double first_phi = 0.0, last_phi = 0.0;
+    };
+    struct ring_sums {
+        std::map<std::string, ring_sum> angles;  // keyed by theta as written
+        bool whole_degrees_only = false;
+        bool fields_missing = false;
+        double largest = 0.0;  // the largest |E|^2 of a sample
     };
     // The sample of the phi 0 and 180 plane nearest to an axis.
     struct nearest_sample {
@@ -161,14 +224,26 @@ private:
 
     void add_to_plane(plane_sums& plane, double angle, int side, bool flipped, bool powered, double power_db,
                       const far_field_sample& sample);
+    void add_to_rings(double theta, double phi, bool flipped, const far_field_sample& sample);
+    // The polarisation on the axis of the cuts (or over the main beam),
+    // and the two fields of a circular feed.
+    void measure_polarization(int axis, principal_cuts& cuts) const;
+    cut_problem finish_circular(const cut_choice& choice, int axis, principal_cuts& cuts) const;
 
     long samples_ = 0;
+    bool every_direction_ = true;
     bool has_beam_ = false;
     bool beam_powered_ = false;
     double beam_db_ = 0.0;
     double beam_theta_ = 0.0, beam_phi_ = 0.0;  // as written
     plane_sums planes_[2][2];                   // [axis: +z, -z][plane: phi 0/180, phi 90/270]
     nearest_sample nearest_[2];
+    ring_sums rings_;
+    // Every sample goes to a ring: the ring of each theta as a number, and
+    // e^(j phi) of each phi, are remembered (a few thousand at most) so
+    // that a sample needs no text and no sine.
+    std::unordered_map<double, ring_sum*> ring_of_theta_;
+    std::unordered_map<double, field_value> turn_of_phi_;
     // How many different angles of a plane are kept before only the whole
     // degrees are (the memory's bound).
     std::size_t kept_angles_ = max_cut_angles;

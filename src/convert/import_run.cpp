@@ -33,6 +33,9 @@ const char import_usage[] =
     "  --frequency MHZ  take the far field at this frequency (within 0.1 %)\n"
     "  --floor DB       deepest level written, dB below the maximum (default 60)\n"
     "  --e-plane PHI    0 or 90: the plane that is the E-plane (default: from the fields)\n"
+    "  --circular       write a circular feed's fields A and C (the default where\n"
+    "                   the axial ratio on the axis is below 6 dB)\n"
+    "  --linear         write the principal planes of a linear feed\n"
     "  --help           show this text\n"
     "  --version        show the version\n"
     "See the manual page talvorin-import(1).\n";
@@ -115,6 +118,7 @@ conversion convert_far_field(const request& req, far_field_format format) {
     cut_choice choice;
     choice.floor_db = req.options.floor_db;
     choice.e_plane_phi = req.options.e_plane_phi;
+    choice.wanted = req.options.wanted;
     const cut_problem problem = block.builder.finish(choice, result.cuts);
     if (problem.fault != cut_fault::none) converter_fail(req.program, in_name, problem_text(problem, false));
     return result;

@@ -71,7 +71,7 @@ bool next_decimal(std::string_view line, std::size_t& pos, double& value) {
 // Reads line as a table row; false when its first five words are not all
 // whole decimal numbers. Only the numbers that the cuts use are kept: the
 // fields only in the directions of the planes.
-bool read_row(std::string_view line, far_field_sample& row) {
+bool read_row(std::string_view line, bool every_direction, far_field_sample& row) {
     std::size_t pos = 0;
     double partial_gain = 0.0;
     if (!next_decimal(line, pos, row.theta_deg) || !next_decimal(line, pos, row.phi_deg) ||
@@ -79,7 +79,7 @@ bool read_row(std::string_view line, far_field_sample& row) {
         !next_decimal(line, pos, row.gain_db))
         return false;
     row.has_field = false;
-    if (!cut_builder::in_a_plane(row.theta_deg, row.phi_deg)) return true;
+    if (!every_direction && !cut_builder::in_a_plane(row.theta_deg, row.phi_deg)) return true;
     // Axial ratio, tilt, the sense (LINEAR, RIGHT, LEFT; nec2c leaves it
     // out where there is no power), then the fields.
     std::string_view words[7];
@@ -219,6 +219,7 @@ bool read_frequency_line(std::string_view line, double& mhz) {
 }
 
 nec_read_status read_nec_output(byte_source& source, nec_table_taker& taker) {
+    const bool every_direction = taker.every_direction();
     line_splitter lines(source);
     nec_table_head next_head;  // the head of the table whose title was read last
     bool has_frequency = false, over_ground = false;
@@ -234,7 +235,7 @@ nec_read_status read_nec_output(byte_source& source, nec_table_taker& taker) {
     std::string_view text;
     while (lines.next(text)) {
         ++line_number;
-        if (state != outside && read_row(text, row)) {
+        if (state != outside && read_row(text, every_direction, row)) {
             if (state == titled) {
                 taken = taker.begin_table(next_head);
                 state = in_rows;

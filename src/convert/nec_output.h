@@ -58,9 +58,11 @@ public:
     // A table begins, at its first row; true to be given its rows.
     virtual bool begin_table(const nec_table_head& head) = 0;
     // A row of the table last begun, where begin_table said so. The fields
-    // are read only for rows in the directions of the two planes
-    // (cut_builder::in_a_plane), where the row has them.
+    // are read, where the row has them, for rows in the directions of the
+    // two planes (cut_builder::in_a_plane), or of every row where
+    // every_direction says so.
     virtual void take_row(const far_field_sample& row) = 0;
+    virtual bool every_direction() const { return false; }
 };
 
 enum class nec_read_result {

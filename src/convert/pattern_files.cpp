@@ -12,6 +12,7 @@
 #include "output/output_file.h"
 #include "text/decimal.h"
 #include "text/number_text.h"
+#include "text/typed_name.h"
 
 namespace {
 
@@ -51,10 +52,18 @@ std::string read_conversion_options(
     argument_reader::argument arg;
     while (reader.next(arg)) {
         if (!arg.is_option) {
-            names.emplace_back(arg.text);
+            names.push_back(typed_name(arg.text));
             continue;
         }
         const std::string_view option = arg.text;
+        if (option == "--circular" || option == "--linear") {
+            if (arg.value) return messages::fill(messages::option_takes_no_value, {option});
+            const polarization wanted = option == "--circular" ? polarization::circular : polarization::linear;
+            if (options.wanted != polarization::from_fields && options.wanted != wanted)
+                return messages::circular_and_linear.text;
+            options.wanted = wanted;
+            continue;
+        }
         const bool is_extra = std::find(extra.begin(), extra.end(), option) != extra.end();
         if (option != "--frequency" && option != "--floor" && option != "--e-plane" && !is_extra)
             return messages::fill(messages::unknown_option, {option});

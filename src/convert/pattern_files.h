@@ -19,16 +19,19 @@ class output_file;
 struct conversion_options {
     double frequency_mhz = 0.0;  // --frequency: the table or block at this frequency
     bool has_frequency = false;
-    double floor_db = 60.0;  // --floor: the deepest level written, dB below the maximum
-    int e_plane_phi = -1;    // --e-plane: 0 or 90; -1 to take it from the fields
+    double floor_db = 60.0;                           // --floor: the deepest level written, dB below the maximum
+    int e_plane_phi = -1;                             // --e-plane: 0 or 90; -1 to take it from the fields
+    polarization wanted = polarization::from_fields;  // --circular or --linear
 };
 
 // Reads a converter's command line (the grammar of base/arguments.h): the
-// names, and the options --frequency MHZ, --floor DB and --e-plane PHI. An
-// option named in extra is the caller's: take_extra(option, value) takes
-// it, returning "" or the usage error's text. Returns "" when the line is
-// good, otherwise the text of the usage error for the first option at
-// fault.
+// names, each read as a terminal writes a name (typed_name of
+// text/typed_name.h), the options --frequency MHZ, --floor DB and
+// --e-plane PHI, and --circular or --linear (not both), which take no
+// value. An option named in extra is the caller's: take_extra(option,
+// value) takes it, returning "" or the usage error's text. Returns "" when
+// the line is good, otherwise the text of the usage error for the first
+// option at fault.
 std::string read_conversion_options(
     int argc, char* argv[], const std::vector<std::string>& extra,
     const std::function<std::string(std::string_view option, std::string_view value)>& take_extra,

@@ -46,6 +46,17 @@ bool read_line(std::istream& file, std::string& line, long& line_no, long& next_
     return true;
 }
 
+// The hand a converter's heading of a circular feed's E-plane file names
+// (+1 right, -1 left), or 0 for any other line.
+int circular_heading_hand(const std::string& line) {
+    static const char* const headings[2] = {
+        "E-plane: circular A, right-hand feed; the dish sends and receives left-hand",
+        "E-plane: circular A, left-hand feed; the dish sends and receives right-hand"};
+    for (int k = 0; k < 2; ++k)
+        if (line == headings[k]) return k == 0 ? 1 : -1;
+    return 0;
+}
+
 // Closes the pattern file and ends the run with what is wrong at line_no.
 [[noreturn]] void refuse(text_file& file, const char* fname, long line_no, const char* what, std::ostream& err) {
     file.close();
@@ -235,6 +246,7 @@ pattern_points read_pattern(const char* fname, std::ostream& echo, int first_ang
                 echo.write(inbuf.data(), static_cast<std::streamsize>(std::min<std::size_t>(inbuf.size(), 40)));
                 echo << "\n";
                 if (looks_like_signed_point(inbuf) && doubts.signed_lines++ == 0) doubts.first_signed_line = line_no;
+                if (line_no == 1 && i == 0) points.circular_hand = circular_heading_hand(inbuf);
             }
         }
         const int read_error = file.read_error();

@@ -19,4 +19,8 @@ struct pattern_points {
     // The phase column, degrees: only when every data line gives a phase.
     bool has_phase = false;
     std::array<double, whole_degrees> phase_deg{};
+    // The file's first line is the converters' heading of a circular feed's
+    // E-plane file (its field A): +1 for a right-hand feed, -1 left-hand;
+    // 0 for any other file.
+    int circular_hand = 0;
 };

@@ -161,9 +161,11 @@ std::string table_edge_note(int half_angle_deg) {
     return "";
 }
 
-void write_field_tables(std::ostream& out, const field_report& report) {
-    // The flaws' columns stand between the blockage and the aperture.
-    std::vector<const char*> labels = {"Spillover", "X-pol", "Taper", "Phase", "Blockage"};
+void write_field_tables(std::ostream& out, const field_report& report, int circular_hand) {
+    const bool circular = circular_hand != 0;
+    // The flaws' columns stand between the blockage and the aperture; a
+    // circular feed's cross-polar column is the loss to the other hand.
+    std::vector<const char*> labels = {"Spillover", circular ? "Cross-pol" : "X-pol", "Taper", "Phase", "Blockage"};
     if (report.flaws.surface_rms_wl) labels.push_back("Surface");
     if (report.flaws.struts > 0) labels.push_back("Struts");
     labels.push_back("APERTURE");
@@ -171,8 +173,11 @@ void write_field_tables(std::ostream& out, const field_report& report) {
     std::string text = "\n\n";
     // Columns end where the rows' numbers end; the dashes span the
     // efficiencies.
-    text += "  Half   f/D  " + std::string(19 + 5 * more, '-') + "FIELD EFFICIENCIES" +
-            std::string(22 + 5 * more, '-') + right("Phase", centre_column) + "\n";
+    text +=
+        "  Half   f/D  " +
+        (circular ? std::string(15 + 5 * more, '-') + "CIRCULAR FIELD EFFICIENCIES" + std::string(17 + 5 * more, '-')
+                  : std::string(19 + 5 * more, '-') + "FIELD EFFICIENCIES" + std::string(22 + 5 * more, '-')) +
+        right("Phase", centre_column) + "\n";
     text += " Angle       ";
     for (const char* label : labels) text += right(label, column);
     text += right("centre", centre_column) + "\n\n";
@@ -185,6 +190,12 @@ void write_field_tables(std::ostream& out, const field_report& report) {
         if (report.flaws.struts > 0) text += right(percent(f.struts), column);
         text += right(percent(f.aperture), column);
         text += right(phase_centre_text(f), centre_column) + "\n";
+    }
+    if (circular) {
+        const char* feed = circular_hand > 0 ? "right-hand" : "left-hand";
+        const char* dish = circular_hand > 0 ? "left-hand" : "right-hand";
+        text += std::string("\n The feed is ") + feed + " circular; Cross-pol is the loss to the other hand.\n" +
+                " The dish's beam has the opposite hand: it sends and receives " + dish + ".\n";
     }
     if (!report.has_phase)
         text +=

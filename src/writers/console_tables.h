@@ -15,7 +15,11 @@ void print_efficiency_table(const efficiency_results& results, std::ostream& out
 
 // The second table (and the third with the noise model), each with the lines
 // under it, starting with two empty lines as the first table does.
-void write_field_tables(std::ostream& out, const field_report& report);
+// circular_hand is the hand of a circular feed whose pattern files carry
+// its fields A and C (+1 right, -1 left; see pattern_points): the columns
+// are then named for circular polarisation, and a line under the table
+// names the dish's hand.
+void write_field_tables(std::ostream& out, const field_report& report, int circular_hand = 0);
 
 // With an offset dish: the line under the first table that says what it
 // describes, then the offset block in place of the second table: the

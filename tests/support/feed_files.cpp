@@ -51,7 +51,7 @@ double analytic_feed::h_level(double psi_deg) const {
 double analytic_feed::phase_deg(double psi_deg) const { return 360.0 * delta * std::cos(psi_deg * pi / 180.0); }
 
 void analytic_feed::field(double theta_deg, double phi_deg, complex& e_theta, complex& e_phi) const {
-    double theta = theta_deg, phi = along_y ? phi_deg - 90.0 : phi_deg, sign = 1.0;
+    double theta = theta_deg, phi = (along_y ? phi_deg - 90.0 : phi_deg) - turned_deg, sign = 1.0;
     if (theta < 0.0) {
         theta = -theta;
         phi += 180.0;
@@ -63,6 +63,21 @@ void analytic_feed::field(double theta_deg, double phi_deg, complex& e_theta, co
     }
     const double psi = minus_z ? 180.0 - theta : theta;
     const complex turn = std::polar(1.0, phase_deg(psi) * pi / 180.0);
+    if (hand != 0) {
+        // In the feed's frame phi is -phi for -z, and both unit vectors
+        // turn round.
+        const double phi_feed = (minus_z ? -phi : phi) * pi / 180.0;
+        const complex rotation = std::polar(1.0, -hand * phi_feed);
+        const complex j(0.0, 1.0);
+        complex t = e_level(psi) * turn * rotation;
+        complex p = -j * static_cast<double>(hand) * h_level(psi) * turn * rotation;
+        t += linear_added * e_level(psi) * std::cos(phi_feed) * turn;
+        p -= linear_added * h_level(psi) * std::sin(phi_feed) * turn;
+        const double frame = minus_z ? -1.0 : 1.0;
+        e_theta = sign * frame * t;
+        e_phi = sign * frame * p;
+        return;
+    }
     const double c = std::cos(phi * pi / 180.0), s = std::sin(phi * pi / 180.0);
     e_theta = e_level(psi) * c * turn;
     e_phi = -h_level(psi) * s * turn;

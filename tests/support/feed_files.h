@@ -9,6 +9,13 @@
 //   C = (max(cos theta, 0)^h_power + back) e^(j 2 pi delta cos theta):
 // a phase centre delta wavelengths in front of the origin. theta is the
 // angle off the axis.
+//
+// Or circular, of hand s = +1 or -1, in the feed's own frame (theta off
+// its axis, and for a feed along -z, the +z feed turned half a turn about
+// x, which keeps its hand):
+//   E = [A(theta) theta-hat - j s C(theta) phi-hat] e^(-j s phi),
+// to which a linear feed's field (the one above, along x) times
+// linear_added may be added.
 #pragma once
 
 #include <complex>
@@ -16,12 +23,15 @@
 #include <vector>
 
 struct analytic_feed {
-    double e_power = 2.0;  // field exponents: cos^2 in the E-plane
-    double h_power = 3.0;  // and cos^3 in the H-plane
-    double back = 0.01;    // the field behind the feed, relative to the axis
-    double delta = 0.1;    // the phase centre, wavelengths toward the dish
-    bool minus_z = false;  // looking along -z: the +z feed mirrored in z = 0
-    bool along_y = false;  // polarised along y: the feed turned 90 degrees about z
+    double e_power = 2.0;     // field exponents: cos^2 in the E-plane
+    double h_power = 3.0;     // and cos^3 in the H-plane
+    double back = 0.01;       // the field behind the feed, relative to the axis
+    double delta = 0.1;       // the phase centre, wavelengths toward the dish
+    bool minus_z = false;     // looking along -z: the +z feed mirrored in z = 0
+    bool along_y = false;     // polarised along y: the feed turned 90 degrees about z
+    double turned_deg = 0.0;  // and then turned this much more about z, from x towards y
+    int hand = 0;             // circular, s = +1 or -1; 0 linear
+    std::complex<double> linear_added = 0.0;
     double frequency_mhz = 1296.0;
     double step_deg = 5.0;  // of theta and phi in the files
 

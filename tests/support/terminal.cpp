@@ -29,7 +29,8 @@ bool drain_ready(int fd, std::string& target) {
 }  // namespace
 
 terminal_result run_in_terminal(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
-                                const std::vector<std::string>& typed, int silence_ms) {
+                                const std::vector<std::string>& typed, int silence_ms,
+                                const std::vector<std::string>& environment) {
     terminal_result result;
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return result;
@@ -45,6 +46,7 @@ terminal_result run_in_terminal(const std::string& exe, const std::vector<std::s
     std::vector<char*> argv;
     for (std::string& a : argv_text) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> settings = environment;
 
     const pid_t pid = fork();
     if (pid == 0) {
@@ -61,6 +63,7 @@ terminal_result run_in_terminal(const std::string& exe, const std::vector<std::s
         close(err_pipe[1]);
         signal(SIGPIPE, SIG_DFL);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+        for (std::string& setting : settings) putenv(setting.data());
         execv(exe.c_str(), argv.data());
         _exit(127);
     }

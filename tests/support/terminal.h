@@ -18,6 +18,8 @@ struct terminal_result {
 // typed (each given with its own line end, or "\x04" for Ctrl-D) as a fast
 // typist does, ahead of the questions: the terminal keeps them, one line
 // per read, in order. A program that writes nothing for silence_ms (it
-// waits for input that never comes) is killed and marked timed_out.
+// waits for input that never comes) is killed and marked timed_out. The
+// NAME=VALUE settings of environment are added to the run's environment.
 terminal_result run_in_terminal(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
-                                const std::vector<std::string>& typed, int silence_ms = 5000);
+                                const std::vector<std::string>& typed, int silence_ms = 5000,
+                                const std::vector<std::string>& environment = {});

@@ -2,12 +2,15 @@
 // page's table, page files and CSV file are byte for byte what the native
 // programs print and write for the same answers; bad answers show the
 // console's messages beside the field at fault and the page goes on
-// working; the comparison graph of two feeds; the page opened from the
-// disk, by keyboard, on a phone-sized screen, with nothing loaded from
+// working; several feeds, each with its own results, on the comparison
+// graph; every simulator's text format through the simulator box; the
+// feed's pattern plot; nothing cut off at a desktop's and a phone's width;
+// the page opened from the disk, by keyboard, with nothing loaded from
 // elsewhere. Ends with the line "N passed, M failed".
 //
 //   node run-tests.mjs --web build-wasm/web --talvorin build/talvorin \
-//       --nec build/talvorin-nec [--screenshot doc/web.png]
+//       --nec build/talvorin-nec --import build/talvorin-import \
+//       --feed-files build-web-native/write_feed_files [--screenshot doc/web.png]
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -21,9 +24,11 @@ const opt = options({
   web: path.join(repo, 'build-wasm/web'),
   talvorin: path.join(repo, 'build/talvorin'),
   nec: path.join(repo, 'build/talvorin-nec'),
+  import: path.join(repo, 'build/talvorin-import'),
+  'feed-files': path.join(repo, 'build-web-native/write_feed_files'),
   screenshot: '',
 });
-for (const key of ['web', 'talvorin', 'nec']) opt[key] = path.resolve(opt[key]);
+for (const key of ['web', 'talvorin', 'nec', 'import', 'feed-files']) opt[key] = path.resolve(opt[key]);
 const examples = path.join(repo, 'examples');
 
 let passed = 0;
@@ -262,34 +267,36 @@ try {
     await backToHorn('after');
   });
 
-  await test('a file that is no simulator output shows talvorin-nec\'s message beside it', async () => {
+  await test('a file that is no simulator output shows talvorin-import\'s message beside it', async () => {
     await page.setInputFiles('#sim-file', path.join(examples, 'horn_E.txt'));
     await settle(page);
-    const folder = tempDir('talvorin-web-nec-bad-');
+    const folder = tempDir('talvorin-web-sim-bad-');
     fs.copyFileSync(path.join(examples, 'horn_E.txt'), path.join(folder, 'horn_E.txt'));
-    const nec = runNative(opt.nec, ['horn_E.txt', 'horn_E_E.txt', 'horn_E_H.txt'], folder);
-    assert.equal(nec.status, 1);
-    assert.equal(await page.textContent('#sim-file-message'), nec.stderr.toString().replace(/\n$/, ''));
-    assert.match(await page.textContent('#sim-file-message'), /^talvorin-nec: horn_E.txt: /);
+    const native = runNative(opt.import, ['horn_E.txt', 'horn_E_E.txt', 'horn_E_H.txt'], folder);
+    assert.equal(native.status, 1);
+    assert.equal(await page.textContent('#sim-file-message'), native.stderr.toString().replace(/\n$/, ''));
+    assert.match(await page.textContent('#sim-file-message'), /^talvorin-import: horn_E.txt: is not a far-field file/);
     assert.equal(await page.textContent('#table'), '');
     assert.equal(await page.getAttribute('#download-e', 'href'), null);
     await backToHorn('after');
   });
 
+  // Drops files on the first feed's box, as a file manager would.
+  const drop = async (names) => {
+    const files = names.map((name) => ({ name: path.basename(name), text: fs.readFileSync(name, 'latin1') }));
+    await page.evaluate((given) => {
+      const transfer = new DataTransfer();
+      for (const f of given) {
+        transfer.items.add(new File([Uint8Array.from(f.text, (c) => c.charCodeAt(0))], f.name));
+      }
+      const box = document.getElementById('feed-set-1');
+      box.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+      box.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
+    }, files);
+    await settle(page);
+  };
+
   await test('files dropped on the feed: two pattern files, or one simulator output', async () => {
-    const drop = async (names) => {
-      const files = names.map((name) => ({ name: path.basename(name), text: fs.readFileSync(name, 'latin1') }));
-      await page.evaluate((given) => {
-        const transfer = new DataTransfer();
-        for (const f of given) {
-          transfer.items.add(new File([Uint8Array.from(f.text, (c) => c.charCodeAt(0))], f.name));
-        }
-        const box = document.getElementById('feed-set-1');
-        box.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: transfer }));
-        box.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: transfer }));
-      }, files);
-      await settle(page);
-    };
     // The H-plane file first: told apart by the ends of their names.
     await drop([path.join(examples, 'cos2_H.txt'), path.join(examples, 'cos2_E.txt')]);
     const cos2 = nativeRun(path.join(examples, 'cos2_E.txt'), path.join(examples, 'cos2_H.txt'), horn);
@@ -315,6 +322,129 @@ try {
     await backToHorn('after');
   });
 
+  // ---- Every simulator's text format, and the feed's pattern ------------
+  const feedFiles = tempDir('talvorin-web-feed-files-');
+  const written = runNative(opt['feed-files'], [feedFiles], repo);
+  assert.equal(written.status, 0, 'write_feed_files: ' + written.stderr);
+  const formatFiles = written.stdout.toString().trim().split('\n');
+  for (const name of formatFiles.filter((n) => !n.endsWith('.h5'))) {
+    await test('a simulator\'s file through the simulator box, as talvorin-import converts it: ' + name, async () => {
+      const folder = tempDir('talvorin-web-import-');
+      fs.copyFileSync(path.join(feedFiles, name), path.join(folder, name));
+      const stem = name.replace(/\.[^.]*$/, '');
+      const converted = runNative(opt.import, [name, stem + '_E.txt', stem + '_H.txt'], folder);
+      assert.equal(converted.status, 0, converted.stderr.toString());
+      const expected = nativeRun(path.join(folder, stem + '_E.txt'), path.join(folder, stem + '_H.txt'), horn);
+      await page.setInputFiles('#sim-file', path.join(feedFiles, name));
+      await fillAnswers(page, horn);
+      assert.equal(await page.textContent('#table'), expected.table, name + ': table');
+      assert.equal(await page.textContent('#sim-file-message'), converted.stdout.toString().replace(/\n$/, ''));
+      for (const plane of ['E', 'H']) {
+        const got = await download(page, '#download-' + plane.toLowerCase());
+        assert.equal(got.name, stem + '_' + plane + '.txt');
+        assert.ok(got.bytes.equals(fs.readFileSync(path.join(folder, stem + '_' + plane + '.txt'))),
+                  name + ': the ' + plane + '-plane file differs from talvorin-import\'s');
+      }
+      const csv = await download(page, '#download-csv');
+      assert.ok(csv.bytes.equals(expected.files.csv), name + ': CSV file');
+      // Dropped on the feed's box, it is taken as a simulator's file too.
+      await backToHorn('before the drop');
+      await drop([path.join(feedFiles, name)]);
+      assert.equal(await page.evaluate(() => document.getElementById('sim-file').files[0].name), name);
+      assert.equal(await page.inputValue('#e-file'), '');
+      assert.equal(await page.textContent('#table'), expected.table, name + ': table of the dropped file');
+      await backToHorn('after');
+    });
+  }
+
+  await test('an HDF5 file in the simulator box says to convert it on the computer', async () => {
+    let hdf5 = path.join(feedFiles, 'horn.h5');
+    if (!formatFiles.includes('horn.h5')) {
+      // Built without the HDF5 library: the signature and a little more.
+      hdf5 = path.join(feedFiles, 'signature.h5');
+      fs.writeFileSync(hdf5, Buffer.concat([Buffer.from([0x89, 0x48, 0x44, 0x46, 0x0d, 0x0a, 0x1a, 0x0a]),
+                                            Buffer.alloc(504)]));
+    }
+    await page.setInputFiles('#sim-file', hdf5);
+    await fillAnswers(page, horn);
+    const message = 'This page cannot read HDF5 files (openEMS\'s far field). Convert the file with talvorin-import ' +
+      'on your computer, then choose the two pattern files it writes.';
+    assert.equal(await page.textContent('#sim-file-message'), message);
+    assert.equal(await page.textContent('#messages'), message);
+    assert.equal(await page.textContent('#table'), '');
+    assert.equal(await page.getAttribute('#download-e', 'href'), null);
+    await backToHorn('after');
+  });
+
+  // The points of a pattern file's data lines (a digit first): angle,
+  // level, and the phase where there is a third number.
+  const dataLines = (file) => fs.readFileSync(file, 'latin1').split('\n').map((l) => l.replace(/\r$/, ''))
+    .filter((l) => /^\d/.test(l)).map((l) => l.trim().split(/\s+/).map(Number));
+  // An axis of the plot from its ticks: value to coordinate.
+  const axisOf = (svg, kind, coordinate) => {
+    const ticks = [...svg.matchAll(new RegExp('<line class="tick ' + kind + '" data-value="([-\\d.]+)" x1="([-\\d.]+)" ' +
+                                              'y1="([-\\d.]+)"', 'g'))]
+      .map((m) => ({ value: Number(m[1]), at: Number(coordinate === 'x' ? m[2] : m[3]) }));
+    assert.ok(ticks.length >= 2, 'ticks of the ' + kind + ' axis');
+    const [a, b] = [ticks[0], ticks[ticks.length - 1]];
+    return (value) => a.at + (value - a.value) / (b.value - a.value) * (b.at - a.at);
+  };
+  const curvePoints = (svg, cls) => {
+    const m = new RegExp('<polyline class="curve ' + cls + '"[^>]* points="([^"]*)"').exec(svg);
+    assert.ok(m, 'a curve ' + cls);
+    return m[1].split(' ').map((p) => p.split(',').map(Number));
+  };
+
+  await test('the pattern plot: each file\'s own points, levels in dB, and the phases when the files have them', async () => {
+    await backToHorn('before');
+    const plot = await download(page, '#download-pattern-svg');
+    assert.equal(plot.name, 'horn_pattern.svg');
+    const svg = plot.bytes.toString();
+    // The plot shown is the one downloaded.
+    const shownPolylines = await page.locator('#pattern-plot polyline.curve').count();
+    assert.equal(shownPolylines, 2);
+    assert.ok(!svg.includes('class="curve phase'), 'no phase curve: the horn\'s files carry none');
+    const x = axisOf(svg, 'angle', 'x');
+    const y = axisOf(svg, 'level', 'y');
+    assert.ok(Math.abs(x(180) - x(0)) > 300, 'the angle axis spans 0 to 180 degrees');
+    for (const plane of ['e', 'h']) {
+      const points = curvePoints(svg, 'level ' + plane);
+      const lines = dataLines(path.join(examples, 'horn_' + plane.toUpperCase() + '.txt'));
+      assert.equal(points.length, lines.length, plane + ': one point per data line');
+      lines.forEach(([angle, level], k) => {
+        assert.ok(Math.abs(points[k][0] - x(angle)) <= 0.5 && Math.abs(points[k][1] - y(-level)) <= 0.5,
+                  plane + ' line ' + k + ': ' + points[k] + ' is not at ' + angle + ' degrees, ' + -level + ' dB');
+      });
+    }
+    // A feed with phases: both phases on the second axis.
+    const phasedFolder = tempDir('talvorin-web-pattern-phase-');
+    for (const plane of ['E', 'H']) {
+      const text = fs.readFileSync(path.join(examples, 'horn_' + plane + '.txt'), 'latin1').split('\n')
+        .map((l) => (/^\d/.test(l) ? l.trim() + ' ' + (-20 - 0.5 * Number(l.trim().split(/\s+/)[0])).toFixed(1) : l));
+      fs.writeFileSync(path.join(phasedFolder, 'phase_' + plane + '.txt'), text.join('\n'), 'latin1');
+    }
+    await page.setInputFiles('#e-file', path.join(phasedFolder, 'phase_E.txt'));
+    await page.setInputFiles('#h-file', path.join(phasedFolder, 'phase_H.txt'));
+    await settle(page);
+    const phased = (await download(page, '#download-pattern-svg')).bytes.toString();
+    const p = axisOf(phased, 'phase', 'y');
+    for (const plane of ['e', 'h']) {
+      const points = curvePoints(phased, 'phase ' + plane);
+      const lines = dataLines(path.join(phasedFolder, 'phase_' + plane.toUpperCase() + '.txt'));
+      assert.equal(points.length, lines.length);
+      lines.forEach(([angle, , phase], k) => {
+        assert.ok(Math.abs(points[k][1] - p(phase)) <= 0.5, plane + ' phase line ' + k + ': ' + points[k]);
+      });
+    }
+    await backToHorn('after');
+  });
+
+  await test('the default of every field that has one is shown in it', async () => {
+    const placeholders = await page.evaluate(() => ['elevation', 'sky-k', 'ground-k', 'receiver-k']
+      .map((id) => document.getElementById(id).placeholder));
+    assert.deepEqual(placeholders, ['90', '10', '290', '40']);
+  });
+
   // ---- Several feeds ---------------------------------------------------
   await test('the comparison graph of two feeds: two curves and their legend', async () => {
     await backToHorn('before');
@@ -338,7 +468,12 @@ try {
       horn.title + ': best f/D ' + hornBest[1].toFixed(3) + ' (total ' + hornBest[3].toFixed(2) + '%)',
       'Ideal cos^4 feed: best f/D ' + cos4Best[1].toFixed(3) + ' (total ' + cos4Best[3].toFixed(2) + '%)',
     ]);
-    // The first feed's table and page stay those of the first feed.
+    // The new feed is the one shown; the first feed's table is there again
+    // once it is chosen.
+    assert.equal(await page.inputValue('#shown-feed'), '2');
+    assert.equal(await page.textContent('#table'), cos4.table);
+    await page.selectOption('#shown-feed', '1');
+    await settle(page);
     assert.equal(await page.textContent('#table'), hornExpected.table);
     const graph = await download(page, '#download-comparison');
     assert.equal(graph.name, 'comparison.svg');
@@ -651,6 +786,286 @@ try {
       }
       assert.equal(await page.locator('#comparison polyline.curve.aperture').count(), 0);
     });
+
+    // Three feeds, each with its own answers: the horn; the ideal cos^4
+    // feed on another dish in mono with the receive figures; the NEC-2
+    // dipole on a third dish. (With the field analysis, the dipole's
+    // phase_at_reference_pct differs from the Linux program's in the last
+    // digit on some rows, as the web build's elementary functions may: see
+    // doc/platforms.md.)
+    const necFolder = tempDir('talvorin-web-three-');
+    fs.copyFileSync(path.join(examples, 'nec/dipole_reflector.out'), path.join(necFolder, 'dipole_reflector.out'));
+    assert.equal(runNative(opt.nec, ['dipole_reflector.out', 'dipole_reflector_E.txt', 'dipole_reflector_H.txt'],
+                           necFolder).status, 0);
+    const three = [
+      { number: '1', title: horn.title, answers: horn, given: {},
+        e: path.join(examples, 'horn_E.txt'), h: path.join(examples, 'horn_H.txt') },
+      { title: 'Ideal cos^4 feed', answers: { dish: '12.5', feed: '0.8', colour: false }, given: { noise: true, 'f-over-d': '0.4', elevation: '30' },
+        e: path.join(examples, 'cos4_E.txt'), h: path.join(examples, 'cos4_H.txt') },
+      { title: 'NEC-2 dipole and reflector', answers: { dish: '8', feed: '0.6', colour: true },
+        given: {}, sim: path.join(examples, 'nec/dipole_reflector.out'),
+        e: path.join(necFolder, 'dipole_reflector_E.txt'), h: path.join(necFolder, 'dipole_reflector_H.txt') },
+    ];
+    const nativeOf = (f) => nativeRun(f.e, f.h, { ...f.answers, title: f.title, options: asOptions(f.given) });
+    const choose = async (number) => {
+      await page.selectOption('#shown-feed', number);
+      await settle(page);
+    };
+    const computed = async () => page.getAttribute('#results', 'data-computed');
+    const setUpThree = async () => {
+      await backToHorn('before');
+      for (const f of three.slice(1)) {
+        await page.click('#add-feed');
+        await settle(page);
+        // An added feed takes the lowest number no other feed has.
+        f.number = await page.locator('#more-feeds fieldset.feed').last().getAttribute('data-feed');
+        assert.equal(await page.inputValue('#shown-feed'), f.number, 'the feed added is the one shown');
+        if (f.sim) {
+          await page.setInputFiles('#sim-file-' + f.number, f.sim);
+        } else {
+          await page.setInputFiles('#e-file-' + f.number, f.e);
+          await page.setInputFiles('#h-file-' + f.number, f.h);
+        }
+        await page.fill('#title-' + f.number, f.title);
+        await page.fill('#dish', f.answers.dish);
+        await page.fill('#feed', f.answers.feed);
+        await page.setChecked('#colour', f.answers.colour);
+        await setAnalysis(f.given);
+      }
+    };
+    const removeAdded = async () => {
+      const added = page.locator('#more-feeds fieldset.feed [data-role="remove"]');
+      while (await added.count() > 0) await added.last().click();
+      await settle(page);
+      await setAnalysis({});
+    };
+
+    await test('three feeds: each one\'s own table, CSV file and page, chosen with shown-feed', async () => {
+      await setUpThree();
+      try {
+        assert.deepEqual(await page.locator('#shown-feed option').allTextContents(), three.map((f) => f.title));
+        for (const f of three) {
+          await choose(f.number);
+          assert.equal(await computed(), '', 'choosing a feed runs nothing again');
+          assert.equal(await page.inputValue('#dish'), f.answers.dish, 'the controls hold the feed\'s own answers');
+          assert.equal(await page.isChecked('#noise'), Boolean(f.given.noise));
+          await expectSameBytes(page, nativeOf(f), f.title);
+        }
+        // A change to one feed runs that feed again, and no other.
+        const [, second, third] = three.map((f) => f.number);
+        await page.fill('#title-' + second, 'Ideal cos^4 feed, renamed');
+        await settle(page);
+        assert.equal(await computed(), second);
+        assert.equal(await page.inputValue('#shown-feed'), third);
+        await page.fill('#dish', '9');
+        await settle(page);
+        assert.equal(await computed(), third);
+        assert.equal(await page.textContent('#table'), nativeOf({ ...three[2], answers: { ...three[2].answers, dish: '9' } }).table);
+        await choose(second);
+        assert.equal(await page.textContent('#table'), nativeOf({ ...three[1], title: 'Ideal cos^4 feed, renamed' }).table);
+        // The messages shown are the shown feed's own.
+        await page.fill('#dish', 'abc');
+        await settle(page);
+        assert.equal(await computed(), second);
+        assert.match(await page.textContent('#messages'), /^Cannot read the dish diameter from "abc"/);
+        await choose('1');
+        assert.equal(await page.locator('#messages li').count(), 0);
+        assert.equal(await page.textContent('#dish-message'), '');
+        assert.equal(await page.textContent('#table'), hornExpected.table);
+      } finally {
+        await removeAdded();
+      }
+    });
+
+    await test('removing the second feed leaves the first and the third, on the graph and in shown-feed', async () => {
+      await setUpThree();
+      try {
+        const [, second, third] = three.map((f) => f.number);
+        await choose(second);
+        await page.click('#remove-feed');
+        await settle(page);
+        assert.equal(await page.locator('#feed-set-' + second).count(), 0);
+        assert.deepEqual(await page.locator('#shown-feed option').evaluateAll((o) => o.map((x) => x.value)), ['1', third]);
+        assert.equal(await page.inputValue('#shown-feed'), '1');
+        assert.equal(await page.textContent('#table'), hornExpected.table);
+        const curves = await page.locator('#comparison polyline.curve.total').evaluateAll((c) => c.map((x) => x.dataset.feed));
+        assert.deepEqual(curves, ['1', third]);
+        const legends = await page.locator('#comparison text.legend').allTextContents();
+        assert.equal(legends.length, 2);
+        assert.ok(legends[1].startsWith('NEC-2 dipole and reflector: best f/D'), legends[1]);
+        assert.equal(await computed(), '', 'nothing is run again');
+        // The first feed's box stays: it is not removed.
+        assert.equal(await page.isDisabled('#remove-feed'), true);
+        await choose(third);
+        await expectSameBytes(page, nativeOf(three[2]), 'the third feed after the removal');
+        // A feed added now takes the number of the one removed.
+        await page.click('#add-feed');
+        await settle(page);
+        assert.equal(await page.locator('#more-feeds fieldset.feed').last().getAttribute('data-feed'), second);
+        assert.equal(await page.inputValue('#shown-feed'), second);
+      } finally {
+        await removeAdded();
+      }
+    });
+
+    await test('the comparison graph: one colour per feed on all its curves, one dash style per quantity', async () => {
+      await setUpThree();
+      try {
+        for (const f of three) {
+          await choose(f.number);
+          await setAnalysis({ ...f.given, fields: true });
+        }
+        const svg = (await download(page, '#download-comparison')).bytes.toString();
+        const attribute = (tag, name) => (new RegExp(' ' + name + '="([^"]*)"').exec(tag) || [null, ''])[1];
+        const curves = [...svg.matchAll(/<polyline class="curve (\w+)" data-feed="(\d+)"[^>]*>/g)]
+          .map((m) => ({ quantity: m[1], feed: m[2], colour: attribute(m[0], 'stroke'),
+                         dash: attribute(m[0], 'stroke-dasharray') }));
+        const okabeIto = ['#000000', '#E69F00', '#56B4E9', '#009E73', '#F0E442', '#0072B2', '#D55E00', '#CC79A7'];
+        assert.equal(curves.length, 6, 'a total and an aperture curve for each feed');
+        const colours = [];
+        for (const number of three.map((f) => f.number)) {
+          const own = curves.filter((c) => c.feed === number);
+          assert.deepEqual(own.map((c) => c.quantity), ['total', 'aperture']);
+          assert.equal(own[0].colour, own[1].colour, 'feed ' + number + ': one colour');
+          assert.ok(okabeIto.includes(own[0].colour), own[0].colour);
+          colours.push(own[0].colour);
+          assert.equal(own[0].dash, '', 'the total is solid');
+          assert.notEqual(own[1].dash, '', 'the aperture efficiency is dashed');
+        }
+        assert.equal(new Set(colours).size, 3, 'the feeds\' colours differ');
+        // The legend: each feed's colour by its title, and the line styles.
+        for (const number of three.map((f) => f.number)) {
+          const swatch = new RegExp('<rect class="swatch" data-feed="' + number + '"[^>]* fill="([^"]+)"').exec(svg);
+          assert.equal(swatch[1], curves.find((c) => c.feed === number).colour);
+        }
+        const keys = [...svg.matchAll(/<line class="key-line (\w+)"[^>]*>\s*<text class="key"[^>]*>([^<]*)</g)]
+          .map((m) => ({ quantity: m[1], dash: attribute(m[0].split('<text')[0], 'stroke-dasharray'), text: m[2] }));
+        assert.deepEqual(keys.map((k) => k.quantity), ['total', 'aperture']);
+        assert.equal(keys[0].dash, '');
+        assert.equal(keys[1].dash, curves[1].dash);
+        assert.match(keys[0].text, /Colour: the feed; line: the quantity, solid: total efficiency/);
+        assert.match(keys[1].text, /dashed: aperture efficiency/);
+        // Eight feeds: eight colours.
+        for (let k = 0; k < 5; ++k) {
+          await page.click('#add-feed');
+          const number = await page.locator('#more-feeds fieldset.feed').last().getAttribute('data-feed');
+          await page.setInputFiles('#e-file-' + number, path.join(examples, 'horn_E.txt'));
+          await page.setInputFiles('#h-file-' + number, path.join(examples, 'horn_H.txt'));
+        }
+        await settle(page);
+        const eight = await page.locator('#comparison polyline.curve.total').evaluateAll((c) => c.map((x) => x.getAttribute('stroke')));
+        assert.equal(eight.length, 8);
+        assert.equal(new Set(eight).size, 8, 'eight feeds, eight colours: ' + eight);
+      } finally {
+        await removeAdded();
+      }
+    });
+
+    await test('each feed\'s beam page, chosen with shown-feed, and its gain dotted on the comparison', async () => {
+      await backToHorn('before');
+      await setAnalysis({ beam: true });
+      await page.click('#add-feed');
+      const second = await page.locator('#more-feeds fieldset.feed').last().getAttribute('data-feed');
+      try {
+        await page.setInputFiles('#e-file-' + second, path.join(examples, 'cos4_E.txt'));
+        await page.setInputFiles('#h-file-' + second, path.join(examples, 'cos4_H.txt'));
+        await page.fill('#title-' + second, 'Ideal cos^4 feed');
+        await settle(page);
+        for (const [number, name, title] of [['1', 'horn', horn.title], [second, 'cos4', 'Ideal cos^4 feed']]) {
+          await choose(number);
+          const folder = tempDir('talvorin-web-beam-feed-');
+          for (const plane of ['E', 'H']) {
+            fs.copyFileSync(path.join(examples, name + '_' + plane + '.txt'), path.join(folder, name + '_' + plane + '.txt'));
+          }
+          const native = runNative(opt.talvorin, ['--quiet', '--dish', horn.dish, '--feed', horn.feed, '--title', title,
+                                                  '--colour', '--beam', '--beam-page', 'beam.svg', name + '_E.txt',
+                                                  name + '_H.txt', 'page.svg'], folder);
+          assert.equal(native.status, 0, native.stderr.toString());
+          assert.equal(await page.textContent('#table'), native.stdout.toString(), name + ': table');
+          const got = await download(page, '#download-beam-svg');
+          assert.ok(got.bytes.equals(fs.readFileSync(path.join(folder, 'beam.svg'))), name + ': beam page');
+        }
+        const svg = (await download(page, '#download-comparison')).bytes.toString();
+        const attribute = (tag, name) => (new RegExp(' ' + name + '="([^"]*)"').exec(tag) || [null, ''])[1];
+        for (const number of ['1', second]) {
+          const tags = [...svg.matchAll(new RegExp('<polyline class="curve (\\w+)" data-feed="' + number + '"[^>]*>', 'g'))];
+          const byQuantity = Object.fromEntries(tags.map((m) => [m[1], m[0]]));
+          assert.ok(byQuantity.gain, 'feed ' + number + ': a gain curve');
+          assert.equal(attribute(byQuantity.gain, 'stroke'), attribute(byQuantity.total, 'stroke'));
+          assert.equal(attribute(byQuantity.gain, 'stroke-dasharray'), '1.5 3', 'the gain is dotted');
+        }
+        assert.match(svg, /<text class="key"[^>]*>line: dotted: gain in dBi, on the right-hand axis/);
+        assert.ok(/<line class="tick gain"/.test(svg), 'the gain has an axis of its own');
+      } finally {
+        await removeAdded();
+      }
+    });
+
+    // No element of the results is wider than its box, but the table rows
+    // in their own scrolling box; the lines under the tables wrap.
+    const checkWidths = async (label) => {
+      const found = await page.evaluate(() => {
+        const results = document.getElementById('results');
+        const box = results.getBoundingClientRect();
+        const wide = [];
+        for (const el of results.querySelectorAll('*')) {
+          if (el.closest('svg') && el.tagName.toLowerCase() !== 'svg') continue;
+          const r = el.getBoundingClientRect();
+          if (r.width === 0 && r.height === 0) continue;
+          const name = el.tagName.toLowerCase() + (el.id ? '#' + el.id : '') + (el.className && typeof el.className === 'string' ? '.' + el.className : '');
+          if (r.left < box.left - 0.5 || r.right > box.right + 0.5) wide.push(name + ' outside the results');
+          const parent = el.parentElement.getBoundingClientRect();
+          if (r.right > parent.right + 0.5) wide.push(name + ' wider than its box');
+          if (!el.matches('#table pre.rows') && el.scrollWidth > el.clientWidth + 1 && el.clientWidth > 0) {
+            wide.push(name + ' cut off: ' + el.scrollWidth + ' in ' + el.clientWidth);
+          }
+        }
+        const notes = Array.from(document.querySelectorAll('#table p.note')).map((p) => p.textContent.trim());
+        const rows = Array.from(document.querySelectorAll('#table pre.rows'));
+        return {
+          wide,
+          notes,
+          page: document.documentElement.scrollWidth,
+          rowsScroll: rows.some((r) => r.scrollWidth > r.clientWidth),
+          rowsStyle: rows.map((r) => getComputedStyle(r).overflowX),
+        };
+      });
+      assert.deepEqual(found.wide, [], label);
+      assert.ok(found.page <= (await page.viewportSize()).width, label + ': no sideways scrolling of the page');
+      assert.ok(found.rowsStyle.every((s) => s === 'auto'), label + ': the rows scroll in their box');
+      return found;
+    };
+
+    await test('nothing in the results is cut off, at 1280 px and at 390 px', async () => {
+      await page.setInputFiles('#e-file', path.join(phased, 'phased_E.txt'));
+      await page.setInputFiles('#h-file', path.join(phased, 'phased_H.txt'));
+      await fillAnswers(page, horn);
+      await setAnalysis({ noise: true, 'f-over-d': '0.45' });
+      // A second feed, so that the choice of the feed shown is there too.
+      await page.click('#add-feed');
+      const second = await page.locator('#more-feeds fieldset.feed').last().getAttribute('data-feed');
+      await page.setInputFiles('#e-file-' + second, path.join(examples, 'horn_E.txt'));
+      await page.setInputFiles('#h-file-' + second, path.join(examples, 'horn_H.txt'));
+      try {
+        await settle(page);
+        await choose('1');
+        try {
+          for (const width of [1280, 390]) {
+            await page.setViewportSize({ width, height: 900 });
+            await page.waitForTimeout(50);
+            const found = await checkWidths(width + ' px');
+            assert.ok(found.notes.some((n) => /^ ?Best G\/T: .* at half-angle \d+ degrees .*; the best for aperture efficiency is \d+ degrees/m.test(n)),
+                      'the longest lines are there: ' + found.notes.join(' | '));
+            assert.ok(found.notes.some((n) => /^ ?Your dish, f\/D 0.45 .*phase centre .* G\/T/m.test(n)));
+            if (width === 390) assert.ok(found.rowsScroll, 'on a phone the rows scroll in their box');
+          }
+        } finally {
+          await page.setViewportSize({ width: 1280, height: 900 });
+        }
+      } finally {
+        await removeAdded();
+      }
+    });
   }
 
   // ---- For everyone ----------------------------------------------------
@@ -666,7 +1081,7 @@ try {
                       'beam-page', 'download-beam-svg', 'download-beam-eps', 'download-beam-pdf', 'table', 'page',
                       'messages', 'add-feed',
                       'comparison', 'download-eps', 'download-pdf', 'download-svg', 'download-csv', 'download-e',
-                      'download-h']) {
+                      'download-h', 'shown-feed', 'remove-feed', 'pattern-plot', 'download-pattern-svg']) {
       assert.equal(await page.locator('#' + id).count(), 1, 'one element of id ' + id);
     }
     // Tab from the title reaches the dish diameter; typing there recalculates.
@@ -704,11 +1119,26 @@ try {
   });
 
   if (opt.screenshot) {
-    await test('a screenshot of the page with the horn example', async () => {
+    await test('a screenshot of the page with three feeds, the horn shown', async () => {
       await backToHorn('screenshot');
+      const added = [];
+      for (const [title, files] of [['Ideal cos^4 feed', { e: 'cos4_E.txt', h: 'cos4_H.txt' }],
+                                    ['NEC-2 dipole and reflector', { sim: 'nec/dipole_reflector.out' }]]) {
+        await page.click('#add-feed');
+        const number = await page.locator('#more-feeds fieldset.feed').last().getAttribute('data-feed');
+        added.push(number);
+        for (const [role, name] of Object.entries(files)) {
+          await page.setInputFiles('#' + role + '-file-' + number, path.join(examples, name));
+        }
+        await page.fill('#title-' + number, title);
+      }
+      await page.selectOption('#shown-feed', '1');
+      await settle(page);
       await page.setViewportSize({ width: 1280, height: 1000 });
       await page.evaluate(() => document.activeElement.blur());
       await page.screenshot({ path: path.resolve(opt.screenshot), fullPage: true });
+      for (const number of added) await page.click('#feed-set-' + number + ' [data-role="remove"]');
+      await settle(page);
     });
   }
   await page.close();
