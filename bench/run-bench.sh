@@ -131,6 +131,15 @@ echo "-- --fields --noise against no option (page talvorin.eps, files with phase
   -- "$talvorin" --fields --noise --csv fields.csv phase_E.txt phase_H.txt fields.eps \
   -- "$talvorin" --csv plain.csv phase_E.txt phase_H.txt plain.eps
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || uptime)"
+# The offset dish: its 11 rows and the 21 of its CSV file, each tilt with
+# its phase-centre search and cross-polar peak, on the same files (whose
+# answers give a dish of 10 wavelengths) against the plain run; budget 10.
+echo "-- --offset-rim with --offset-csv against no option (page talvorin.eps, files with phases)"
+"$runner" -n "$runs" -w "$warmup" -i "$answers" -d "$scratch" \
+  --time-budget 10 --rss-budget 1.5 \
+  -- "$talvorin" --offset-rim 6.01,10.81 --offset-csv offset.csv --csv offset-results.csv phase_E.txt phase_H.txt \
+     offset.eps \
+  -- "$talvorin" --csv plain.csv phase_E.txt phase_H.txt plain.eps
 # The dish's beam: a run with --beam and its CSV columns (the beam at all 71
 # half-angles) against the same run without the option.
 echo "-- --beam against no option (page talvorin.eps, files with phases, CSV file)"

@@ -125,11 +125,13 @@ write(out / "run", "null_in_both_planes",
 # 128 the field analysis and the noise model.
 # Third byte: 1 --help, 2 --version, 4 page in a missing folder, 8 page
 # named as a folder, 16 an unknown option, 32 --frequency, 64 the dish's
-# flaws and the feed's position, 128 --beam-page.
+# flaws and the feed's position, 128 --beam-page; 256 is the fourth byte's
+# bit 0, an offset dish.
 EPS, PDF, SVG, UPPER_PDF = 0, 1, 2, 3
 CSV, COLOUR_GIVEN, COLOUR, QUIET, OLD_PAGE, OLD_CSV = 4, 8, 16, 32, 64, 128
 TITLE, DISH, FEED, CSV_AS_PAGE, CSV_AS_E, PAGE_AS_H, END, FIELDS = 1, 2, 4, 8, 16, 32, 64, 128
 HELP, VERSION, MISSING_FOLDER, FOLDER, UNKNOWN, FREQUENCY, FLAWS, BEAM = 1, 2, 4, 8, 16, 32, 64, 128
+OFFSET = 256
 ask_all = b"10\n1\nMy (dish)\ny\n"
 ask_page = b"My dish\nn\n"
 setups = [
@@ -163,6 +165,13 @@ setups = [
      FREQUENCY | FLAWS),
     ("flaws_pdf", ask_all, PDF | CSV, 0, [], FLAWS),
     ("metres_without_dish", ask_all, EPS, 0, [], FREQUENCY | FLAWS),
+    ("offset_csv", ask_page, PDF | CSV, DISH | FEED, [b"", b"10", b"1"], OFFSET),
+    ("offset_metres_quiet", ask_page, SVG | QUIET, DISH | FEED, [b"", b"0.8", b"0.03"], FREQUENCY | OFFSET),
+    ("offset_asked_dish", ask_all, EPS, 0, [], OFFSET),
+    ("offset_with_fields", ask_all, EPS, FIELDS, [], OFFSET),
+    ("offset_rim_across_axis", ask_page, EPS, DISH | FEED, [b"", b"15", b"1"], OFFSET),
+    ("offset_rim_impossible", ask_page, EPS, DISH | FEED, [b"", b"100", b"1"], OFFSET),
+    ("offset_beam_page_pdf", ask_page, PDF | CSV, DISH | FEED, [b"", b"10", b"1"], OFFSET | BEAM),
     ("dish_m_not_positive", ask_page, EPS, DISH, [b"", b"-3"], FREQUENCY),
     ("beam_svg_csv", ask_all, SVG | CSV, 0, [], BEAM),
     ("beam_pdf_fields_quiet_csv", ask_all, PDF | CSV | QUIET | COLOUR_GIVEN | COLOUR, FIELDS, [], BEAM),
@@ -172,21 +181,21 @@ setups = [
 ]
 for name, dialogue, first, second, words, *third in setups:
     write(out / "run", "setup_" + name,
-          uniform + b"\x1e" + uniform + b"\x1e" + dialogue + b"\x1e" + bytes([first, second, (third or [0])[0]]) +
+          uniform + b"\x1e" + uniform + b"\x1e" + dialogue + b"\x1e" + bytes([first, second, (third or [0])[0] & 255, (third or [0])[0] >> 8]) +
           b"\x1f".join(words))
 # The bundled horn in each format, colour and CSV, for the writers' curves.
 horn_e = (root / "examples" / "horn_E.txt").read_bytes()
 horn_h = (root / "examples" / "horn_H.txt").read_bytes()
 for name, first in (("horn_pdf", PDF | CSV | COLOUR_GIVEN | COLOUR), ("horn_svg", SVG | COLOUR_GIVEN | COLOUR),
                     ("horn_eps_colour", EPS | COLOUR_GIVEN | COLOUR)):
-    write(out / "run", "setup_" + name, horn_e + b"\x1e" + horn_h + b"\x1e" + answers + b"\x1e" + bytes([first, 0, 0]))
+    write(out / "run", "setup_" + name, horn_e + b"\x1e" + horn_h + b"\x1e" + answers + b"\x1e" + bytes([first, 0, 0, 0]))
 # The horn's beam, and the NEC-2 feed's with its phases, in each format.
 nec_e = (root / "examples" / "nec" / "dipole_reflector_E.txt").read_bytes()
 nec_h = (root / "examples" / "nec" / "dipole_reflector_H.txt").read_bytes()
 for name, e, h, first in (("horn_beam_eps", horn_e, horn_h, EPS | COLOUR_GIVEN | COLOUR),
                           ("nec_beam_pdf", nec_e, nec_h, PDF | CSV),
                           ("nec_beam_svg", nec_e, nec_h, SVG | COLOUR_GIVEN | COLOUR)):
-    write(out / "run", "setup_" + name, e + b"\x1e" + h + b"\x1e" + answers + b"\x1e" + bytes([first, 0, BEAM]))
+    write(out / "run", "setup_" + name, e + b"\x1e" + h + b"\x1e" + answers + b"\x1e" + bytes([first, 0, BEAM, 0]))
 
 # talvorin-nec runs with a set-up: (name, NEC file, flags, words, second
 # flags). Flags: 1 --e-plane=0, 2 --e-plane=90; 4 --floor; 8 --frequency;

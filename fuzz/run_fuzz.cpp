@@ -6,7 +6,7 @@
 // missing part is empty. The run gets the two files and an output page in a
 // scratch folder on its command line, like `talvorin E.txt H.txt out.eps`.
 //
-// The set-up is three bytes of flags and then up to three words separated
+// The set-up is four bytes of flags and then up to three words separated
 // by 0x1f: the title, the dish and the feed diameter given as options. Without
 // it (an input of three parts) the run has no option and writes a new
 // out.eps. An input that starts with the byte 0x01 (not part of the E-plane
@@ -45,6 +45,15 @@
 //             page's format), which brings --beam and the field analysis;
 //             the beam table must then have all its rows, without "inf"
 //             or "nan", and the beam page be complete in its format
+// Fourth byte:
+//   bit 0     an offset dish: --offset-rim 6.01,10.81 --feed-tilt 40
+//             --e-plane-across --offset-csv o.csv, or with the third
+//             byte's bit 5
+//             --offset-rim-mm 700,1900 --offset-csv o.csv; the offset block
+//             must then have its 11 or 12 rows and o.csv its 21, without
+//             "inf" or "nan" (with the field analysis or the flaws, a usage
+//             error); with the third byte's bit 7, the beam page is the
+//             offset dish's and there is no beam table
 //
 // A run that ends with status 0 must have printed a complete table (and,
 // unless quiet, the closing line of its format) and written a complete page
@@ -108,6 +117,7 @@ struct run_setup {
     bool unknown_option = false;
     bool frequency = false;  // --frequency, the diameters in metres
     bool flaws = false;      // the dish's flaws and the feed's position
+    bool offset = false;     // an offset dish and its CSV file
     bool beam = false;       // --beam-page, the beam table with it
 };
 
@@ -116,6 +126,7 @@ run_setup read_setup(std::string_view part) {
     const unsigned first = part.size() > 0 ? static_cast<unsigned char>(part[0]) : 0u;
     const unsigned second = part.size() > 1 ? static_cast<unsigned char>(part[1]) : 0u;
     const unsigned third = part.size() > 2 ? static_cast<unsigned char>(part[2]) : 0u;
+    const unsigned fourth = part.size() > 3 ? static_cast<unsigned char>(part[3]) : 0u;
     static const char* const names[] = {"out.eps", "out.pdf", "out.svg", "OUT.PDF"};
     static const format formats[] = {format::eps, format::pdf, format::svg, format::pdf};
     s.page = formats[first & 3u];
@@ -127,7 +138,7 @@ run_setup read_setup(std::string_view part) {
     s.csv_exists = (first & 128u) != 0;
     std::vector<std::string> words(3);
     std::size_t k = 0;
-    for (std::size_t i = 3; i < part.size(); ++i) {
+    for (std::size_t i = 4; i < part.size(); ++i) {
         if (part[i] == word_separator) {
             if (++k == words.size()) break;
             continue;
@@ -150,6 +161,7 @@ run_setup read_setup(std::string_view part) {
     s.unknown_option = (third & 16u) != 0;
     s.frequency = (third & 32u) != 0;
     s.flaws = (third & 64u) != 0;
+    s.offset = (fourth & 1u) != 0;
     s.beam = (third & 128u) != 0;
     return s;
 }
@@ -205,6 +217,19 @@ void check_field_tables(const std::string& out, std::size_t after, bool with_noi
     }
 }
 
+// The offset block: its rows (11, or 12 with the user's tilt) without inf
+// or nan, then its best line.
+void check_offset_block(const std::string& out, std::size_t after, bool own_tilt) {
+    const std::size_t at = out.find("   Feed  ---", after);
+    if (at == std::string::npos) violation("status 0 without the offset block");
+    const std::vector<std::string> rows = lines_of(out.substr(at));
+    const std::size_t count = own_tilt ? 12 : 11;
+    if (rows.size() < count + 5) violation("offset block with too few rows");
+    for (std::size_t k = 3; k < count + 3; ++k)
+        if (rows[k].empty() || has_non_number(rows[k])) violation("offset row empty or with inf or nan: " + rows[k]);
+    if (!rows[count + 3].empty()) violation("offset block with too many rows");
+}
+
 // The beam table: its 15 rows in order, without inf or nan.
 void check_beam_table(const std::string& out, std::size_t after) {
     const std::size_t at = out.find("  Half   f/D       Gain Beamwidth", after);
@@ -223,9 +248,15 @@ void check_console(const std::string& out, const run_setup& setup) {
     const std::size_t table = out.find(table_heading);
     if (table == std::string::npos) violation("status 0 without the table heading");
     const std::string rest = check_table_rows(out.substr(table + table_heading.size()));
-    const bool fields = setup.fields || setup.flaws || setup.beam;
-    if (fields) check_field_tables(out, table + table_heading.size(), setup.fields);
-    if (setup.beam) check_beam_table(out, table + table_heading.size());
+    const bool fields = setup.fields || setup.flaws || setup.beam || setup.offset;
+    if (setup.offset)
+        check_offset_block(out, table + table_heading.size(), !setup.frequency);
+    else if (fields)
+        check_field_tables(out, table + table_heading.size(), setup.fields);
+    // The beam table is the symmetric dish's: none with an offset dish.
+    if (setup.beam && !setup.offset) check_beam_table(out, table + table_heading.size());
+    if (setup.beam && setup.offset && out.find("  Half   f/D       Gain Beamwidth") != std::string::npos)
+        violation("a beam table with an offset dish");
     if (setup.quiet) {
         // The table alone, from the two empty lines before its heading to
         // its last row.
@@ -350,6 +381,14 @@ void check_svg(const std::string& svg) {
     if (has_non_number(numbers)) violation("SVG page with inf or nan: " + around_non_number(numbers));
 }
 
+void check_offset_csv(const std::string& csv) {
+    const std::vector<std::string> lines = lines_of(csv);
+    if (lines.size() != 22) violation("offset CSV file without its header and 21 rows");
+    if (lines[0].rfind("tilt_deg,", 0) != 0) violation("offset CSV file without its header");
+    for (std::size_t k = 1; k < lines.size(); ++k)
+        if (has_non_number(lines[k])) violation("offset CSV row with inf or nan: " + lines[k]);
+}
+
 void check_csv(const std::string& csv) {
     const std::vector<std::string> lines = lines_of(csv);
     if (lines.size() != 72) violation("CSV file without its header and 71 rows");
@@ -416,6 +455,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         args.insert(args.end(),
                     {"--surface-rms", "0.02", "--struts", "4", "--strut-width", "0.1", "--feed-position", "0.05"});
     if (setup.fields) args.insert(args.end(), {"--fields", "--noise", "--f-over-d", "0.4", "--elevation", "30"});
+    const std::string offset_csv_name = scratch().file("o.csv");
+    if (setup.offset && setup.frequency)
+        args.insert(args.end(), {"--offset-rim-mm", "700,1900", "--offset-csv", offset_csv_name});
+    else if (setup.offset)
+        args.insert(args.end(), {"--offset-rim", "6.01,10.81", "--feed-tilt", "40", "--e-plane-across", "--offset-csv",
+                                 offset_csv_name});
     static const char* const beam_names[] = {"b.eps", "b.pdf", "b.svg"};
     const std::string beam_name = beam_names[static_cast<int>(setup.page)];
     if (setup.beam) args.insert(args.end(), {"--beam-page", scratch().file(beam_name)});
@@ -480,6 +525,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (setup.csv) {
             check_csv(read_file(csv_name));
             before["c.csv"] = "";
+        }
+        if (setup.offset) {
+            check_offset_csv(read_file(offset_csv_name));
+            before["o.csv"] = "";
         }
     } else if (status != 1 && status != 2) {
         violation("exit status neither 0, 1 nor 2");

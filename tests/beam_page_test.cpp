@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fields/field_report.h"
+#include "fields/offset_report.h"
 #include "page/beam_page.h"
 #include "support/command.h"
 #include "support/run.h"
@@ -39,6 +40,29 @@ page::beam_page_input input_of(double e_power, double h_power, double dish, doub
     input.figures = report.beam_row(report.best_gain_deg);
     input.angle_deg = report.page_beam.angle_deg;
     input.powers = report.page_beam.powers;
+    return input;
+}
+
+// The beam page of a dish that offset_report takes as an offset dish: F and
+// H with the given half-angle about the bisector theta0, the feed (cos^e in
+// the E-plane, cos^h in the H-plane, as powers) at the best row's tilt.
+page::beam_page_input offset_input_of(double e_power, double h_power, double dish, double half_angle_deg,
+                                      double clearance_wl, offset_report* report_out = nullptr) {
+    // A symmetric dish (H = -D/2) of that half-angle, or an offset dish of
+    // that clearance with the same focal length.
+    const double focal = dish / (4 * std::tan(half_angle_deg / 2 * pi / 180));
+    const offset_geometry g = make_offset_geometry(dish, focal, clearance_wl);
+    const offset_report report =
+        analyse_offset(cos_cut(e_power), cos_cut(h_power), g, offset_feed{}, std::nullopt, false, true);
+    if (report_out != nullptr) *report_out = report;
+    page::beam_page_input input;
+    input.title = "Offset";
+    input.in_colour = true;
+    input.dish_wl = dish;
+    input.figures = report.page_beam->figures;
+    input.angle_deg = report.page_beam->angle_deg;
+    input.powers = report.page_beam->powers;
+    input.offset_dish = true;
     return input;
 }
 
@@ -73,10 +97,14 @@ struct page_case {
 };
 
 TEST(beam_page, no_line_crosses_a_label_and_every_label_stands_clear) {
+    // feed < 0: an offset dish with the clearance -feed.
     for (const page_case& c : {page_case{"cos2_cos6", 2, 6, 30, 2}, page_case{"small_dish", 1, 1, 5, 0},
-                               page_case{"large_dish", 2, 4, 300, 10}, page_case{"cos1_cos3", 1, 3, 12.97, 1.3}}) {
+                               page_case{"large_dish", 2, 4, 300, 10}, page_case{"cos1_cos3", 1, 3, 12.97, 1.3},
+                               page_case{"offset_20", 2, 2, 20, -2}, page_case{"offset_small", 1, 3, 5, -0.5}}) {
         SCOPED_TRACE(c.name);
-        const page::drawing d = page::describe_beam_page(input_of(c.e_power, c.h_power, c.dish, c.feed, c.name));
+        const page::drawing d =
+            page::describe_beam_page(c.feed < 0 ? offset_input_of(c.e_power, c.h_power, c.dish, 30, -c.feed)
+                                                : input_of(c.e_power, c.h_power, c.dish, c.feed, c.name));
         std::vector<page::box> boxes;
         for (const page::section& s : d.sections)
             for (const page::label& l : s.labels) boxes.push_back(page::label_box(s.origin, l));
@@ -121,6 +149,57 @@ TEST(beam_page, curves_stay_in_the_frame) {
             if (std::fabs(q.y) < 1e-9) ++on_floor;
         }
     EXPECT_GT(on_floor, 4);
+}
+
+// The offset dish's beam page of a symmetric dish (H = -D/2, the feed
+// upright) has the beam of the symmetric field analysis, found there by an
+// independent method (Bessel series of the aperture integrals): the same
+// gain, beamwidths, sidelobes; its legend and lines name the offset dish's
+// planes.
+TEST(beam_page, offset_dish_in_the_symmetric_limit_has_the_symmetric_beam) {
+    for (const page_case& c :
+         {page_case{"cos2", 2, 2, 30, 0}, page_case{"cos2_cos6", 2, 6, 30, 0}, page_case{"cos1_cos3", 1, 3, 20, 0}}) {
+        SCOPED_TRACE(c.name);
+        const double half_angle = 60;
+        offset_report report;
+        const page::beam_page_input offset =
+            offset_input_of(c.e_power, c.h_power, c.dish, half_angle, -c.dish / 2, &report);
+        // The bisector is the parent axis, and the best row is the untilted feed.
+        ASSERT_NEAR(report.rows[report.best_row].tilt_deg, 0.0, 1e-9);
+        // The symmetric analysis's page beam at the same half-angle.
+        field_request request;
+        request.beam = true;
+        request.f_over_d = 1 / (4 * std::tan(half_angle / 2 * pi / 180));
+        const field_report symmetric = analyse_fields(cos_cut(c.e_power), cos_cut(c.h_power), c.dish, 0, request);
+        const beam_figures s = symmetric.beam_row(static_cast<int>(half_angle));
+        const beam_figures& o = offset.figures;
+        ASSERT_TRUE(s.gain_dbi && s.beamwidth_e_deg && s.beamwidth_h_deg && s.sidelobe_e_db && s.sidelobe_h_db);
+        ASSERT_TRUE(o.gain_dbi && o.beamwidth_e_deg && o.beamwidth_h_deg && o.sidelobe_e_db && o.sidelobe_h_db);
+        EXPECT_NEAR(*o.gain_dbi, *s.gain_dbi, 0.01);
+        EXPECT_NEAR(*o.beamwidth_e_deg / *s.beamwidth_e_deg, 1.0, 0.002);
+        EXPECT_NEAR(*o.beamwidth_h_deg / *s.beamwidth_h_deg, 1.0, 0.002);
+        EXPECT_NEAR(*o.sidelobe_e_db, *s.sidelobe_e_db, 0.05);
+        EXPECT_NEAR(*o.sidelobe_h_db, *s.sidelobe_h_db, 0.05);
+        // The curves: the plane of symmetry is the E-plane, across it the H-plane.
+        ASSERT_EQ(offset.angle_deg.size(), symmetric.page_beam.angle_deg.size());
+        for (std::size_t k = 0; k < offset.angle_deg.size(); k += 16) {
+            EXPECT_NEAR(offset.angle_deg[k], symmetric.page_beam.angle_deg[k], 1e-9);
+            const beam_powers& a = offset.powers[k];
+            const beam_powers& b = symmetric.page_beam.powers[k];
+            EXPECT_NEAR(a.e_plane, b.e_plane, 1e-5 + 1e-3 * b.e_plane) << k;
+            EXPECT_NEAR(a.h_plane, b.h_plane, 1e-5 + 1e-3 * b.h_plane) << k;
+        }
+        const page::drawing d = page::describe_beam_page(offset);
+        std::string texts;
+        for (const page::section& sec : d.sections)
+            for (const page::label& l : sec.labels)
+                for (const page::text_run& run : l.runs) texts += run.text + "\n";
+        for (const char* text : {"Offset dish, feed tilt 0.00 degrees (equivalent f/D 0.433), gain ",
+                                 "Beamwidth (-3 dB): plane of symmetry ", "\nPlane of symmetry\n", "\nAcross it\n"})
+            EXPECT_NE(texts.find(text), std::string::npos) << text << "\n" << texts;
+        EXPECT_EQ(texts.find("E-plane"), std::string::npos);
+        EXPECT_EQ(texts.find("half-angle"), std::string::npos);
+    }
 }
 
 // The three formats of one run's beam page draw the same picture, in the

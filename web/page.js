@@ -13,6 +13,7 @@
   const outPage = 'out/page';
   const outBeam = 'out/beam';
   const outCsv = 'out/results.csv';
+  const outOffsetCsv = 'out/offset.csv';
 
   const byId = (id) => document.getElementById(id);
   const encoder = new TextEncoder();
@@ -24,6 +25,9 @@
   // The controls of the units, the dish's flaws and the feed's position,
   // shared by every feed.
   const unitIds = ['frequency', 'dish-m', 'feed-m', 'surface-rms', 'struts', 'strut-width', 'feed-position'];
+  // The offset dish's text controls, and its two boxes.
+  const offsetIds = ['focal-length', 'clearance', 'rim-near', 'rim-far', 'feed-tilt'];
+  const offsetBoxes = ['offset', 'e-plane-across'];
   let pending = 0;            // the debounce timer
   let busy = 0;               // files being read and recalculations waiting
   // Scripts (and the tests) can wait for body[data-busy="0"].
@@ -111,7 +115,7 @@
   // boxes while that feed is the one shown: a text field's value, a check
   // box's state.
   const answerIds = ['dish', 'feed', 'colour', 'fields', 'f-over-d', 'noise', 'beam', 'elevation', 'sky-k', 'ground-k',
-                     'receiver-k', ...unitIds];
+                     'receiver-k', ...unitIds, ...offsetIds, ...offsetBoxes];
 
   function answersInControls() {
     const answers = {};
@@ -385,6 +389,17 @@
                                   ['feed-position', '--feed-position' + unit]]) {
         if (text(id) !== '') args.push(option + '=' + text(id));
       }
+      // The offset dish: from the rim distances when either is given, else
+      // from its parent paraboloid; an empty value is the option's to refuse.
+      if (given.offset) {
+        if (text('rim-near') !== '' || text('rim-far') !== '') {
+          args.push('--offset-rim' + unit + '=' + text('rim-near') + ',' + text('rim-far'));
+        } else {
+          args.push('--offset' + unit + '=' + text('focal-length') + ',' + text('clearance'));
+        }
+        if (text('feed-tilt') !== '') args.push('--feed-tilt=' + text('feed-tilt'));
+        if (given['e-plane-across']) args.push('--e-plane-across');
+      }
     }
     return { args, input: typed.map((w) => w + '\n').join('') };
   }
@@ -396,6 +411,8 @@
     return { e: 'E/' + patterns.e.name, h: 'H/' + patterns.h.name };
   }
 
+  const offsetAsked = (feed) => fieldsSupported && Boolean(feed.answers.offset);
+
   // Runs talvorin on a feed's answers, writing its page in format (svg,
   // eps or pdf), with csv the CSV file, and with beamFormat (and the beam
   // asked for) the beam page in that format.
@@ -404,12 +421,13 @@
     const names = runNames(patterns);
     const args = answers.args.slice();
     if (csv) args.push('--csv', outCsv);
+    if (csv && offsetAsked(feed)) args.push('--offset-csv', outOffsetCsv);
     const beamName = beamFormat && wantsBeam(feed) ? outBeam + '.' + beamFormat : null;
     if (beamName) args.push('--beam-page', beamName);
     args.push('--', names.e, names.h, outPage + '.' + format);
     const run = runProgram('talvorin', args, answers.input,
                            { [names.e]: patterns.e.bytes, [names.h]: patterns.h.bytes },
-                           [outPage + '.' + format, outCsv, ...(beamName ? [beamName] : [])]);
+                           [outPage + '.' + format, outCsv, outOffsetCsv, ...(beamName ? [beamName] : [])]);
     run.names = names;
     return run;
   }
@@ -429,17 +447,24 @@
     '--surface-rms': 'surface-rms', '--surface-rms-mm': 'surface-rms', '--struts': 'struts',
     '--strut-width': 'strut-width', '--strut-width-mm': 'strut-width', '--feed-position': 'feed-position',
     '--feed-position-mm': 'feed-position', '--beam': 'beam', '--beam-page': 'beam',
+    '--offset': 'focal-length', '--offset-mm': 'focal-length', '--offset-rim': 'rim-near',
+    '--offset-rim-mm': 'rim-near', '--feed-tilt': 'feed-tilt', '--e-plane-across': 'offset', '--offset-csv': 'offset',
   };
   const controlOfMessage = {
     no_dish_diameter: 'dish', unreadable_dish_diameter: 'dish', dish_not_positive: 'dish',
     no_feed_diameter: 'feed', unreadable_feed_diameter: 'feed', feed_negative: 'feed', feed_as_wide_as_dish: 'feed',
+    offset_needs_dish: 'dish',
     beam_page_is_input: 'beam', beam_page_is_output: 'beam', beam_page_unopenable: 'beam',
     cannot_write_beam_page: 'beam',
   };
   const optionMessages = ['unknown_option', 'option_takes_no_value', 'option_needs_number', 'option_needs_number_not',
                           'option_needs_title', 'option_needs_file_name', 'option_needs_fields', 'option_needs_noise',
                           'option_needs_positive', 'option_needs_elevation', 'option_needs_not_negative',
-                          'option_needs_option', 'option_needs_strut_count', 'option_needs_strut_width'];
+                          'option_needs_option', 'option_needs_strut_count', 'option_needs_strut_width',
+                          'option_needs_two_numbers', 'option_needs_two_numbers_not', 'option_needs_focal_length',
+                          'option_needs_far_rim_farther', 'option_needs_tilt', 'option_needs_offset',
+                          'option_excludes', 'rim_across_axis', 'rim_impossible',
+                          'offset_degenerate'];
 
   function targetOf(message, names, fromSim) {
     let target = controlOfMessage[message.name] || null;
@@ -1030,7 +1055,13 @@
     }
     drawn = { feed, result };
     if (run && run.status === 0) {
-      showTable(run.stdout);
+      // With an offset dish its block, from its geometry lines on, is shown
+      // on its own; the two together are the console's bytes.
+      const block = offsetAsked(feed) ? run.stdout.indexOf('\n Offset dish:') : -1;
+      showTable(block < 0 ? run.stdout : run.stdout.slice(0, block + 1));
+      byId('offset-table').textContent = block < 0 ? '' : run.stdout.slice(block + 1);
+      offer(byId('download-offset-csv'),
+            run.written[outOffsetCsv] ? fixed(run.written[outOffsetCsv], stem + '-offset.csv', types.csv) : null);
       const svgBytes = run.written[outPage + '.svg'];
       showSvg('page', decoder.decode(svgBytes), 'The page: ' + (feed.element('title').value || stem));
       offer(byId('download-svg'), fixed(svgBytes, stem + '.svg', types.svg));
@@ -1051,10 +1082,12 @@
       setState(feedLabel(feed) + ': recalculated in ' + (performance.now() - started).toFixed(1) + ' ms.');
     } else {
       byId('table').textContent = '';
+      byId('offset-table').textContent = '';
       clearSvg('page', 'The page: no page yet');
       clearBeam();
       clearSvg('pattern-plot', 'The feed\'s pattern: none yet');
-      for (const id of ['download-svg', 'download-csv', 'download-eps', 'download-pdf', 'download-pattern-svg']) {
+      for (const id of ['download-svg', 'download-csv', 'download-eps', 'download-pdf', 'download-pattern-svg',
+                        'download-offset-csv']) {
         offer(byId(id), null);
       }
       setState(feedLabel(feed) + ': ' + (run || refusedFiles(feed).length > 0 ? 'no table: see the messages.' :
@@ -1181,7 +1214,7 @@
       fieldsSupported = /--fields/.test(help.stdout);
       byId('analysis-note').hidden = fieldsSupported;
       for (const id of ['fields', 'f-over-d', 'noise', 'beam', 'elevation', 'sky-k', 'ground-k', 'receiver-k',
-                        ...unitIds]) {
+                        ...unitIds, ...offsetIds, ...offsetBoxes]) {
         byId(id).disabled = !fieldsSupported;
       }
       const version = runProgram('talvorin', ['--version'], '', {}, []);

@@ -19,6 +19,7 @@
 #include "base/stop.h"
 #include "fields/aperture.h"
 #include "fields/field_report.h"
+#include "fields/offset_report.h"
 #include "input/pattern_reader.h"
 #include "numeric/resample.h"
 #include "numeric/voltage.h"
@@ -92,6 +93,24 @@ const char usage_text[] =
     "                 cross-polar peak (implies --fields)\n"
     "  --beam-page FILE\n"
     "                 also the dish's beam as a page of its own (implies --beam)\n"
+    "  --offset F,H   an offset dish: the parent paraboloid's focal length F and\n"
+    "                 the clearance H from its axis to the near rim, in\n"
+    "                 wavelengths (implies --fields); an offset block of feed\n"
+    "                 tilts replaces the second table\n"
+    "  --offset-rim R1,R2\n"
+    "                 the same dish from the distances, in wavelengths, from\n"
+    "                 the focus to the nearest and the farthest point of the rim\n"
+    "  --offset-mm F,H, --offset-rim-mm R1,R2\n"
+    "                 the same in millimetres (needs --frequency)\n"
+    "  --feed-tilt DEG\n"
+    "                 with an offset dish, also the feed at DEG degrees from the\n"
+    "                 parent axis (default: the bisector of the rim angles)\n"
+    "  --e-plane-across\n"
+    "                 with an offset dish, the feed's E-plane across the dish's\n"
+    "                 plane of symmetry (default: in it)\n"
+    "  --offset-csv FILE\n"
+    "                 with an offset dish, also write every whole degree of feed\n"
+    "                 tilt to FILE as comma-separated values\n"
     "  --quiet        only the table on standard output\n"
     "  --recover FOLDER\n"
     "                 alone: finish the files of runs that ended part way in\n"
@@ -184,33 +203,35 @@ private:
     bool open_ = false;
 };
 
-// The one comma-separated file of a run, when --csv names one. It is
-// written once the results exist, before the page, to a temporary file that
-// replaces the named file only when the run has succeeded.
+// A comma-separated file of a run: the results of --csv, or the offset
+// dish's rows of --offset-csv. It is written once the results exist, before
+// the page, to a temporary file that replaces the named file only when the
+// run has succeeded.
 class csv_output {
 public:
-    // dish_mm: the dish's diameter in millimetres, when the frequency is
-    // known, for the columns in millimetres.
-    csv_output(const std::optional<std::string>& name, std::ostream& err, std::optional<double> dish_mm)
-        : err_(err), dish_mm_(dish_mm) {
+    csv_output(const std::optional<std::string>& name, std::ostream& err) : err_(err) {
         if (name) file_.emplace(*name);
     }
 
-    // Refuses a name that is one of the run's other files, then writes; when
-    // the output name is asked again, the names are checked again and the
-    // file is left as written.
-    void write(const efficiency_results& results, const field_report* fields, const std::string& e_name,
-               const std::string& h_name, const std::string& ofname) {
+    // Refuses a name that is one of the run's other files (other_csv: the
+    // other CSV file, or nullptr), then writes what fill gives; when the
+    // output name is asked again, the names are checked again and the file
+    // is left as written.
+    template <typename Fill>
+    void write(Fill fill, const std::string& e_name, const std::string& h_name, const std::string& ofname,
+               const csv_output* other_csv) {
         if (!file_) return;
         const std::string& name = file_->name();
         if (is_same_file(name, e_name) || is_same_file(name, h_name))
             stop_run(err_, messages::fill(messages::csv_is_input, {name}));
         if (is_same_file(name, ofname)) stop_run(err_, messages::fill(messages::csv_is_output, {name}));
+        if (other_csv != nullptr && other_csv->file_ && is_same_file(name, other_csv->file_->name()))
+            stop_run(err_, messages::fill(messages::csv_is_csv, {name}));
         if (written_) return;
         written_ = true;
         if (!file_->begin()) stop_run(err_, messages::fill(messages::csv_unopenable, {name, file_->reason()}));
         std::ostringstream text;
-        write_results_csv(results, text, fields, dish_mm_);
+        fill(text);
         if (!file_->write(text.str(), false)) refuse_write(file_->reason());
     }
 
@@ -224,7 +245,6 @@ public:
 private:
     std::ostream& err_;
     std::optional<output_file> file_;
-    std::optional<double> dish_mm_;
     bool written_ = false;
 };
 
@@ -241,6 +261,20 @@ page::beam_page_input beam_page_of(const field_report& report, const page::page_
         input.figures = report.beam_row(report.best_gain_deg == 0 ? report.best_half_angle_deg : report.best_gain_deg);
     input.angle_deg = report.page_beam.angle_deg;
     input.powers = report.page_beam.powers;
+    return input;
+}
+
+// The offset dish's beam page: its beam at the best row's tilt.
+page::beam_page_input offset_beam_page_of(const offset_page_beam& beam, double dish_wl,
+                                          const page::page_answers& answers) {
+    page::beam_page_input input;
+    input.title = answers.title;
+    input.in_colour = answers.colour;
+    input.dish_wl = dish_wl;
+    input.figures = beam.figures;
+    input.angle_deg = beam.angle_deg;
+    input.powers = beam.powers;
+    input.offset_dish = true;
     return input;
 }
 
@@ -294,6 +328,15 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
         console.out.flush();
         return 0;
     }
+    if (cl.offset.given != offset_request::dish_given::none && cl.answers.dish_dia) {
+        // With the diameter given, the offset dish is checked before anything is written.
+        offset_geometry checked;
+        const std::string offset_error = resolve_offset(cl.offset, *cl.answers.dish_dia, checked);
+        if (!offset_error.empty()) {
+            err << offset_error;
+            return 2;
+        }
+    }
     if (cl.version) {
         console.out << "talvorin " TALVORIN_VERSION "\n";
         console.out.flush();
@@ -328,6 +371,18 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
         out.flush();
         err << cl.strut_width_error;
         return 2;
+    }
+    // The offset dish, from the dish-diameter answer: refused as a usage
+    // error, before the files when the answer was typed.
+    std::optional<offset_geometry> offset_dish;
+    if (cl.offset.given != offset_request::dish_given::none) {
+        offset_dish.emplace();
+        const std::string offset_error = resolve_offset(cl.offset, sizes.dish, *offset_dish);
+        if (!offset_error.empty()) {
+            out.flush();
+            err << offset_error;
+            return 2;
+        }
     }
 
     // The first, second and third file names of the command line name the
@@ -374,10 +429,20 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
     // The field analysis (and the noise figures) after the table, from the
     // files' points.
     std::optional<field_report> fields;
+    std::optional<offset_report> offset_results;
     if (cl.fields) {
         fields = analyse_fields(plane_cut_of(e_pattern.points), plane_cut_of(h_pattern.points), sizes.dish, sizes.feed,
                                 cl.field_options);
-        write_field_tables(out, *fields, e_pattern.points.circular_hand);
+        if (offset_dish) {
+            offset_results.emplace(
+                analyse_offset(plane_cut_of(e_pattern.points), plane_cut_of(h_pattern.points), *offset_dish,
+                               offset_feed{cl.offset.e_plane_across, e_pattern.points.circular_hand},
+                               cl.offset.tilt_deg, cl.offset.csv_name.has_value(), cl.beam_page_name.has_value()));
+            offset_results->wavelength_m = cl.field_options.wavelength_m;
+            write_offset_block(out, *offset_results);
+        } else {
+            write_field_tables(out, *fields, e_pattern.points.circular_hand);
+        }
     }
     const field_report* const field_figures = fields ? &*fields : nullptr;
     const std::optional<degree_values> aperture =
@@ -393,7 +458,8 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
     // asked again) before the title is asked.
     std::optional<double> dish_mm;
     if (cl.field_options.wavelength_m) dish_mm = sizes.dish * *cl.field_options.wavelength_m * 1000.0;
-    csv_output csv(cl.csv_name, err, dish_mm);
+    csv_output csv(cl.csv_name, err);
+    csv_output offset_csv(cl.offset.csv_name, err);
     std::string ofname;
     std::optional<output_file> page;
     for (bool asked_before = false;; asked_before = true) {
@@ -409,7 +475,11 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
             refuse(messages::fill(messages::output_is_input, {ofname}));
             continue;
         }
-        csv.write(results, field_figures, e_name, h_name, ofname);
+        csv.write([&](std::ostream& text) { write_results_csv(results, text, field_figures, dish_mm); }, e_name, h_name,
+                  ofname, nullptr);
+        if (offset_results)
+            offset_csv.write([&](std::ostream& text) { write_offset_csv(*offset_results, text); }, e_name, h_name,
+                             ofname, &csv);
         if (ofname.empty()) {
             message_stream << messages::cannot_open_output << std::flush;
             if (!answer) stop_run(err, output_question.ended);
@@ -429,7 +499,8 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
         const std::string& name = *cl.beam_page_name;
         if (is_same_file(name, e_name) || is_same_file(name, h_name))
             stop_run(err, messages::fill(messages::beam_page_is_input, {name}));
-        if (is_same_file(name, ofname) || (cl.csv_name && is_same_file(name, *cl.csv_name)))
+        if (is_same_file(name, ofname) || (cl.csv_name && is_same_file(name, *cl.csv_name)) ||
+            (cl.offset.csv_name && is_same_file(name, *cl.offset.csv_name)))
             stop_run(err, messages::fill(messages::beam_page_is_output, {name}));
         beam_page.emplace(name);
         if (!beam_page->begin())
@@ -443,7 +514,11 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
     write_page_file(*page, page_in(format, drawing), format == page_format::pdf, message_stream, err);
     if (beam_page) {
         const page_format beam_format = page_format_of(beam_page->name());
-        const std::string text = drawing_in(beam_format, page::describe_beam_page(beam_page_of(*fields, answers)));
+        // An offset dish's page shows its own beam, never the symmetric dish's.
+        const page::beam_page_input beam_input =
+            offset_results ? offset_beam_page_of(*offset_results->page_beam, offset_results->geometry.dish_wl, answers)
+                           : beam_page_of(*fields, answers);
+        const std::string text = drawing_in(beam_format, page::describe_beam_page(beam_input));
         if (!beam_page->write(text, beam_format == page_format::pdf))
             stop_run(err, messages::fill(messages::cannot_write_beam_page, {beam_page->name(), beam_page->reason()}));
     }
@@ -458,14 +533,16 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
         err << messages::cannot_write_stdout;
         return 1;
     }
-    // The page, the beam page and the results file replace their names
+    // The page, the beam page and the two CSV files replace their names
     // together, or none does.
-    if (output_file* failed = commit_together({&*page, beam_page ? &*beam_page : nullptr, csv.file()})) {
+    if (output_file* failed =
+            commit_together({&*page, beam_page ? &*beam_page : nullptr, csv.file(), offset_csv.file()})) {
         if (failed == &*page) refuse_page_write(ofname, page->reason(), message_stream, err);
         if (beam_page && failed == &*beam_page)
             stop_run(err, messages::fill(messages::cannot_write_beam_page, {beam_page->name(), beam_page->reason()}));
+        if (failed == offset_csv.file()) offset_csv.refuse_write(failed->reason());
         csv.refuse_write(failed->reason());
     }
-    warn_of_leftovers({&*page, beam_page ? &*beam_page : nullptr, csv.file()}, err);
+    warn_of_leftovers({&*page, beam_page ? &*beam_page : nullptr, csv.file(), offset_csv.file()}, err);
     return 0;
 }

@@ -63,6 +63,27 @@ TALVORIN_MESSAGE(option_needs_option, for_talvorin, "option '{}' needs {}.");
 TALVORIN_MESSAGE(option_needs_strut_count, for_talvorin, "option '{}' needs a whole number from 1 to 16, not '{}'.");
 TALVORIN_MESSAGE(option_needs_strut_width, for_talvorin,
                  "option '{}' needs a number above 0 and below the dish's radius, not '{}'.");
+TALVORIN_MESSAGE(option_needs_two_numbers, for_talvorin, "option '{}' needs two numbers separated by a comma.");
+TALVORIN_MESSAGE(option_needs_two_numbers_not, for_talvorin,
+                 "option '{}' needs two numbers separated by a comma, not '{}'.");
+TALVORIN_MESSAGE(option_needs_focal_length, for_talvorin, "option '{}' needs a focal length above 0, not '{}'.");
+TALVORIN_MESSAGE(option_needs_far_rim_farther, for_talvorin,
+                 "option '{}' needs the far rim's distance above the near rim's, not '{}'.");
+TALVORIN_MESSAGE(option_needs_tilt, for_talvorin, "option '{}' needs a number from 0 to 180, not '{}'.");
+TALVORIN_MESSAGE(option_needs_offset, for_talvorin, "option '{}' needs --offset or --offset-rim.");
+TALVORIN_MESSAGE(option_excludes, for_talvorin, "option '{}' cannot be given with '{}'.");
+// The offset dish's diameter is the dish-diameter answer, so these come once
+// it is known: before anything is written when --dish gives it.
+TALVORIN_MESSAGE(offset_needs_dish, for_talvorin, "option '{}' needs a dish diameter above 0, not {} wavelengths.");
+TALVORIN_MESSAGE(
+    rim_across_axis, for_talvorin,
+    "option '{}': every paraboloid with these rim distances reaches across its axis ({}); give --offset F,H.");
+TALVORIN_MESSAGE(
+    offset_degenerate, for_talvorin,
+    "option '{}' gives a dish that the focus sees as a point or from behind (its rim at {} degrees from the "
+    "parent axis); check its numbers.");
+TALVORIN_MESSAGE(rim_impossible, for_talvorin,
+                 "option '{}': no paraboloid has a rim {} wavelengths wide at these distances; give --offset F,H.");
 
 // The dialogue.
 TALVORIN_MESSAGE(files_specified, for_talvorin, "{} files specified \n");
@@ -153,6 +174,7 @@ TALVORIN_MESSAGE(cannot_write_output, for_talvorin, "Cannot write output file. \
 TALVORIN_MESSAGE(output_unwritable, for_talvorin, "Output file {}: {}. \n");
 TALVORIN_MESSAGE(csv_is_input, for_talvorin, "CSV file {} is one of the input files; give another name. \n");
 TALVORIN_MESSAGE(csv_is_output, for_talvorin, "CSV file {} is the output file; give another name. \n");
+TALVORIN_MESSAGE(csv_is_csv, for_talvorin, "CSV file {} is the other CSV file; give another name. \n");
 TALVORIN_MESSAGE(csv_unopenable, for_talvorin, "Cannot open CSV file {}: {}. \n");
 // Writing the CSV file, or putting it in place, failed: its name and the
 // system's reason.
@@ -384,6 +406,17 @@ inline constexpr const message* all[] = {
     &option_needs_option,
     &option_needs_strut_count,
     &option_needs_strut_width,
+    &option_needs_two_numbers,
+    &option_needs_two_numbers_not,
+    &option_needs_focal_length,
+    &option_needs_far_rim_farther,
+    &option_needs_tilt,
+    &option_needs_offset,
+    &option_excludes,
+    &offset_needs_dish,
+    &rim_across_axis,
+    &rim_impossible,
+    &offset_degenerate,
     &files_specified,
     &stdin_unreadable,
     &stdin_line_too_long,
@@ -433,6 +466,7 @@ inline constexpr const message* all[] = {
     &output_unwritable,
     &csv_is_input,
     &csv_is_output,
+    &csv_is_csv,
     &csv_unopenable,
     &cannot_write_csv,
     &cannot_write_stdout,

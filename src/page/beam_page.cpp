@@ -23,6 +23,8 @@ const curve_look looks[3] = {
     {{0, 0, 1}, 1.5, {6, 3}, "H-plane co-polar"},
     {{0, 1, 0}, 1.5, {2, 2}, "45-degree cross-polar"},
 };
+// The same curves' names for an offset dish.
+const char* const offset_names[3] = {"Plane of symmetry", "Across it", "Cross-polar across"};
 
 label text_at(double x_mm, double y_mm, font face, double size_pt, std::string text) {
     label l;
@@ -89,7 +91,7 @@ drawing describe_beam_page(const beam_page_input& input) {
                          "Dish diameter = " + std::string(digits, write_general(digits, input.dish_wl, 4)));
     dish.runs.push_back({font::symbol, 12, " l"});
     top.labels.push_back(dish);
-    const std::string lines[] = {
+    const std::string symmetric_lines[] = {
         "f/D " + decimals(f.f_over_d, 3) + " (half-angle " + decimals(f.half_angle_deg, 2) + " degrees), gain " +
             figure(f.gain_dbi, 2) + " dBi",
         "Beamwidth (-3 dB): E-plane " + figure(f.beamwidth_e_deg, 3) + ", H-plane " + figure(f.beamwidth_h_deg, 3) +
@@ -97,6 +99,16 @@ drawing describe_beam_page(const beam_page_input& input) {
         "First sidelobe: E-plane " + figure(f.sidelobe_e_db, 2) + " dB, H-plane " + figure(f.sidelobe_h_db, 2) + " dB",
         "Cross-polar peak, 45-degree plane: " + figure(f.cross_polar_db, 2) + " dB",
     };
+    const std::string offset_lines[] = {
+        "Offset dish, feed tilt " + decimals(f.half_angle_deg, 2) + " degrees (equivalent f/D " +
+            decimals(f.f_over_d, 3) + "), gain " + figure(f.gain_dbi, 2) + " dBi",
+        "Beamwidth (-3 dB): plane of symmetry " + figure(f.beamwidth_e_deg, 3) + ", across it " +
+            figure(f.beamwidth_h_deg, 3) + " degrees",
+        "First sidelobe: plane of symmetry " + figure(f.sidelobe_e_db, 2) + " dB, across it " +
+            figure(f.sidelobe_h_db, 2) + " dB",
+        "Cross-polar peak across the plane of symmetry: " + figure(f.cross_polar_db, 2) + " dB",
+    };
+    const std::string(&lines)[4] = input.offset_dish ? offset_lines : symmetric_lines;
     double y = 224;
     for (const std::string& line : lines) {
         top.labels.push_back(text_at(30, y, font::times_bold, 12, line));
@@ -181,7 +193,7 @@ drawing describe_beam_page(const beam_page_input& input) {
         // Its legend above the frame: a sample, then its name.
         const double lx = c * 50.0;
         graph.paths.push_back({style, {{lx, h + 6}, {lx + 10, h + 6}}});
-        label name = text_at(lx + 12, h + 4.8, font::times_bold, 11, look.name);
+        label name = text_at(lx + 12, h + 4.8, font::times_bold, 11, input.offset_dish ? offset_names[c] : look.name);
         name.ink = style.ink;
         graph.labels.push_back(name);
     }

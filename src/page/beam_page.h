@@ -20,6 +20,11 @@ struct beam_page_input {
     beam_figures figures;             // at the page's half-angle
     std::vector<double> angle_deg;    // off the dish's axis, increasing from 0
     std::vector<beam_powers> powers;  // relative to the co-polar power on the axis
+    // An offset dish's beam: the E-plane's figures and curve are those of
+    // the plane of symmetry, the H-plane's those of the plane across it, the
+    // cross-polar curve is across it, half_angle_deg is the feed's tilt and
+    // f_over_d the equivalent f/D.
+    bool offset_dish = false;
 };
 
 // The graph's frame: origin 40 mm right and 40 mm up, 145 mm wide for the

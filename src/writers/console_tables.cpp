@@ -43,6 +43,10 @@ std::string phase_centre_text(const field_efficiencies& f) {
 
 std::string g_over_t_text(const noise_figures& n) { return n.has_g_over_t ? fixed(n.g_over_t_db, 2) : "-"; }
 
+std::string offset_centre_text(const offset_figures& f) {
+    return f.has_phase_centre ? fixed(f.phase_centre_wl, 3) + " wl" : "-";
+}
+
 // A length in wavelengths, and in millimetres when the wavelength is known.
 std::string length_text(const field_report& report, double wavelengths) {
     std::string text = fixed(wavelengths, 3) + " wavelengths";
@@ -86,6 +90,8 @@ std::string optional_fixed(const std::optional<double>& value, int decimals) {
 constexpr std::size_t column = 10;  // width of each efficiency column
 constexpr std::size_t centre_column = 12;
 constexpr std::size_t noise_column = 12;
+constexpr std::size_t tilt_column = 7;
+constexpr std::size_t offset_figure_column = 8;  // gain, cross-polar peak, squint
 
 constexpr std::size_t beam_column = 10;
 
@@ -247,5 +253,58 @@ void write_field_tables(std::ostream& out, const field_report& report, int circu
         text += ".\n";
     }
     if (report.with_beam) text += beam_table_text(report);
+    out << text;
+}
+
+void write_offset_block(std::ostream& out, const offset_report& report) {
+    const offset_geometry& g = report.geometry;
+    std::string text =
+        " The table above, and the page, are for a symmetric prime-focus dish of these diameters; the offset dish"
+        " follows.\n\n\n";
+    text += " Offset dish: diameter " + fixed(g.dish_wl, 3) + ", focal length " + fixed(g.focal_wl, 3) +
+            ", clearance " + fixed(g.clearance_wl, 3) + " wavelengths.\n";
+    text += " Rim from the parent axis: near " + fixed(g.near_rim_deg, 2) + ", far " + fixed(g.far_rim_deg, 2) +
+            " degrees; bisector " + fixed(g.bisector_deg, 2) + ", half-angle " + fixed(g.half_angle_deg, 2) +
+            " degrees.\n";
+    text += " Equivalent f/D " + fixed(g.equivalent_f_over_d, 3) + "; aperture centre at " + fixed(g.centre_deg, 2) +
+            " degrees from the parent axis.\n";
+    if (report.wavelength_m) {
+        const auto mm = [&](double wavelengths) { return fixed(wavelengths * *report.wavelength_m * 1000.0, 1); };
+        text += " In millimetres: focal length " + mm(g.focal_wl) + ", clearance " + mm(g.clearance_wl) +
+                "; from the focus to the near rim " + mm(g.near_rim_distance_wl) + ", to the far rim " +
+                mm(g.far_rim_distance_wl) + ".\n";
+    }
+    if (report.feed.hand == 0)
+        text += report.feed.e_plane_across ? " The feed's E-plane lies across the plane of symmetry.\n"
+                                           : " The feed's E-plane lies in the plane of symmetry.\n";
+    text += "\n";
+    // Columns end where the rows' numbers end; the dashes span the five
+    // efficiencies.
+    text += right("Feed", tilt_column) + "  " + std::string(14, '-') + "OFFSET EFFICIENCIES" + std::string(15, '-') +
+            right("Phase", centre_column) + right("Gain", offset_figure_column) + right("X-pol", offset_figure_column) +
+            right("Squint", offset_figure_column) + "\n";
+    text += right("tilt", tilt_column);
+    for (const char* label : {"Spillover", "X-pol", "Taper", "Phase", "APERTURE"}) text += right(label, column);
+    text += right("centre", centre_column) + right("dBi", offset_figure_column) +
+            right("peak dB", offset_figure_column) + right("deg", offset_figure_column) + "\n\n";
+    for (const offset_figures& f : report.rows) {
+        text += right(fixed(f.tilt_deg, 2), tilt_column);
+        for (double value : {f.spillover, f.polarisation, f.taper, f.phase, f.aperture})
+            text += right(percent(value), column);
+        text += right(offset_centre_text(f), centre_column) +
+                right(f.aperture > 0.0 ? fixed(f.gain_dbi, 2) : "-", offset_figure_column) +
+                right(f.has_cross_polar ? fixed(f.cross_polar_db, 1) : "-", offset_figure_column) +
+                right(f.has_squint ? fixed(f.squint_deg, 3) : "-", offset_figure_column) + "\n";
+    }
+    if (!report.has_phase)
+        text +=
+            "\n The pattern files carry no phase: the feed is taken to radiate in phase from the focus, and the"
+            " phase centre is unknown.\n";
+    const offset_figures& best = report.rows[report.best_row];
+    text += "\n Best aperture efficiency: " + percent(best.aperture) + " at a feed tilt of " + fixed(best.tilt_deg, 2) +
+            " degrees";
+    if (best.aperture > 0.0) text += ", gain " + fixed(best.gain_dbi, 2) + " dBi";
+    if (best.has_phase_centre) text += ", phase centre " + fixed(best.phase_centre_wl, 3) + " wavelengths";
+    text += ".\n";
     out << text;
 }

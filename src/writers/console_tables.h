@@ -7,6 +7,7 @@
 
 #include "analysis/efficiency.h"
 #include "fields/field_report.h"
+#include "fields/offset_report.h"
 
 // Writes the table of every fifth half-angle, 20 to 90, on out: no field
 // widths, each number takes the characters it needs.
@@ -20,6 +21,10 @@ void print_efficiency_table(const efficiency_results& results, std::ostream& out
 // names the dish's hand.
 void write_field_tables(std::ostream& out, const field_report& report, int circular_hand = 0);
 
+// With an offset dish: the line under the first table that says what it
+// describes, then the offset block in place of the second table: the
+// geometry lines, the table of feed tilts and the best-tilt line.
+void write_offset_block(std::ostream& out, const offset_report& report);
 // The words that follow a best line whose half-angle is the first or the
 // last that the table looks at (20 or 90 degrees): the optimum may lie
 // beyond the table. Empty for any other half-angle.

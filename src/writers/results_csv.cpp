@@ -1,9 +1,11 @@
 #include "writers/results_csv.h"
 
+#include <cmath>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "text/number_text.h"
 #include "text/shortest.h"
 
 const char results_csv_header[] =
@@ -96,4 +98,43 @@ std::string units_csv_cells(const field_report* report, int half_angle_deg, doub
         if (f.has_phase_centre) cells += shortest_text(report->millimetres(f.phase_centre_wl));
     }
     return cells;
+}
+
+const char offset_csv_header[] =
+    "tilt_deg,spillover_pct,polarisation_pct,taper_pct,phase_pct,aperture_pct,phase_centre_wl,gain_dBi,"
+    "cross_polar_peak_dB,squint_deg\n";
+
+namespace {
+
+// A figure of the offset dish with six decimals: far beyond what the
+// figures are good to, and short of the last bits, in which the builds'
+// elementary functions (the C library's or the program's own) may leave
+// the sums over the dish's thousands of points apart.
+std::string six_decimals(double value) {
+    if (std::fabs(value) < 5e-7) value = 0.0;  // no "-0.000000"
+    char text[340];
+    return std::string(text, write_fixed(text, value, 6));
+}
+
+}  // namespace
+
+void write_offset_csv(const offset_report& report, std::ostream& out) {
+    out << offset_csv_header;
+    for (const offset_figures& f : report.csv_rows) {
+        std::string row = shortest_text(f.tilt_deg);
+        for (double value : {f.spillover, f.polarisation, f.taper, f.phase, f.aperture}) {
+            row += ',';
+            row += six_decimals(100.0 * value);
+        }
+        row += ',';
+        if (f.has_phase_centre) row += six_decimals(f.phase_centre_wl);
+        row += ',';
+        if (f.aperture > 0.0) row += six_decimals(f.gain_dbi);
+        row += ',';
+        if (f.has_cross_polar) row += six_decimals(f.cross_polar_db);
+        row += ',';
+        if (f.has_squint) row += six_decimals(f.squint_deg);
+        row += '\n';
+        out << row;
+    }
 }

@@ -7,6 +7,7 @@
 
 #include "analysis/efficiency.h"
 #include "fields/field_report.h"
+#include "fields/offset_report.h"
 
 // The header row of the CSV file, line end included.
 extern const char results_csv_header[];
@@ -32,6 +33,12 @@ std::string field_csv_header(const field_report& report);
 // with a comma before it, in the shortest round-trip form.
 std::string field_csv_cells(const field_report& report, int half_angle_deg);
 
+// The offset dish's CSV file: offset_csv_header, then one row per whole
+// degree of tilt of report.csv_rows: the tilt in the shortest round-trip
+// form, the shares in percent and the other figures with six decimals; a
+// cell is empty where the table shows "-".
+extern const char offset_csv_header[];
+void write_offset_csv(const offset_report& report, std::ostream& out);
 // With the frequency, the columns in millimetres that end every row: the
 // focal length, and the phase centre with the field analysis (report not
 // nullptr, with its wavelength). Each name and cell has a comma before it;

@@ -19,7 +19,8 @@ ways:
 Either way the folder must hold nothing else: no temporary file, no kept
 link. The scenarios: talvorin with an existing page and CSV file, for an
 EPS, a PDF and an SVG page, and with an existing beam page too (beam);
-talvorin-nec with two existing pattern files;
+talvorin with an offset dish, whose page, CSV file and offset dish's CSV
+file and beam page all exist (offset); talvorin-nec with two existing pattern files;
 talvorin-import with two existing pattern files from a small FEKO file.
 
 With --kill, the process is killed (SIGKILL, which no handler sees) at each
@@ -51,6 +52,7 @@ SIGNALS = ["SIGINT", "SIGTERM"]
 UNIFORM = "0 0\n180 0\n"
 OLD_PAGE = b"%!PS-Adobe-3.0 EPSF-3.0\n% the page of an earlier run\n"
 OLD_CSV = b"what the last run wrote\n"
+OLD_OFFSET_CSV = b"the offset dish's rows of the last run\n"
 OLD_BEAM = b"%PDF-1.4\n% the beam page of an earlier run\n"
 OLD_E = b"E-plane from an earlier run\n0 0\n180 -20\n"
 OLD_H = b"H-plane from an earlier run\n0 0\n180 -20\n"
@@ -99,6 +101,18 @@ def scenarios(args):
             {page: OLD_PAGE, "results.csv": OLD_CSV})
         s.independent = {"out.eps": uniform_page} if page == "out.eps" else {}
         made.append(s)
+    # The offset dish's rows and its beam page go in with the page and the
+    # CSV file, or none does.
+    s = Scenario(
+        "talvorin offset",
+        [args.talvorin, "--dish", "10", "--feed", "0", "--title", "Uniform feed (reference)", "--mono",
+         "--offset", "6,1", "--csv", "results.csv", "--offset-csv", "offset.csv", "--beam-page", "beam.pdf",
+         "e.pat", "h.pat", "out.svg"],
+        {"e.pat": UNIFORM.encode(), "h.pat": UNIFORM.encode()},
+        ["out.svg", "results.csv", "offset.csv", "beam.pdf"],
+        {"out.svg": OLD_PAGE, "results.csv": OLD_CSV, "offset.csv": OLD_OFFSET_CSV, "beam.pdf": OLD_BEAM})
+    s.independent = {}
+    made.append(s)
     # The beam page goes in with the page and the CSV file, or none does.
     s = Scenario(
         "talvorin with its beam page beam",
@@ -124,7 +138,7 @@ def scenarios(args):
     s.recover = [args.import_, "feed.ffe", "X.txt", "Y.txt"]
     s.recover_outputs = ["X.txt", "Y.txt"]
     made.append(s)
-    for scenario in made[:4]:
+    for scenario in [s for s in made if s.command[0] == args.talvorin]:
         scenario.recover = [args.talvorin, "--recover", "."]
     return made
 
@@ -232,8 +246,8 @@ def main():
     parser.add_argument("--source", required=True, help="the source tree (expected files, examples)")
     parser.add_argument("--jobs", type=int, default=6)
     parser.add_argument("--kinds", default=",".join(KINDS))
-    parser.add_argument("--scenarios", default="eps,pdf,svg,beam,nec,import",
-                        help="which runs: eps, pdf, svg, beam, nec, import")
+    parser.add_argument("--scenarios", default="eps,pdf,svg,beam,offset,nec,import",
+                        help="which runs: eps, pdf, svg, beam, offset, nec, import")
     parser.add_argument("--no-signals", action="store_true")
     parser.add_argument("--kill", action="store_true", help="a SIGKILL at each call, then the next run")
     args = parser.parse_args()

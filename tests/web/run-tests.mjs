@@ -645,6 +645,99 @@ try {
       await backToHorn('after');
     });
 
+    // ---- The offset dish ------------------------------------------------
+    const offsetIds = ['focal-length', 'clearance', 'rim-near', 'rim-far', 'feed-tilt', 'frequency', 'dish-m'];
+    const setOffset = async (given) => {
+      await page.setChecked('#offset', Boolean(given.offset));
+      await page.setChecked('#e-plane-across', Boolean(given['e-plane-across']));
+      for (const id of offsetIds) await page.fill('#' + id, given[id] || '');
+      await settle(page);
+    };
+    // The console's options for the same answers: the page gives its
+    // lengths in millimetres where a frequency is given.
+    const offsetOptions = (given) => {
+      const unit = given.frequency ? '-mm' : '';
+      const out = [];
+      if (given.frequency) out.push('--frequency', given.frequency);
+      if (given['rim-near'] || given['rim-far']) {
+        out.push('--offset-rim' + unit, (given['rim-near'] || '') + ',' + (given['rim-far'] || ''));
+      } else {
+        out.push('--offset' + unit, (given['focal-length'] || '') + ',' + (given.clearance || ''));
+      }
+      if (given['feed-tilt']) out.push('--feed-tilt', given['feed-tilt']);
+      if (given['e-plane-across']) out.push('--e-plane-across');
+      return out;
+    };
+    const offsetCases = [
+      ['the horn on an offset dish from its parent paraboloid', 'horn', examples,
+       { offset: true, 'focal-length': '6', clearance: '0.75' }],
+      ['the phased horn from the rim distances in millimetres, tilted, its E-plane across', 'phased', phased,
+       { offset: true, frequency: '10000', 'dish-m': '0.8', 'rim-near': '481.9', 'rim-far': '865.2',
+         'feed-tilt': '50', 'e-plane-across': true }],
+    ];
+    for (const [label, name, folder, given] of offsetCases) {
+      await test('the offset dish as the console prints and writes it: ' + label, async () => {
+        const native = tempDir('talvorin-web-offset-');
+        for (const plane of ['E', 'H']) {
+          fs.copyFileSync(path.join(folder, name + '_' + plane + '.txt'), path.join(native, name + '_' + plane + '.txt'));
+        }
+        const diameters = given['dish-m'] ? ['--dish-m', given['dish-m']] : ['--dish', horn.dish];
+        const console = runNative(opt.talvorin, ['--quiet', ...diameters, '--feed', horn.feed, '--title', horn.title,
+                                                 horn.colour ? '--colour' : '--mono', ...offsetOptions(given),
+                                                 '--csv', 'page.csv', '--offset-csv', 'offset.csv',
+                                                 name + '_E.txt', name + '_H.txt', 'page.svg'], native);
+        assert.equal(console.status, 0, label + ': ' + console.stderr);
+        const stdout = console.stdout.toString('utf8');
+        await page.setInputFiles('#e-file', path.join(folder, name + '_E.txt'));
+        await page.setInputFiles('#h-file', path.join(folder, name + '_H.txt'));
+        await fillAnswers(page, horn);
+        try {
+          await setOffset(given);
+          const table = await page.textContent('#table');
+          const block = await page.textContent('#offset-table');
+          assert.ok(block.startsWith(' Offset dish:'), label + ': the block on its own');
+          assert.ok(!table.includes('Offset dish:'), label + ': the first table without the block');
+          assert.equal(table + block, stdout, label + ': the console\'s bytes');
+          assert.equal(await page.locator('#messages li').count(), 0, label + ': no message');
+          for (const [link, file] of [['#download-offset-csv', 'offset.csv'], ['#download-csv', 'page.csv'],
+                                      ['#download-svg', 'page.svg']]) {
+            const got = await download(page, link);
+            assert.ok(got.bytes.equals(fs.readFileSync(path.join(native, file))), label + ': ' + file + ' differs');
+          }
+        } finally {
+          await setOffset({});
+        }
+        assert.equal(await page.textContent('#offset-table'), '', label + ': no block without the offset dish');
+      });
+    }
+
+    await test('a bad offset-dish answer shows the console\'s message beside it', async () => {
+      await backToHorn('before');
+      const bad = [
+        ['focal-length', { offset: true, 'focal-length': '0', clearance: '1' }],
+        ['focal-length', { offset: true }],
+        ['rim-near', { offset: true, 'rim-near': '5', 'rim-far': '5' }],
+        ['rim-near', { offset: true, 'rim-near': '1', 'rim-far': '2' }],
+        ['feed-tilt', { offset: true, 'focal-length': '6', clearance: '1', 'feed-tilt': '200' }],
+        ['frequency', { offset: true, frequency: '-1', 'focal-length': '600', clearance: '1' }],
+      ];
+      for (const [field, given] of bad) {
+        const console = runNative(opt.talvorin, ['--quiet', '--dish', horn.dish, '--feed', horn.feed,
+                                                 ...offsetOptions(given), 'horn_E.txt', 'horn_H.txt', '/dev/null'],
+                                  examples);
+        assert.equal(console.status, 2, field + ': the console refuses it');
+        const message = console.stderr.toString().replace(/\n$/, '');
+        await setOffset(given);
+        assert.equal(await page.textContent('#' + field + '-message'), message);
+        assert.equal(await page.textContent('#messages'), message);
+        assert.equal(await page.getAttribute('#' + field, 'aria-invalid'), 'true');
+        assert.equal(await page.textContent('#table'), '');
+        assert.equal(await page.textContent('#offset-table'), '');
+      }
+      await setOffset({});
+      await backToHorn('after');
+    });
+
     await test('the comparison graph with the field analysis: each feed\'s aperture curve from its CSV', async () => {
       await backToHorn('before');
       await setAnalysis({ fields: true });
@@ -983,8 +1076,10 @@ try {
     assert.deepEqual(unlabelled, []);
     for (const id of ['e-file', 'h-file', 'sim-file', 'dish', 'feed', 'title', 'colour', 'fields', 'f-over-d', 'noise',
                       'elevation', 'sky-k', 'ground-k', 'receiver-k', 'frequency', 'dish-m', 'feed-m', 'surface-rms',
-                      'struts', 'strut-width', 'feed-position', 'beam', 'beam-page', 'download-beam-svg',
-                      'download-beam-eps', 'download-beam-pdf', 'table', 'page', 'messages', 'add-feed',
+                      'struts', 'strut-width', 'feed-position', 'offset', 'focal-length', 'clearance', 'rim-near',
+                      'rim-far', 'feed-tilt', 'e-plane-across', 'offset-table', 'download-offset-csv', 'beam',
+                      'beam-page', 'download-beam-svg', 'download-beam-eps', 'download-beam-pdf', 'table', 'page',
+                      'messages', 'add-feed',
                       'comparison', 'download-eps', 'download-pdf', 'download-svg', 'download-csv', 'download-e',
                       'download-h', 'shown-feed', 'remove-feed', 'pattern-plot', 'download-pattern-svg']) {
       assert.equal(await page.locator('#' + id).count(), 1, 'one element of id ' + id);
