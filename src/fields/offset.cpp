@@ -6,6 +6,7 @@
 
 #include "fields/quadrature.h"
 #include "numeric/elementary.h"
+#include "numeric/golden_section.h"
 
 namespace {
 
@@ -43,29 +44,10 @@ double maximise(Objective objective, double lo, double hi, int points, double to
             best_k = k;
         }
     }
-    double a = std::max(lo, lo + (best_k - 1) * step);
-    double b = std::min(hi, lo + (best_k + 1) * step);
-    const double golden = 0.5 * (std::sqrt(5.0) - 1.0);
-    double x1 = b - golden * (b - a);
-    double x2 = a + golden * (b - a);
-    double f1 = objective(x1);
-    double f2 = objective(x2);
-    while (b - a > tolerance) {
-        if (f1 < f2) {
-            a = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = a + golden * (b - a);
-            f2 = objective(x2);
-        } else {
-            b = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = b - golden * (b - a);
-            f1 = objective(x1);
-        }
-    }
-    const double mid = 0.5 * (a + b);
+    const double a = std::max(lo, lo + (best_k - 1) * step);
+    const double b = std::min(hi, lo + (best_k + 1) * step);
+    const numeric::golden_bracket bracket = numeric::golden_section_max(objective, a, b, tolerance);
+    const double mid = 0.5 * (bracket.lo + bracket.hi);
     const double value = objective(mid);
     if (value >= best_value) {
         at = mid;
