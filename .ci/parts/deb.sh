@@ -159,8 +159,8 @@ if [ -r /usr/share/bash-completion/bash_completion ]; then
     offered=$(XDG_DATA_DIRS=$root/usr/share bash --norc --noprofile -c '
       . /usr/share/bash-completion/bash_completion
       __load_completion "$1" || exit 1
-      spec=$(complete -p "$1") || exit 1
-      function=${spec#*-F }
+      registered=$(complete -p "$1") || exit 1
+      function=${registered#*-F }
       function=${function%% *}
       COMP_WORDS=("$1" --v) COMP_CWORD=1
       "$function" "$1" --v "$1"

@@ -25,8 +25,8 @@ check() {
         shift 2
         [ -n "$BASH_COMPLETION_SCRIPT" ] && { . "$BASH_COMPLETION_SCRIPT" || exit 1; }
         . "$folder/$program" || exit 1
-        spec=$(complete -p "$program") || exit 1
-        function=${spec#*-F }
+        registered=$(complete -p "$program") || exit 1
+        function=${registered#*-F }
         function=${function%% *}
         COMP_WORDS=("$program" "$@")
         COMP_CWORD=$#
