@@ -21,15 +21,6 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 constexpr double rad = pi / 180.0;
 
-std::vector<std::string> cells_of(const std::string& line) {
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    for (std::size_t end; (end = line.find(',', start)) != std::string::npos; start = end + 1)
-        cells.push_back(line.substr(start, end - start));
-    cells.push_back(line.substr(start));
-    return cells;
-}
-
 // The CSV file as columns by name, one value per row (half-angle 20..90).
 std::map<std::string, std::vector<std::string>> columns_of(const std::string& text) {
     const std::vector<std::string> lines = lines_of(text);

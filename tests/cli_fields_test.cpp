@@ -16,6 +16,7 @@
 
 #include "support/names.h"
 #include "support/run.h"
+#include "support/text.h"
 
 namespace {
 
@@ -125,15 +126,6 @@ std::vector<std::vector<std::string>> table_rows(const std::string& out, const s
         break;
     }
     return rows;
-}
-
-std::vector<std::string> cells_of(const std::string& line) {
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    for (std::size_t end; (end = line.find(',', start)) != std::string::npos; start = end + 1)
-        cells.push_back(line.substr(start, end - start));
-    cells.push_back(line.substr(start));
-    return cells;
 }
 
 const char field_heading[] = "  Half   f/D  ---";

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/run.h"
+#include "support/text.h"
 
 namespace {
 
@@ -75,15 +76,6 @@ std::vector<std::string> words_of(const std::string& line) {
     std::vector<std::string> words;
     for (std::string w; in >> w;) words.push_back(w);
     return words;
-}
-
-std::vector<std::string> cells_of(const std::string& line) {
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    for (std::size_t end; (end = line.find(',', start)) != std::string::npos; start = end + 1)
-        cells.push_back(line.substr(start, end - start));
-    cells.push_back(line.substr(start));
-    return cells;
 }
 
 const char block_heading[] = "   Feed  --------------OFFSET EFFICIENCIES";

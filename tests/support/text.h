@@ -30,6 +30,16 @@ inline std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+// The comma-separated cells of a CSV line, empty ones included.
+inline std::vector<std::string> cells_of(const std::string& line) {
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    for (std::size_t end; (end = line.find(',', start)) != std::string::npos; start = end + 1)
+        cells.push_back(line.substr(start, end - start));
+    cells.push_back(line.substr(start));
+    return cells;
+}
+
 // count lines from index first on; fewer when the lines end sooner.
 inline std::vector<std::string> slice(const std::vector<std::string>& lines, std::size_t first, std::size_t count) {
     first = std::min(first, lines.size());
