@@ -378,7 +378,9 @@ void cut_builder::measure_polarization(int axis, principal_cuts& cuts) const {
 
 cut_problem cut_builder::finish_circular(const cut_choice& choice, int axis, principal_cuts& cuts) const {
     cut_problem problem;
-    if (rings_.fields_missing) {
+    // Without the fields, or with no field anywhere to tell the hand by,
+    // there are no A and C to write.
+    if (rings_.fields_missing || cuts.hand == 0) {
         problem.fault = cut_fault::circular_without_fields;
         return problem;
     }
