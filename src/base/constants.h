@@ -9,6 +9,12 @@ inline constexpr int whole_degrees = 181;
 // 80 characters a line.
 inline constexpr int line_buffer_size = 81;
 
+// pi, and a degree in radians, for the field analysis, the converters and
+// the numeric routines. The pattern's angles and the page's keep
+// degrees_per_radian below.
+inline constexpr double pi = 3.14159265358979323846;
+inline constexpr double radian_per_degree = pi / 180.0;
+
 // Degrees per radian. 57.29577951 exactly, not 180/pi: it differs from the
 // full quotient in the ninth decimal, and the printed digits depend on it.
 inline constexpr double degrees_per_radian = 57.29577951;

@@ -2,13 +2,12 @@
 #include <cmath>
 #include <limits>
 
+#include "base/constants.h"
 #include "convert/far_field.h"
 #include "numeric/elementary.h"
 #include "text/number_text.h"
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
 
 // A phi within this many degrees of 0, 90, 180 or 270 lies in that plane:
 // angles read from single-precision radians come back a few

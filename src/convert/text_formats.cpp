@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/constants.h"
 #include "base/messages.h"
 #include "convert/formats.h"
 #include "input/text_file.h"
@@ -16,8 +17,6 @@
 #include "text/number_text.h"
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 

@@ -4,14 +4,12 @@
 #include <cmath>
 #include <utility>
 
+#include "base/constants.h"
 #include "fields/quadrature.h"
 #include "numeric/elementary.h"
 #include "numeric/golden_section.h"
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
-constexpr double radian_per_degree = pi / 180.0;
 
 // The series in z are taken about this cosine, the middle of the range of
 // cos(theta) for half-angles up to 90 degrees.

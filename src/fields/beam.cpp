@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/constants.h"
 #include "fields/quadrature.h"
 #include "numeric/bessel.h"
 #include "numeric/elementary.h"
@@ -10,9 +11,6 @@
 #include "numeric/phasor.h"
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
-constexpr double radian_per_degree = pi / 180.0;
 
 // Sidelobes are looked for within this many radians over D of the axis,
 // the cross-polar peak within asin(this over D); the beam is known a little

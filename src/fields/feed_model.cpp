@@ -4,12 +4,11 @@
 #include <cmath>
 #include <utility>
 
+#include "base/constants.h"
 #include "numeric/elementary.h"
 #include "numeric/phasor.h"
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
 
 bool at_axis_end(double x) { return x == 0.0 || x == 180.0; }
 

@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/constants.h"
 #include "fields/quadrature.h"
 #include "numeric/elementary.h"
-
-namespace {
-
-constexpr double pi = 3.14159265358979323846;
-constexpr double radian_per_degree = pi / 180.0;
-
-}  // namespace
 
 ground_pickup::ground_pickup(const feed_model& model, double elevation_deg) : model_(&model) {
     const double el_deg = std::min(std::max(elevation_deg, 0.0), 90.0);

@@ -4,14 +4,12 @@
 #include <cmath>
 #include <utility>
 
+#include "base/constants.h"
 #include "fields/quadrature.h"
 #include "numeric/elementary.h"
 #include "numeric/golden_section.h"
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
-constexpr double radian_per_degree = pi / 180.0;
 
 using vec = std::array<double, 3>;
 using cvec = std::array<std::complex<double>, 3>;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/constants.h"
 #include "fields/aperture.h"
 #include "numeric/elementary.h"
 
@@ -11,8 +12,6 @@ namespace {
 constexpr int tilt_reach_deg = 10;  // the rows go this far on either side of the bisector
 constexpr int tilt_step_deg = 2;
 constexpr int page_intervals = 480;  // the beam page's angles: 481 from 0 to its reach
-
-constexpr double pi = 3.14159265358979323846;
 
 // The first angle, stepping out from the axis by step up to limit, where
 // power(psi) falls to half, found to 1e-12 of the step by bisection.

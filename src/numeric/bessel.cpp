@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/constants.h"
 #include "numeric/elementary.h"
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
 
 // Above this the asymptotic series is used: its smallest term there is
 // below 1e-25 of the leading one.

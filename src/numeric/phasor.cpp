@@ -2,11 +2,8 @@
 
 #include <cmath>
 
+#include "base/constants.h"
 #include "numeric/elementary.h"
-
-namespace {
-constexpr double pi = 3.14159265358979323846;
-}  // namespace
 
 // x reduced by quarter turns (pi/2 in two parts, after Cody and Waite), then
 // the Taylor series of both on [-pi/4, pi/4], whose first omitted terms are

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "base/constants.h"
 #include "base/messages.h"
 #include "convert/formats.h"
 
@@ -50,8 +51,6 @@
 #endif
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
 
 // The most samples of one dataset the reader takes: a whole sphere every
 // 0.05 degree is 26 million.
