@@ -17,6 +17,7 @@
 #include "fields/field_report.h"
 #include "numeric/bessel.h"
 #include "numeric/phasor.h"
+#include "support/analytic_feeds.h"
 
 namespace {
 
@@ -102,20 +103,6 @@ TEST(bessel, unit_phasor_is_cos_and_sin) {
         EXPECT_NEAR(half_angle_tan(x), std::tan(x / 2), 5e-16 * std::tan(x / 2) + 1e-300) << x;
 }
 
-using field_function = std::function<std::complex<double>(double theta_rad)>;
-
-// A cut of field f at the angles, as a pattern file would hold it.
-plane_cut sample(const field_function& f, const std::vector<double>& angles, bool with_phase) {
-    plane_cut cut;
-    for (double deg : angles) {
-        const std::complex<double> value = f(deg * rad);
-        cut.angle_deg.push_back(deg);
-        cut.level_db.push_back(-20.0 * std::log10(std::max(std::abs(value), 1e-15)));
-        if (with_phase) cut.phase_deg.push_back(std::arg(value) / rad);
-    }
-    return cut;
-}
-
 // Every quarter degree to end_deg, then ever closer to it, halving the gap,
 // where the field vanishes there; a floor beyond.
 std::vector<double> angles_to(double end_deg) {
@@ -139,7 +126,7 @@ feed_model aperture_feed(double theta0_deg, const std::function<double(double)>&
         return std::complex<double>(std::max(taper(t), 1e-15) / std::pow(std::cos(theta / 2), 2));
     };
     const std::vector<double> angles = angles_to(theta0_deg);
-    return feed_model(sample(f, angles, false), sample(f, angles, false));
+    return feed_model(sample(f, angles, false, null_field), sample(f, angles, false, null_field));
 }
 
 field_efficiencies dish_at(const feed_model& model, double theta0_deg, double dish, double feed) {
@@ -194,14 +181,9 @@ struct direct_case {
     double theta0_deg, dish, feed;
 };
 
-double cos_power(double theta, double m) { return theta < pi / 2 ? std::pow(std::cos(theta), m) : 0.0; }
-field_function displaced(field_function f, double delta) {
-    return [f, delta](double t) { return f(t) * std::polar(1.0, 2.0 * pi * delta * std::cos(t)); };
-}
 field_function cos_field(double m) {
     return [m](double t) { return std::complex<double>(std::max(cos_power(t, m), 1e-15)); };
 }
-std::complex<double> huygens(double theta) { return 0.5 * (1.0 + std::cos(theta)); }
 
 std::vector<direct_case> direct_cases() {
     return {{"cos2", cos_field(2), cos_field(2), false, 60, 20, 0},
@@ -214,7 +196,7 @@ std::vector<direct_case> direct_cases() {
 plane_cut every_degree(const field_function& f, bool with_phase) {
     std::vector<double> angles;
     for (int deg = 0; deg <= 180; ++deg) angles.push_back(deg);
-    return sample(f, angles, with_phase);
+    return sample(f, angles, with_phase, null_field);
 }
 
 TEST(beam, fields_match_the_direct_integrals) {

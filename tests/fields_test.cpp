@@ -16,6 +16,7 @@
 #include "fields/field_report.h"
 #include "fields/noise.h"
 #include "input/phase_column.h"
+#include "support/analytic_feeds.h"
 #include "support/names.h"
 #include "writers/console_tables.h"
 #include "writers/results_csv.h"
@@ -31,14 +32,6 @@ constexpr double efficiency_tolerance = 0.0002;
 constexpr double phase_centre_tolerance_wl = 0.002;
 constexpr double temperature_tolerance_k = 0.05;
 constexpr double g_over_t_tolerance_db = 0.01;
-
-using field_function = std::function<std::complex<double>(double theta_rad)>;
-
-// A field with the phase of a feed whose phase centre lies delta wavelengths
-// from the reference toward the dish, exp(+j omega t): +2 pi delta cos(theta).
-field_function displaced(field_function f, double delta_wl) {
-    return [f, delta_wl](double theta) { return f(theta) * std::polar(1.0, 2.0 * pi * delta_wl * std::cos(theta)); };
-}
 
 // Angles that follow a field vanishing at 90 (front) or at 180 degrees
 // (whole sphere): every degree, then ever closer to the zero, halving the
@@ -58,18 +51,6 @@ std::vector<double> every_degree() {
     return angles;
 }
 
-// The cut a pattern file would hold for field f at these angles.
-plane_cut sample(const field_function& f, const std::vector<double>& angles, bool with_phase) {
-    plane_cut cut;
-    for (double deg : angles) {
-        const std::complex<double> value = f(deg * rad);
-        cut.angle_deg.push_back(deg);
-        cut.level_db.push_back(-20.0 * std::log10(std::abs(value)));
-        if (with_phase) cut.phase_deg.push_back(std::arg(value) / rad);
-    }
-    return cut;
-}
-
 // The feeds of the tests: E-plane and H-plane fields, the angles they are
 // sampled at, and whether the files carry the phase.
 struct feed {
@@ -80,11 +61,9 @@ struct feed {
     double phase_centre_wl;  // where the phase is flat
 };
 
-double cos_power(double theta, double m) { return theta < pi / 2 ? std::pow(std::cos(theta), m) : 0.0; }
 field_function cos_field(double m) {
     return [m](double theta) { return std::complex<double>(cos_power(theta, m)); };
 }
-std::complex<double> huygens(double theta) { return 0.5 * (1.0 + std::cos(theta)); }
 
 feed cos_feed() { return {cos_field(1), cos_field(1), 90, false, 0.0}; }
 feed asymmetric_feed() { return {cos_field(1), cos_field(3), 90, false, 0.0}; }

@@ -16,6 +16,7 @@
 #include "fields/aperture.h"
 #include "fields/feed_model.h"
 #include "fields/offset.h"
+#include "support/analytic_feeds.h"
 
 namespace {
 
@@ -27,8 +28,6 @@ constexpr double share_tolerance = 0.0001;
 constexpr double phase_centre_tolerance_wl = 0.001;
 constexpr double gain_tolerance_db = 0.01;
 
-using field_function = std::function<std::complex<double>(double theta_rad)>;
-
 // Every degree to end_deg, then ever closer to it (where a field that
 // vanishes there falls fastest); past it the model holds the last level.
 std::vector<double> angles_to(double end_deg) {
@@ -39,25 +38,9 @@ std::vector<double> angles_to(double end_deg) {
     return angles;
 }
 
-plane_cut sample(const field_function& f, const std::vector<double>& angles, bool with_phase) {
-    plane_cut cut;
-    for (double deg : angles) {
-        const std::complex<double> value = f(deg * rad);
-        cut.angle_deg.push_back(deg);
-        cut.level_db.push_back(-20.0 * std::log10(std::max(std::abs(value), 1e-15)));
-        if (with_phase) cut.phase_deg.push_back(std::arg(value) / rad);
-    }
-    return cut;
-}
-
-double cos_power(double theta, double m) { return theta < pi / 2 ? std::pow(std::cos(theta), m) : 0.0; }
 field_function cos_field(double m) {
     return [m](double theta) { return std::complex<double>(cos_power(theta, m)); };
 }
-field_function displaced(field_function f, double delta_wl) {
-    return [f, delta_wl](double theta) { return f(theta) * std::polar(1.0, 2.0 * pi * delta_wl * std::cos(theta)); };
-}
-std::complex<double> huygens(double theta) { return 0.5 * (1.0 + std::cos(theta)); }
 
 struct feed {
     const char* name;
@@ -68,7 +51,7 @@ struct feed {
 
 feed_model model_of(const feed& f) {
     const std::vector<double> angles = angles_to(f.end_deg);
-    return feed_model(sample(f.a, angles, f.with_phase), sample(f.c, angles, f.with_phase));
+    return feed_model(sample(f.a, angles, f.with_phase, null_field), sample(f.c, angles, f.with_phase, null_field));
 }
 
 // The symmetric dish of diameter 10 wavelengths whose rim is seen at
@@ -316,7 +299,7 @@ TEST(offset_analysis, quadrature_has_converged) {
     for (const sampled& s : feeds) {
         std::vector<double> angles;
         for (int deg = 0; deg <= 180; deg += s.step_deg) angles.push_back(deg);
-        const feed_model model(sample(s.f.a, angles, true), sample(s.f.c, angles, true));
+        const feed_model model(sample(s.f.a, angles, true, null_field), sample(s.f.c, angles, true, null_field));
         for (const offset_geometry& g : {typical, make_offset_geometry(1, 0.9, 0.1)}) {
             for (int hand : {0, 1}) {
                 SCOPED_TRACE(std::string(s.f.name) + " every " + std::to_string(s.step_deg) + " degrees, D " +
