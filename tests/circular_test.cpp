@@ -17,6 +17,7 @@
 
 #include "support/command.h"
 #include "support/feed_files.h"
+#include "support/feed_writers.h"
 #include "support/names.h"
 #include "support/run.h"
 
@@ -24,25 +25,10 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-using writer = std::function<bool(const temp_dir& dir, const std::string& name, const analytic_feed& feed)>;
-
-writer text(std::function<std::string(const analytic_feed&)> make) {
-    return [make](const temp_dir& dir, const std::string& name, const analytic_feed& feed) {
-        dir.write(name, make(feed));
-        return true;
-    };
-}
-
-writer openems(bool complex_layout) {
-    return [complex_layout](const temp_dir& dir, const std::string& name, const analytic_feed& feed) {
-        return write_openems_file(feed, dir.file(name), complex_layout);
-    };
-}
-
 struct format_case {
     const char* name;
     const char* format;  // as the summary names it; "" for NEC-2 output through talvorin-nec
-    writer write;
+    feed_writer write;
     bool has_frequency;
     bool minus_z;
     // The simulator's time factor is e^(-j omega t): the same numbers are
@@ -54,24 +40,26 @@ void PrintTo(const format_case& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<format_case>& format_cases() {
     static const std::vector<format_case> cases = {
-        {"nec", "", text(nec_file), true, false},
-        {"nec_minus_z", "", text(nec_file), true, true},
-        {"openems_real_and_imaginary_phi_by_theta", "openems", openems(false), true, false},
-        {"openems_complex_theta_by_phi", "openems", openems(true), true, false},
-        {"openems_minus_z", "openems", openems(false), true, true},
-        {"cst_ascii_export", "cst", text(cst_ascii_file), false, false},
-        {"cst_farfield_source", "cst", text(cst_ffs_file), true, false},
-        {"cst_farfield_source_minus_z", "cst", text(cst_ffs_file), true, true},
-        {"feko", "feko", text(feko_file), true, false},
-        {"feko_minus_z", "feko", text(feko_file), true, true},
-        {"hfss_real_and_imaginary", "hfss", text([](const analytic_feed& f) { return hfss_file(f, false); }), true,
+        {"nec", "", text_writer(nec_file), true, false},
+        {"nec_minus_z", "", text_writer(nec_file), true, true},
+        {"openems_real_and_imaginary_phi_by_theta", "openems", openems_writer(false), true, false},
+        {"openems_complex_theta_by_phi", "openems", openems_writer(true), true, false},
+        {"openems_minus_z", "openems", openems_writer(false), true, true},
+        {"cst_ascii_export", "cst", text_writer(cst_ascii_file), false, false},
+        {"cst_farfield_source", "cst", text_writer(cst_ffs_file), true, false},
+        {"cst_farfield_source_minus_z", "cst", text_writer(cst_ffs_file), true, true},
+        {"feko", "feko", text_writer(feko_file), true, false},
+        {"feko_minus_z", "feko", text_writer(feko_file), true, true},
+        {"hfss_real_and_imaginary", "hfss", text_writer([](const analytic_feed& f) { return hfss_file(f, false); }),
+         true, false},
+        {"hfss_db_and_angle", "hfss", text_writer([](const analytic_feed& f) { return hfss_file(f, true); }), true,
          false},
-        {"hfss_db_and_angle", "hfss", text([](const analytic_feed& f) { return hfss_file(f, true); }), true, false},
-        {"grasp_theta_and_phi", "grasp", text([](const analytic_feed& f) { return grasp_file(f, 1); }), false, false,
+        {"grasp_theta_and_phi", "grasp", text_writer([](const analytic_feed& f) { return grasp_file(f, 1); }), false,
+         false, true},
+        {"grasp_ludwig_3", "grasp", text_writer([](const analytic_feed& f) { return grasp_file(f, 3); }), false, false,
          true},
-        {"grasp_ludwig_3", "grasp", text([](const analytic_feed& f) { return grasp_file(f, 3); }), false, false, true},
-        {"grasp_ludwig_3_minus_z", "grasp", text([](const analytic_feed& f) { return grasp_file(f, 3); }), false, true,
-         true},
+        {"grasp_ludwig_3_minus_z", "grasp", text_writer([](const analytic_feed& f) { return grasp_file(f, 3); }), false,
+         true, true},
     };
     return cases;
 }

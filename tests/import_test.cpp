@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/feed_files.h"
+#include "support/feed_writers.h"
 #include "support/names.h"
 #include "support/run.h"
 
@@ -30,26 +31,10 @@ bool have_hdf5() {
 #endif
 }
 
-// Writes the feed file into dir as name; false when this build cannot.
-using writer = std::function<bool(const temp_dir& dir, const std::string& name, const analytic_feed& feed)>;
-
-writer text(std::function<std::string(const analytic_feed&)> make) {
-    return [make](const temp_dir& dir, const std::string& name, const analytic_feed& feed) {
-        dir.write(name, make(feed));
-        return true;
-    };
-}
-
-writer openems(bool complex_layout) {
-    return [complex_layout](const temp_dir& dir, const std::string& name, const analytic_feed& feed) {
-        return write_openems_file(feed, dir.file(name), complex_layout);
-    };
-}
-
 struct format_case {
     const char* name;
     const char* format;  // as the summary names it; "" for NEC-2 output, whose summary is talvorin-nec's
-    writer write;
+    feed_writer write;
     bool has_frequency;
     bool minus_z;
     std::vector<std::string> options;
@@ -60,48 +45,53 @@ void PrintTo(const format_case& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<format_case>& format_cases() {
     static const std::vector<format_case> cases = {
-        {"feko", "feko", text(feko_file), true, false, {}},
-        {"nec", "", text(nec_file), true, false, {}},
-        {"nec_minus_z", "", text(nec_file), true, true, {}},
-        {"nec_polarised_along_y", "", text(nec_file), true, false, {}, true},
-        {"openems_real_and_imaginary_phi_by_theta", "openems", openems(false), true, false, {}},
-        {"openems_complex_theta_by_phi", "openems", openems(true), true, false, {}},
-        {"openems_minus_z", "openems", openems(false), true, true, {}},
-        {"cst_ascii_export", "cst", text(cst_ascii_file), false, false, {}},
-        {"cst_farfield_source", "cst", text(cst_ffs_file), true, false, {}},
-        {"cst_farfield_source_minus_z", "cst", text(cst_ffs_file), true, true, {}},
-        {"feko_minus_z", "feko", text(feko_file), true, true, {}},
-        {"feko_named_by_option", "feko", text(feko_file), true, false, {"--format", "feko"}},
-        {"feko_polarised_along_y", "feko", text(feko_file), true, false, {}, true},
+        {"feko", "feko", text_writer(feko_file), true, false, {}},
+        {"nec", "", text_writer(nec_file), true, false, {}},
+        {"nec_minus_z", "", text_writer(nec_file), true, true, {}},
+        {"nec_polarised_along_y", "", text_writer(nec_file), true, false, {}, true},
+        {"openems_real_and_imaginary_phi_by_theta", "openems", openems_writer(false), true, false, {}},
+        {"openems_complex_theta_by_phi", "openems", openems_writer(true), true, false, {}},
+        {"openems_minus_z", "openems", openems_writer(false), true, true, {}},
+        {"cst_ascii_export", "cst", text_writer(cst_ascii_file), false, false, {}},
+        {"cst_farfield_source", "cst", text_writer(cst_ffs_file), true, false, {}},
+        {"cst_farfield_source_minus_z", "cst", text_writer(cst_ffs_file), true, true, {}},
+        {"feko_minus_z", "feko", text_writer(feko_file), true, true, {}},
+        {"feko_named_by_option", "feko", text_writer(feko_file), true, false, {"--format", "feko"}},
+        {"feko_polarised_along_y", "feko", text_writer(feko_file), true, false, {}, true},
         {"grasp_ludwig_3_polarised_along_y",
          "grasp",
-         text([](const analytic_feed& f) { return grasp_file(f, 3); }),
+         text_writer([](const analytic_feed& f) { return grasp_file(f, 3); }),
          false,
          false,
          {},
          true},
         {"hfss_real_and_imaginary_in_millivolts",
          "hfss",
-         text([](const analytic_feed& f) { return hfss_file(f, false); }),
+         text_writer([](const analytic_feed& f) { return hfss_file(f, false); }),
          true,
          false,
          {}},
         {"hfss_db_and_angle_theta_from_minus_180",
          "hfss",
-         text([](const analytic_feed& f) { return hfss_file(f, true); }),
+         text_writer([](const analytic_feed& f) { return hfss_file(f, true); }),
          true,
          false,
          {}},
         {"grasp_theta_and_phi",
          "grasp",
-         text([](const analytic_feed& f) { return grasp_file(f, 1); }),
+         text_writer([](const analytic_feed& f) { return grasp_file(f, 1); }),
          false,
          false,
          {}},
-        {"grasp_ludwig_3", "grasp", text([](const analytic_feed& f) { return grasp_file(f, 3); }), false, false, {}},
+        {"grasp_ludwig_3",
+         "grasp",
+         text_writer([](const analytic_feed& f) { return grasp_file(f, 3); }),
+         false,
+         false,
+         {}},
         {"grasp_ludwig_3_minus_z",
          "grasp",
-         text([](const analytic_feed& f) { return grasp_file(f, 3); }),
+         text_writer([](const analytic_feed& f) { return grasp_file(f, 3); }),
          false,
          true,
          {}},
@@ -343,7 +333,7 @@ TEST(talvorin_import, fine_cut_keeps_its_whole_degrees) {
 // run with one line naming the file and status 1; nothing is written.
 struct refusal_case {
     const char* name;
-    writer write;  // writes feed.dat; empty for none
+    feed_writer write;  // writes feed.dat; empty for none
     std::vector<std::string> args;
     int status;
     std::string err;
@@ -352,7 +342,7 @@ struct refusal_case {
 
 void PrintTo(const refusal_case& c, std::ostream* os) { *os << c.name; }
 
-writer bytes(std::string content) {
+feed_writer bytes(std::string content) {
     return [content](const temp_dir& dir, const std::string& name, const analytic_feed&) {
         dir.write(name, content);
         return true;
@@ -428,9 +418,9 @@ const std::vector<refusal_case>& refusal_cases() {
         {"cut_too_fine", bytes(small_ffe(half_degree_rows_from_0_5())), args_of(names), 1,
          "talvorin-import: feed.dat: the E-plane cut has more angles than the 181 that talvorin reads, and its whole "
          "degrees do not run from 0 to 180; export the far field at a step of 1 degree or coarser\n"},
-        {"frequency_not_in_the_file", text(feko_file), args_of("--frequency 1300 " + names), 1,
+        {"frequency_not_in_the_file", text_writer(feko_file), args_of("--frequency 1300 " + names), 1,
          "talvorin-import: feed.dat: no far field at 1300 MHz; its far fields are at 1296 MHz\n"},
-        {"frequency_of_a_file_without_one", text(cst_ascii_file), args_of("--frequency 1296 " + names), 1,
+        {"frequency_of_a_file_without_one", text_writer(cst_ascii_file), args_of("--frequency 1296 " + names), 1,
          "talvorin-import: feed.dat: no far field at 1296 MHz; the file gives no frequency\n"},
         {"several_frequencies", bytes(two_frequencies()), args_of(names), 1,
          "talvorin-import: feed.dat: 2 far fields, at 1296 and 2592 MHz; choose one with --frequency\n"},
@@ -479,28 +469,28 @@ const std::vector<refusal_case>& refusal_cases() {
          args_of(names), 1,
          "talvorin-import: feed.dat: the heading names no Abs(Theta), Phase(Theta), Abs(Phi) and Phase(Phi) "
          "columns; export the far field in theta and phi components, with phases\n"},
-        {"forced_format_that_does_not_fit", text(feko_file), args_of("--format grasp " + names), 1,
+        {"forced_format_that_does_not_fit", text_writer(feko_file), args_of("--format grasp " + names), 1,
          "talvorin-import: feed.dat: line 2 is not the V_INI V_INC V_NUM C ICOMP ICUT NCOMP line of a GRASP cut\n"},
         {"missing_file", nullptr, args_of(names), 1,
          "talvorin-import: feed.dat: cannot open: No such file or directory\n"},
-        {"output_is_the_input", text(feko_file), args_of("feed.dat ./feed.dat H.txt"), 1,
+        {"output_is_the_input", text_writer(feko_file), args_of("feed.dat ./feed.dat H.txt"), 1,
          "talvorin-import: ./feed.dat: is the far-field file itself; name another output file\n"},
-        {"one_name_for_both_outputs", text(feko_file), args_of("feed.dat p.txt ./p.txt"), 1,
+        {"one_name_for_both_outputs", text_writer(feko_file), args_of("feed.dat p.txt ./p.txt"), 1,
          "talvorin-import: ./p.txt: is named for both the E-plane and the H-plane file\n"},
         {"nec_error_under_this_name", bytes("  RADIATION PATTERNS\n"), args_of(names), 1,
          "talvorin-import: feed.dat: no radiation pattern table (RADIATION PATTERNS and its rows)\n"},
-        {"unknown_format_name", text(feko_file), args_of("--format ansys " + names), 2,
+        {"unknown_format_name", text_writer(feko_file), args_of("--format ansys " + names), 2,
          "talvorin-import: option '--format' needs one of nec, openems, cst, feko, hfss and grasp, not 'ansys'." +
              try_help},
-        {"unknown_option", text(feko_file), args_of("--flor 20 " + names), 2,
+        {"unknown_option", text_writer(feko_file), args_of("--flor 20 " + names), 2,
          "talvorin-import: unknown option '--flor'." + try_help},
-        {"floor_not_a_number", text(feko_file), args_of("--floor abc " + names), 2,
+        {"floor_not_a_number", text_writer(feko_file), args_of("--floor abc " + names), 2,
          "talvorin-import: option '--floor' needs a number, not 'abc'." + try_help},
-        {"e_plane_45", text(feko_file), args_of("--e-plane 45 " + names), 2,
+        {"e_plane_45", text_writer(feko_file), args_of("--e-plane 45 " + names), 2,
          "talvorin-import: option '--e-plane' needs 0 or 90, not '45'." + try_help},
-        {"missing_value", text(feko_file), args_of(names + " --format"), 2,
+        {"missing_value", text_writer(feko_file), args_of(names + " --format"), 2,
          "talvorin-import: option '--format' needs a value." + try_help},
-        {"two_names", text(feko_file), args_of("feed.dat E.txt"), 2,
+        {"two_names", text_writer(feko_file), args_of("feed.dat E.txt"), 2,
          "talvorin-import: needs 3 file names (far-field file, E-plane file, H-plane file), not 2." + try_help},
     };
     return cases;
