@@ -103,13 +103,6 @@ std::vector<std::string> page_args(const feed_files& files, std::vector<std::str
     return args;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // The rows of the table whose first heading line begins with heading: the
 // words of every line from the first row to the empty line after them.
 std::vector<std::vector<std::string>> table_rows(const std::string& out, const std::string& heading) {
