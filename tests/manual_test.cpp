@@ -102,13 +102,23 @@ TEST(manual, catalogue_entries_are_named_once) {
         EXPECT_TRUE(names.insert(message->name).second) << message->name << " twice";
         EXPECT_NE(message->programs & messages::for_all, 0u) << message->name;
     }
-    // Each entry the header defines is in messages::all.
-    const std::string header = read_file(source_path("src/base/messages.h"));
+    // Each entry the catalogue's list defines is in messages::all, in the
+    // list's order, and the header defines none outside the list.
+    const std::string list = read_file(source_path("src/base/message_list.h"));
+    const std::string entry_start = "\nTALVORIN_MESSAGE(";
     std::size_t defined = 0;
-    for (std::size_t at = header.find("\nTALVORIN_MESSAGE("); at != std::string::npos;
-         at = header.find("\nTALVORIN_MESSAGE(", at + 1))
+    std::vector<std::string> listed;
+    for (std::size_t at = list.find(entry_start); at != std::string::npos; at = list.find(entry_start, at + 1)) {
         ++defined;
+        const std::size_t name = list.find_first_not_of(" \n", at + entry_start.size());
+        listed.push_back(list.substr(name, list.find(',', name) - name));
+    }
     EXPECT_EQ(defined, names.size());
+    std::vector<std::string> in_all;
+    for (const messages::message* message : messages::all) in_all.emplace_back(message->name);
+    EXPECT_EQ(listed, in_all);
+    const std::string header = read_file(source_path("src/base/messages.h"));
+    EXPECT_EQ(header.find(entry_start), std::string::npos) << "an entry of messages.h outside its list";
 }
 
 // A line as a program writes it is named by its entry, with the values in
