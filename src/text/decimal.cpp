@@ -113,66 +113,61 @@ bool convert(std::string_view text, double& value) {
     return true;
 }
 
-}  // namespace
+// What read_at found: the end of the characters it took, and whether they
+// are a whole finite number.
+struct reading {
+    std::size_t end;
+    bool number;
+};
 
-bool parse_decimal_word(std::string_view word, double& value) {
-    std::uint64_t digits = 0;
-    std::size_t decimals = 0;
-    bool negative = false;
-    const std::size_t short_end = scan_short_form(word, 0, digits, decimals, negative);
-    if (short_end > 0) {
-        if (short_end != word.size()) return false;
-        value = short_form_value(digits, decimals, negative);
-        return true;
-    }
-    bool complete = false;
-    const std::size_t end = scan_number(word, 0, complete);
-    if (!complete || end != word.size()) return false;
-    return convert(word, value);
-}
-
-std::size_t read_number_front(std::string_view text, double& value) {
-    if (text.empty() || is_space(text[0])) return 0;
-    std::uint64_t digits = 0;
-    std::size_t decimals = 0;
-    bool negative = false;
-    const std::size_t short_end = scan_short_form(text, 0, digits, decimals, negative);
-    if (short_end > 0) {
-        value = short_form_value(digits, decimals, negative);
-        return short_end;
-    }
-    bool complete = false;
-    const std::size_t end = scan_number(text, 0, complete);
-    if (!complete || !convert(text.substr(0, end), value)) return 0;
-    return end;
-}
-
-std::size_t number_front_length(std::string_view text) {
-    if (text.empty() || is_space(text[0])) return 0;
-    std::uint64_t digits = 0;
-    std::size_t decimals = 0;
-    bool negative = false;
-    // A short form is always a finite number: its value is not needed.
-    const std::size_t short_end = scan_short_form(text, 0, digits, decimals, negative);
-    if (short_end > 0) return short_end;
-    double value = 0.0;
-    return read_number_front(text, value);
-}
-
-bool read_number(std::string_view text, std::size_t& pos, double& value) {
-    while (pos < text.size() && is_space(text[pos])) ++pos;
-    const std::size_t begin = pos;
+// Reads the number at text[begin] (no white space before it) by
+// read_number's grammar: the short form as one exact division, anything else
+// scanned and then converted by fast_float. value, where it is not null,
+// gets the number when there is one and is left as it was otherwise; a
+// caller that only needs the length passes null, and a short form's value
+// (always finite) is then not computed.
+inline reading read_at(std::string_view text, std::size_t begin, double* value) {
     std::uint64_t digits = 0;
     std::size_t decimals = 0;
     bool negative = false;
     const std::size_t short_end = scan_short_form(text, begin, digits, decimals, negative);
     if (short_end > begin) {
-        pos = short_end;
-        value = short_form_value(digits, decimals, negative);
-        return true;
+        if (value != nullptr) *value = short_form_value(digits, decimals, negative);
+        return {short_end, true};
     }
     bool complete = false;
-    pos = scan_number(text, begin, complete);
-    if (!complete) return false;
-    return convert(text.substr(begin, pos - begin), value);
+    const std::size_t end = scan_number(text, begin, complete);
+    double converted = 0.0;
+    if (!complete || !convert(text.substr(begin, end - begin), converted)) return {end, false};
+    if (value != nullptr) *value = converted;
+    return {end, true};
+}
+
+}  // namespace
+
+bool parse_decimal_word(std::string_view word, double& value) {
+    double number = 0.0;
+    const reading r = read_at(word, 0, &number);
+    if (!r.number || r.end != word.size()) return false;
+    value = number;
+    return true;
+}
+
+std::size_t read_number_front(std::string_view text, double& value) {
+    if (text.empty() || is_space(text[0])) return 0;
+    const reading r = read_at(text, 0, &value);
+    return r.number ? r.end : 0;
+}
+
+std::size_t number_front_length(std::string_view text) {
+    if (text.empty() || is_space(text[0])) return 0;
+    const reading r = read_at(text, 0, nullptr);
+    return r.number ? r.end : 0;
+}
+
+bool read_number(std::string_view text, std::size_t& pos, double& value) {
+    while (pos < text.size() && is_space(text[pos])) ++pos;
+    const reading r = read_at(text, pos, &value);
+    pos = r.end;
+    return r.number;
 }
