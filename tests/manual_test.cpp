@@ -154,6 +154,24 @@ TEST(manual, catalogue_names_a_written_line) {
     }
 }
 
+// The entries that frame another message say in which place it stands; the
+// framed message read from there is named in turn, and no other entry is a
+// frame.
+TEST(manual, catalogue_names_the_place_of_a_framed_message) {
+    EXPECT_EQ(messages::framed_place(&messages::usage_error), 0u);
+    EXPECT_EQ(messages::framed_place(&messages::converter_usage_error), 1u);
+    EXPECT_EQ(messages::framed_place(&messages::converter_warning), 1u);
+    EXPECT_EQ(messages::framed_place(&messages::converter_error), 2u);
+    EXPECT_EQ(messages::framed_place(&messages::option_needs_number_not), messages::not_a_frame);
+    EXPECT_EQ(messages::framed_place(nullptr), messages::not_a_frame);
+    std::vector<std::string> values;
+    const messages::message* frame =
+        messages::message_of_line("talvorin-nec: feed.out: is a folder, not a NEC output file\n", &values);
+    ASSERT_EQ(frame, &messages::converter_error);
+    ASSERT_LT(messages::framed_place(frame), values.size());
+    EXPECT_EQ(messages::message_of_line(values[messages::framed_place(frame)]), &messages::nec_output_is_folder);
+}
+
 // The version has one source, the CMake project version: the manual page's
 // title line and the program's --version both give it.
 TEST(manual, title_line_names_the_project_version) {

@@ -82,16 +82,13 @@ std::string json_string(std::string_view text) {
 }
 
 // The catalogue's entry of one line and the values in its places. A line
-// that frames another message (a usage error, a converter's error or
-// warning) is named by the message it frames.
+// that frames another message (messages::framed_place: a usage error, a
+// converter's error or warning) is named by the message it frames.
 std::string describe_line(const std::string& line) {
     std::vector<std::string> values;
     const messages::message* message = messages::message_of_line(line, &values);
     for (;;) {
-        std::size_t inner = values.size();
-        if (message == &messages::usage_error) inner = 0;
-        if (message == &messages::converter_usage_error || message == &messages::converter_warning) inner = 1;
-        if (message == &messages::converter_error) inner = 2;
+        const std::size_t inner = messages::framed_place(message);
         if (inner >= values.size()) break;
         std::vector<std::string> inner_values;
         const messages::message* framed = messages::message_of_line(values[inner], &inner_values);

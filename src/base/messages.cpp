@@ -61,4 +61,11 @@ const message* message_of_line(std::string_view line, std::vector<std::string>* 
     return best;
 }
 
+std::size_t framed_place(const message* m) {
+    if (m == &usage_error) return 0;
+    if (m == &converter_usage_error || m == &converter_warning) return 1;
+    if (m == &converter_error) return 2;
+    return not_a_frame;
+}
+
 }  // namespace messages

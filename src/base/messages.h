@@ -8,6 +8,7 @@
 // the pages).
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -41,6 +42,14 @@ inline std::string fill(const message& m, std::initializer_list<std::string_view
 // Where several fit, the one with the most fixed text, and of those the
 // first in messages::all. values gets what stands in the holes.
 const message* message_of_line(std::string_view line, std::vector<std::string>* values = nullptr);
+
+// The place (counted from 0) in which entry m holds another message of the
+// catalogue whole, for an entry that frames one: talvorin's usage error
+// (what is wrong), a converter's usage error and warning (what is wrong, after
+// the program or the file) and a converter's error (after the program and
+// the file). not_a_frame for every other entry, and for nullptr.
+inline constexpr std::size_t not_a_frame = static_cast<std::size_t>(-1);
+std::size_t framed_place(const message* m);
 
 // Each entry of the catalogue (base/message_list.h), as a constant of its
 // name.
