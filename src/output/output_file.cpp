@@ -63,32 +63,38 @@ std::string temporary_name(const std::string& folder, const std::string& base, i
     return folder + temporary_stem(base) + std::to_string(process_id()) + "." + unique_letters(slot, attempt);
 }
 
+// The process number written as entry[begin, end): 1 to 9 decimal digits,
+// as this component's names hold it; 0 when those characters are not one.
+int process_number(const std::string& entry, std::size_t begin, std::size_t end) {
+    if (end <= begin || end - begin > 9) return 0;
+    int pid = 0;
+    for (std::size_t k = begin; k < end; ++k) {
+        if (entry[k] < '0' || entry[k] > '9') return 0;
+        pid = pid * 10 + (entry[k] - '0');
+    }
+    return pid;
+}
+
 // The process number in the temporary name entry of stem, or 0 when entry
 // is not one ("STEM" digits "." six letters).
 int owner_of(const std::string& entry, const std::string& stem) {
     if (entry.size() < stem.size() + 2 + letter_count || entry.compare(0, stem.size(), stem) != 0) return 0;
     const std::size_t dot = entry.size() - letter_count - 1;
-    if (entry[dot] != '.' || dot - stem.size() > 9) return 0;
-    int pid = 0;
-    for (std::size_t k = stem.size(); k < dot; ++k) {
-        if (entry[k] < '0' || entry[k] > '9') return 0;
-        pid = pid * 10 + (entry[k] - '0');
-    }
+    if (entry[dot] != '.') return 0;
     for (std::size_t k = dot + 1; k < entry.size(); ++k)
         if (entry[k] == '\0' || std::strchr(name_letters, entry[k]) == nullptr) return 0;
-    return pid;
+    return process_number(entry, stem.size(), dot);
 }
 
 // The process number of entry when it is a temporary file of this
 // component in any name's form (".NAME.PID.LETTERS" or ".talvorin-PID.LETTERS"),
-// else 0.
+// else 0: its stem is what comes before the digits in front of the last
+// dot.
 int temporary_owner(const std::string& entry) {
     if (entry.size() < 4 + letter_count || entry[0] != '.') return 0;
     const std::size_t dot = entry.size() - letter_count - 1;
-    if (entry[dot] != '.') return 0;
     std::size_t digits = dot;
     while (digits > 0 && entry[digits - 1] >= '0' && entry[digits - 1] <= '9') --digits;
-    if (digits == dot || dot - digits > 9) return 0;
     const std::string stem = entry.substr(0, digits);
     if (stem != ".talvorin-" && (stem.size() < 3 || stem.back() != '.')) return 0;
     return owner_of(entry, stem);
@@ -105,14 +111,9 @@ const char journal_heading[] = "TALVORIN commit journal\n";
 int journal_owner(const std::string& entry, const char* suffix) {
     const std::size_t prefix = sizeof journal_prefix - 1, tail = std::strlen(suffix);
     if (entry.size() <= prefix + tail || entry.compare(0, prefix, journal_prefix) != 0 ||
-        entry.compare(entry.size() - tail, tail, suffix) != 0 || entry.size() - prefix - tail > 9)
+        entry.compare(entry.size() - tail, tail, suffix) != 0)
         return 0;
-    int pid = 0;
-    for (std::size_t k = prefix; k < entry.size() - tail; ++k) {
-        if (entry[k] < '0' || entry[k] > '9') return 0;
-        pid = pid * 10 + (entry[k] - '0');
-    }
-    return pid;
+    return process_number(entry, prefix, entry.size() - tail);
 }
 
 std::string journal_path(const std::string& folder, int pid, const char* suffix) {
