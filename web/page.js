@@ -285,9 +285,11 @@
   const hdf5Message = 'This page cannot read HDF5 files (openEMS\'s far field). Convert the file with ' +
     'talvorin-import on your computer, then choose the two pattern files it writes.';
 
-  // What NEC-2 writes, which talvorin-nec converts; every other simulator
-  // file goes to talvorin-import, which finds its format from its content.
-  const isNecOutput = (bytes) => /RADIATION PATTERNS|NUMERICAL ELECTROMAGNETICS CODE/i.test(decoder.decode(bytes));
+  // The headings NEC-2 writes. Its output goes to talvorin-nec; every other
+  // simulator file goes to talvorin-import, which finds its format from its
+  // content.
+  const necHeading = /RADIATION PATTERNS|NUMERICAL ELECTROMAGNETICS CODE/i;
+  const isNecOutput = (bytes) => necHeading.test(decoder.decode(bytes));
 
   // A dropped file that is a simulator's rather than a pattern file: by the
   // headings the simulators write, or the name a simulator gives it.
@@ -295,7 +297,7 @@
     if (isHdf5(bytes)) return true;
     if (/\.(out|ffe|ffs|cut|h5)$/i.test(name)) return true;
     const text = decoder.decode(bytes.slice(0, 1 << 20));
-    if (/RADIATION PATTERNS|NUMERICAL ELECTROMAGNETICS CODE/i.test(text)) return true;
+    if (necHeading.test(text)) return true;
     const first = (text.split('\n').find((line) => line.trim() !== '') || '').trim();
     return /^\/\/ (CST Farfield Source|>> Phi, Theta)/.test(first) || /^##File Type: Far field/i.test(first) ||
       (/^Theta/i.test(first) && /Phi/i.test(first)) || (/Theta/i.test(first) && /rE(Theta|Phi)/i.test(first));
@@ -411,14 +413,18 @@
     return { e: 'E/' + patterns.e.name, h: 'H/' + patterns.h.name };
   }
 
+  // What one run of talvorin on a feed is given: its answers (arguments and
+  // typed input) and the names of its two pattern files.
+  const runInputs = (feed, patterns) => ({ answers: answersOf(feed), names: runNames(patterns) });
+
   const offsetAsked = (feed) => fieldsSupported && Boolean(feed.answers.offset);
 
   // Runs talvorin on a feed's answers, writing its page in format (svg,
   // eps or pdf), with csv the CSV file, and with beamFormat (and the beam
-  // asked for) the beam page in that format.
-  function runTalvorin(feed, patterns, format, csv, beamFormat) {
-    const answers = answersOf(feed);
-    const names = runNames(patterns);
+  // asked for) the beam page in that format. inputs are the run's answers
+  // and names (runInputs), made afresh when not given.
+  function runTalvorin(feed, patterns, format, csv, beamFormat, inputs = runInputs(feed, patterns)) {
+    const { answers, names } = inputs;
     const args = answers.args.slice();
     if (csv) args.push('--csv', outCsv);
     if (csv && offsetAsked(feed)) args.push('--offset-csv', outOffsetCsv);
@@ -644,15 +650,17 @@
   const escapeXml = (text) => text.replace(/[&<>"']/g, (c) => ({
     '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&apos;' }[c]));
 
-  // The CSV file's rows, as numbers by column name.
+  // The CSV file's column names (its first line) and its rows, as numbers
+  // by column name.
   function parseCsv(bytes) {
     const lines = decoder.decode(bytes).split('\n').filter((l) => l !== '');
     const header = lines[0].split(',');
-    return lines.slice(1).map((line) => {
+    const rows = lines.slice(1).map((line) => {
       const row = {};
       line.split(',').forEach((v, k) => { row[header[k]] = v === '' ? NaN : Number(v); });
       return row;
     });
+    return { header, rows };
   }
 
   // One colour per feed, from a palette that people with the common
@@ -757,10 +765,9 @@
   // A feed's curves and legend from its CSV numbers: the best f/D is that
   // of the row of the highest total efficiency.
   function seriesOf(feed, csvBytes) {
-    const rows = parseCsv(csvBytes);
+    const { header, rows } = parseCsv(csvBytes);
     let best = rows[0];
     for (const r of rows) if (r.total_pct > best.total_pct) best = r;
-    const header = decoder.decode(csvBytes).split('\n')[0].split(',');
     const keys = { total: 'total_pct', aperture: header.includes('aperture_pct') ? 'aperture_pct' : null,
                    gain: header.includes('gain_dBi') ? 'gain_dBi' : null };
     let legend = feedLabel(feed) + ': best f/D ' + best.f_over_D.toFixed(3) + ' (total ' + best.total_pct.toFixed(2) + '%)';
@@ -929,11 +936,10 @@
     .filter(([key]) => feed[key] && feed[key].tooLarge);
 
   // What a run of talvorin on a feed depends on: its arguments, its typed
-  // answers and its two files. A feed whose key has not changed keeps its
-  // last run.
-  function runKey(feed, patterns) {
-    const answers = answersOf(feed);
-    return { text: JSON.stringify([answers.args, answers.input, runNames(patterns)]), e: patterns.e.bytes,
+  // answers (inputs, of runInputs) and its two files. A feed whose key has
+  // not changed keeps its last run.
+  function runKey(inputs, patterns) {
+    return { text: JSON.stringify([inputs.answers.args, inputs.answers.input, inputs.names]), e: patterns.e.bytes,
              h: patterns.h.bytes };
   }
   const sameKey = (a, b) => a && b && a.text === b.text && a.e === b.e && a.h === b.h;
@@ -960,9 +966,10 @@
         feed.result = null;
         continue;
       }
-      const key = runKey(feed, patterns);
+      const inputs = runInputs(feed, patterns);
+      const key = runKey(inputs, patterns);
       if (feed.result && sameKey(feed.result.key, key)) continue;
-      feed.result = { run: runTalvorin(feed, patterns, 'svg', true, 'svg'), patterns, key };
+      feed.result = { run: runTalvorin(feed, patterns, 'svg', true, 'svg', inputs), patterns, key };
       computed.push(feed.number);
     }
     show(started);
