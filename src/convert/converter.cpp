@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "base/console_streams.h"
+#include "base/constants.h"
 #include "base/messages.h"
 #include "base/stop.h"
 #include "convert/far_field.h"
@@ -133,7 +134,7 @@ const char* plane_name(bool e_plane) { return e_plane ? "the E-plane" : "the H-p
 
 // TALVORIN reads lines 80 characters at a time; the rest of a longer line
 // would make a line of its own.
-constexpr std::size_t line_limit = 80;
+constexpr std::size_t line_limit = static_cast<std::size_t>(line_buffer_size - 1);
 
 // The heading of a pattern file: what it is, with the phase's reference
 // where the file has phases, and where it comes from; a long file name
@@ -340,7 +341,7 @@ conversion convert_nec_output(const request& req) {
         case nec_read_result::long_line:
             converter_fail(req.console, nec_name,
                            messages::fill(messages::nec_line_too_long,
-                                          {std::to_string(status.line), std::to_string(max_nec_line)}));
+                                          {std::to_string(status.line), std::to_string(max_whole_line)}));
         }
         return tables;
     };

@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/constants.h"
+
 using field_value = std::complex<double>;
 
 // One far-field component, as its file gives it: the complex value and its
@@ -145,7 +147,7 @@ inline bool is_reduced_direction(double theta_deg, double phi_deg) {
 int plane_of_phi(double phi_deg, int& side);
 
 // TALVORIN reads at most this many angles of a cut.
-constexpr std::size_t max_cut_angles = 181;
+constexpr std::size_t max_cut_angles = static_cast<std::size_t>(whole_degrees);
 
 // Takes the samples of one pattern and makes its two cuts.
 class cut_builder {

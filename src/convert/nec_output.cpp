@@ -113,7 +113,7 @@ bool read_row(std::string_view line, bool every_direction, far_field_sample& row
 // blocks, holding at most one block and one line.
 class line_splitter {
 public:
-    explicit line_splitter(byte_source& source) : source_(source), buffer_(block_size + max_nec_line + 1) {}
+    explicit line_splitter(byte_source& source) : source_(source), buffer_(block_size + max_whole_line + 1) {}
 
     // The next line, or false at the end or on a fault (status()).
     bool next(std::string_view& line) {
@@ -126,7 +126,7 @@ public:
                 start_ += length + 1;
                 return take(std::string_view(begin, length), line);
             }
-            if (held > max_nec_line) {
+            if (held > max_whole_line) {
                 // A NUL byte in it says more than its length (/dev/zero).
                 if (std::memchr(begin, '\0', held) != nullptr)
                     return fault(nec_read_result::not_text, line_number_ + 1);
@@ -158,7 +158,7 @@ private:
 
     bool take(std::string_view text, std::string_view& line) {
         ++line_number_;
-        if (text.size() > max_nec_line) return fault(nec_read_result::long_line, line_number_);
+        if (text.size() > max_whole_line) return fault(nec_read_result::long_line, line_number_);
         if (may_hold_nul_ && std::memchr(text.data(), '\0', text.size()) != nullptr)
             return fault(nec_read_result::not_text, line_number_);
         line = text;

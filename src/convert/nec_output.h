@@ -8,9 +8,7 @@
 #include <string_view>
 
 #include "convert/far_field.h"
-
-// The longest line read; a longer one ends the reading.
-constexpr std::size_t max_nec_line = 65536;
+#include "input/text_file.h"
 
 // Where the bytes come from.
 class byte_source {
@@ -69,7 +67,7 @@ enum class nec_read_result {
     complete,
     read_error,  // the source failed
     not_text,    // a NUL byte
-    long_line,   // a line longer than max_nec_line bytes
+    long_line,   // a line longer than max_whole_line (input/text_file.h) bytes
 };
 
 struct nec_read_status {
@@ -85,7 +83,7 @@ struct nec_read_status {
 // before the next title or the end gives no table. The magnitudes and
 // phases of E(theta) and E(phi) follow the sense of polarization (a word
 // that is not a number, left out by nec2c where there is no power). The
-// reading stops at a NUL byte, a line longer than max_nec_line or a read
+// reading stops at a NUL byte, a line longer than max_whole_line or a read
 // error.
 nec_read_status read_nec_output(byte_source& source, nec_table_taker& taker);
 
