@@ -15,8 +15,6 @@
 #include <system_error>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "base/console_streams.h"
 #include "base/constants.h"
 #include "base/messages.h"
@@ -228,10 +226,13 @@ void warn_about_cuts(const converter_console& console, const conversion& from, c
                           messages::fill(messages::slant_polarization,
                                          {general_text(cuts.e_plane_angle_deg), std::to_string(cuts.e_plane.phi_deg)}));
     // The part that the two fields leave out, where it matters.
-    if (cuts.circular && cuts.departure_db > -20.0)
-        converter_warning(console, file,
-                          messages::fill(messages::circular_departure, {fmt::format("{:.1f}", cuts.departure_db),
-                                                                        general_text(cuts.departure_at_deg)}));
+    if (cuts.circular && cuts.departure_db > -20.0) {
+        char departure[330];
+        const std::string departure_text(departure, write_fixed(departure, cuts.departure_db, 1));
+        converter_warning(
+            console, file,
+            messages::fill(messages::circular_departure, {departure_text, general_text(cuts.departure_at_deg)}));
+    }
 }
 
 // Parses argv into req; "" when good, else the usage error's text.

@@ -20,7 +20,6 @@
 #include <hdf5.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -30,6 +29,7 @@
 #include "base/constants.h"
 #include "base/messages.h"
 #include "convert/formats.h"
+#include "text/number_text.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -87,13 +87,11 @@ private:
     herr_t (*close_)(hid_t);
 };
 
-// A number as a message quotes it: "nan", "inf", "-1e+09".
+// A number as a message quotes it: "nan", "inf", "-1e+09". A NaN is "nan"
+// whatever its sign.
 std::string value_text(double value) {
     if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
+    return general_text(value);
 }
 
 // True when the library's last failure was one of its resources (memory).
