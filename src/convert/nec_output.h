@@ -91,8 +91,3 @@ nec_read_status read_nec_output(byte_source& source, nec_table_taker& taker);
 // whole decimal number and MHz (any case), with nothing else but white
 // space; mhz gets the number.
 bool read_frequency_line(std::string_view line, double& mhz);
-
-// Splits line into its words, separated by blanks, tabs, carriage returns,
-// vertical tabs and form feeds (at most max_words, the rest ignored);
-// returns the number found.
-std::size_t split_words(std::string_view line, std::string_view* words, std::size_t max_words);

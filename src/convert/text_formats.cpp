@@ -11,6 +11,7 @@
 #include "base/constants.h"
 #include "base/messages.h"
 #include "convert/formats.h"
+#include "convert/words.h"
 #include "input/text_file.h"
 #include "numeric/elementary.h"
 #include "text/decimal.h"
@@ -18,7 +19,10 @@
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+using text_words::contains_nocase;
+using text_words::is_space;
+using text_words::next_word;
+using text_words::starts_with_nocase;
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -39,30 +43,12 @@ bool starts_with(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-bool starts_with_nocase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (lower(text[i]) != lower(prefix[i])) return false;
-    return true;
-}
-
-bool contains_nocase(std::string_view text, std::string_view word) {
-    for (std::size_t pos = 0; pos + word.size() <= text.size(); ++pos)
-        if (starts_with_nocase(text.substr(pos), word)) return true;
-    return false;
-}
-
 // The white-space-separated words of line.
 std::vector<std::string_view> words_of(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t pos = 0;
-    while (pos < line.size()) {
-        while (pos < line.size() && is_space(line[pos])) ++pos;
-        std::size_t end = pos;
-        while (end < line.size() && !is_space(line[end])) ++end;
-        if (end > pos) words.push_back(line.substr(pos, end - pos));
-        pos = end;
-    }
+    for (std::string_view word = next_word(line, pos); !word.empty(); word = next_word(line, pos))
+        words.push_back(word);
     return words;
 }
 
