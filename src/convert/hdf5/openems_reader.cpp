@@ -200,6 +200,7 @@ private:
 // One field component of one frequency, read whole: a complex dataset
 // (theta by phi) or a real and an imaginary one (phi by theta).
 struct component {
+    bool absent = false;  // neither form of the dataset is in the file
     bool theta_outer = false;
     bool read = false;  // the complex dataset's values are in
     std::vector<hsize_t> dims;
@@ -224,8 +225,8 @@ hid_t complex_memory_type(hid_t dataset) {
     return memory.release();
 }
 
-// Reads the component at base; "" when read, else what is wrong ("no ..."
-// when it is not there).
+// Reads the component at base; "" when read, else what is wrong (with
+// part.absent set when it is not there).
 std::string read_component(nf2ff_file& file, const std::string& base, component& part) {
     if (file.exists(base)) {
         hssize_t samples = 0;
@@ -245,9 +246,11 @@ std::string read_component(nf2ff_file& file, const std::string& base, component&
     }
     if (!file.wrong().empty()) return file.wrong();
     const std::string names[2] = {base + "_real", base + "_imag"};
-    if (!file.exists(names[0]) || !file.exists(names[1]))
-        return file.wrong().empty() ? messages::fill(messages::openems_no_dataset, {base, names[0], names[1]})
-                                    : file.wrong();
+    if (!file.exists(names[0]) || !file.exists(names[1])) {
+        if (!file.wrong().empty()) return file.wrong();
+        part.absent = true;
+        return messages::fill(messages::openems_no_dataset, {base, names[0], names[1]});
+    }
     std::vector<hsize_t> dims[2];
     hssize_t samples[2] = {0, 0};
     for (int k = 0; k < 2; ++k) {
@@ -314,7 +317,7 @@ std::string read_nf2ff(nf2ff_file& file, const openems_sink& sink) {
         static const char* const names[2] = {"/nf2ff/E_theta/FD/", "/nf2ff/E_phi/FD/"};
         for (int k = 0; k < 2; ++k) {
             const std::string wrong = read_component(file, names[k] + index, parts[k]);
-            if (!wrong.empty()) return f == 0 && wrong.rfind("no ", 0) == 0 ? std::string(no_far_field) : wrong;
+            if (!wrong.empty()) return f == 0 && parts[k].absent ? std::string(no_far_field) : wrong;
             if (parts[k].dims != expected_dims(parts[k].theta_outer, n_theta, n_phi)) {
                 const std::string order =
                     parts[k].theta_outer ? messages::openems_complex_order.text : messages::openems_parts_order.text;
