@@ -179,7 +179,6 @@ void reduce_direction(double theta_deg, double phi_deg, double& theta_out, doubl
 }
 
 void cut_builder::add(const far_field_sample& sample) {
-    ++samples_;
     // The power in dB: the file's own gain, where it gives one (NEC-2's mark
     // for no power is -999.99), else that of the fields.
     bool powered = false;
@@ -341,7 +340,6 @@ void cut_builder::measure_polarization(int axis, principal_cuts& cuts) const {
         }
     cuts.hand = 0;
     cuts.axial_ratio_db = std::numeric_limits<double>::infinity();
-    cuts.ratio_over_beam = false;
     if (!(strongest > 0.0)) return;
     // The axis: the samples of the two planes at the angle nearest it.
     double circular = 0.0, power = 0.0;
@@ -358,7 +356,6 @@ void cut_builder::measure_polarization(int axis, principal_cuts& cuts) const {
     if (!(count > 0 && power / static_cast<double>(count) >= strongest / 10.0)) {
         // No power to speak of on the axis: the main beam's, every angle
         // within 10 dB of the strongest, by its power.
-        cuts.ratio_over_beam = true;
         circular = 0.0;
         power = 0.0;
         for (int plane = 0; plane < 2; ++plane)
@@ -463,10 +460,8 @@ cut_problem cut_builder::finish_circular(const cut_choice& choice, int axis, pri
             return problem;
         }
         unwrap_phases(cut.points);
-        if (choice.talvorin_limits) {
-            problem = fit_for_talvorin(cut, choice, k == 0);
-            if (problem.fault != cut_fault::none) return problem;
-        }
+        problem = fit_for_talvorin(cut, choice, k == 0);
+        if (problem.fault != cut_fault::none) return problem;
     }
     return problem;
 }
@@ -603,10 +598,8 @@ cut_problem cut_builder::finish(const cut_choice& choice, principal_cuts& cuts) 
         std::sort(cut.points.begin(), cut.points.end(),
                   [](const cut_point& p, const cut_point& q) { return p.angle_deg < q.angle_deg; });
         unwrap_phases(cut.points);
-        if (choice.talvorin_limits) {
-            problem = fit_for_talvorin(cut, choice, is_e_plane);
-            if (problem.fault != cut_fault::none) return problem;
-        }
+        problem = fit_for_talvorin(cut, choice, is_e_plane);
+        if (problem.fault != cut_fault::none) return problem;
     }
     return problem;
 }

@@ -1,7 +1,5 @@
 #include "convert/nec_output.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -148,17 +146,7 @@ private:
 
 long file_source::read(char* buffer, std::size_t size) {
     const std::size_t got = std::fread(buffer, 1, size, file_);
-    if (got == 0 && std::ferror(file_)) {
-        error_ = errno;
-        return -1;
-    }
-    return static_cast<long>(got);
-}
-
-long memory_source::read(char* buffer, std::size_t size) {
-    const std::size_t got = std::min(size, bytes_.size());
-    std::memcpy(buffer, bytes_.data(), got);
-    bytes_.remove_prefix(got);
+    if (got == 0 && std::ferror(file_)) return -1;
     return static_cast<long>(got);
 }
 

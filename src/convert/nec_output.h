@@ -24,21 +24,9 @@ class file_source : public byte_source {
 public:
     explicit file_source(std::FILE* file) : file_(file) {}
     long read(char* buffer, std::size_t size) override;
-    int error() const { return error_; }  // errno of the read error
 
 private:
     std::FILE* file_;
-    int error_ = 0;
-};
-
-// The bytes of a block of memory.
-class memory_source : public byte_source {
-public:
-    explicit memory_source(std::string_view bytes) : bytes_(bytes) {}
-    long read(char* buffer, std::size_t size) override;
-
-private:
-    std::string_view bytes_;
 };
 
 // What is known of a table at its first row.

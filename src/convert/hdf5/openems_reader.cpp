@@ -383,23 +383,12 @@ std::string read_openems_image(const void* data, std::size_t size, const openems
     return read_opened(H5Fopen("in-memory.h5", H5F_ACC_RDONLY, access.get()), sink);
 }
 
-bool openems_supported() { return true; }
-
-namespace {
-
-void add_to(far_field_collector& collector, double mhz, double theta, double phi, field_value e_theta,
-            field_value e_phi) {
-    collector.add(mhz, theta, phi, e_theta, e_phi);
-}
-
-}  // namespace
-
 #ifdef _WIN32
 
 std::string read_openems(const std::string& path, far_field_collector& collector) {
     return read_openems_in_process(
         path, [&collector](double mhz, double theta, double phi, field_value e_theta, field_value e_phi) {
-            add_to(collector, mhz, theta, phi, e_theta, e_phi);
+            collector.add(mhz, theta, phi, e_theta, e_phi);
         });
 }
 
@@ -545,8 +534,8 @@ std::string read_openems(const std::string& path, far_field_collector& collector
         double record[record_size];
         while (reader->read(record, sizeof record)) {
             if (record[0] == sample_record) {
-                add_to(collector, record[1], record[2], record[3], field_value(record[4], record[5]),
-                       field_value(record[6], record[7]));
+                collector.add(record[1], record[2], record[3], field_value(record[4], record[5]),
+                              field_value(record[6], record[7]));
                 continue;
             }
             if (record[0] != answer_record || !(record[1] >= 0.0 && record[1] <= double(max_answer))) {
