@@ -142,7 +142,7 @@ std::string heading(const char* plane, const pattern_cut& cut, const conversion&
                        std::to_string(cut.phi_deg + 180) + ", ";
     if (from.has_frequency) head += general_text(from.frequency_mhz) + " MHz, ";
     head += std::string("axis ") + (from.cuts.looks_along_minus_z ? "-z" : "+z");
-    if (from.from_nec) {
+    if (from.from_nec()) {
         // At most 51 characters before it: the line fits.
         if (cut.has_phase) head += ", phase ref. NEC model origin";
         head += "\nfrom ";
@@ -160,7 +160,7 @@ std::string heading(const char* plane, const pattern_cut& cut, const conversion&
 // phi-hat, which is right-hand; GRASP's fields are for e^(-j omega t), and
 // the same numbers are the other hand there.
 bool is_right_hand(const conversion& from) {
-    const bool minus_time = !from.from_nec && from.format == far_field_format::grasp;
+    const bool minus_time = from.format == far_field_format::grasp;
     return (from.cuts.hand > 0) != minus_time;
 }
 
@@ -176,7 +176,7 @@ std::string circular_heading(bool e_plane, const conversion& from, const std::st
     std::string second = "Feed ";
     if (from.has_frequency) second += "at " + general_text(from.frequency_mhz) + " MHz, ";
     second += std::string("axis ") + (from.cuts.looks_along_minus_z ? "-z" : "+z");
-    second += from.from_nec ? ", phase ref. NEC model origin, from " : ", phase ref. origin, from ";
+    second += from.from_nec() ? ", phase ref. NEC model origin, from " : ", phase ref. origin, from ";
     const std::size_t room = line_limit > second.size() ? line_limit - second.size() : 0;
     return head + second + name_within(file, room) + "\n";
 }
@@ -214,7 +214,7 @@ void warn_about_cuts(const converter_console& console, const conversion& from, c
             converter_warning(console, file, messages::fill(messages::nec_rows_without_fields, {plane, phi, far_phi}));
         if (cut->one_sided_phases == 0) continue;
         converter_warning(console, file,
-                          from.from_nec
+                          from.from_nec()
                               ? messages::fill(messages::nec_sides_differ, {plane, phi, far_phi, angles_text(*cut)})
                               : messages::fill(messages::far_field_sides_differ, {plane, angles_text(*cut)}));
     }
@@ -267,6 +267,14 @@ std::string frequency_list(const std::vector<std::pair<bool, double>>& frequenci
     list += " MHz";
     if (more > 0) list += " and " + std::to_string(more) + " more";
     return list;
+}
+
+cut_choice choice_for(const conversion_options& options) {
+    cut_choice choice;
+    choice.floor_db = options.floor_db;
+    choice.e_plane_phi = options.e_plane_phi;
+    choice.wanted = options.wanted;
+    return choice;
 }
 
 bool at_frequency(bool has_frequency, double mhz, const conversion_options& options) {
@@ -350,13 +358,10 @@ conversion convert_nec_output(const request& req) {
     const nec_table_head table = choose_table(req, *tables);
 
     conversion result;
-    result.from_nec = true;
+    result.format = far_field_format::nec;
     result.has_frequency = true;
     result.frequency_mhz = table.frequency_mhz;
-    cut_choice choice;
-    choice.floor_db = req.options.floor_db;
-    choice.e_plane_phi = req.options.e_plane_phi;
-    choice.wanted = req.options.wanted;
+    cut_choice choice = choice_for(req.options);
     choice.over_ground = table.over_ground;
     cut_problem problem = tables->builder().finish(choice, result.cuts);
     if (problem.fault == cut_fault::read_every_direction) {
@@ -384,7 +389,7 @@ int write_conversion(const request& req, const conversion& from) {
 
     std::ostream& out = req.console.out;
     out << in_name << ": ";
-    if (!from.from_nec) out << format_name(from.format) << ", ";
+    if (!from.from_nec()) out << format_name(from.format) << ", ";
     if (from.has_frequency) out << general_text(from.frequency_mhz) << " MHz, ";
     out << "axis " << (cuts.looks_along_minus_z ? "-z" : "+z");
     if (cuts.circular)

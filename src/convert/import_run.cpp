@@ -116,11 +116,7 @@ conversion convert_far_field(const request& req, far_field_format format) {
     result.format = format;
     result.has_frequency = block.has_frequency;
     result.frequency_mhz = block.frequency_mhz;
-    cut_choice choice;
-    choice.floor_db = req.options.floor_db;
-    choice.e_plane_phi = req.options.e_plane_phi;
-    choice.wanted = req.options.wanted;
-    const cut_problem problem = block.builder.finish(choice, result.cuts);
+    const cut_problem problem = block.builder.finish(choice_for(req.options), result.cuts);
     if (problem.fault != cut_fault::none) converter_fail(req.console, in_name, problem_text(problem, false));
     return result;
 }
