@@ -47,12 +47,11 @@ std::string long_line_text(const line_too_long& long_line) {
                           {std::to_string(long_line.line), std::to_string(max_whole_line)});
 }
 
-far_field_format detect(const request& req) {
+// The format of the file, from its content: probe reads its bytes from the
+// start.
+far_field_format detect(const request& req, std::istream& probe) {
     const std::string& name = req.names[0];
-    {
-        std::ifstream raw(name, std::ios::binary);
-        if (has_hdf5_signature(raw)) return far_field_format::openems;
-    }
+    if (has_hdf5_signature(probe)) return far_field_format::openems;
     text_file in(name.c_str());
     far_field_format format = far_field_format::unknown;
     try {
@@ -131,13 +130,13 @@ int talvorin_import_main(int argc, char* argv[], const console_streams& console)
     std::error_code ec;
     if (std::filesystem::is_directory(in_name, ec))
         converter_fail(req.console, in_name, messages::far_field_is_folder.text);
+    far_field_format format = req.format;
     {
         std::ifstream probe(in_name, std::ios::binary);
         if (!probe.is_open())
             converter_fail(req.console, in_name, messages::fill(messages::cannot_open_file, {std::strerror(errno)}));
+        if (format == far_field_format::unknown) format = detect(req, probe);
     }
-    far_field_format format = req.format;
-    if (format == far_field_format::unknown) format = detect(req);
     if (format == far_field_format::unknown)
         converter_fail(req.console, in_name, messages::fill(messages::unknown_far_field_format, {format_list()}));
     return write_conversion(req,

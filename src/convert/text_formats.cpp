@@ -649,18 +649,12 @@ bool has_hdf5_signature(std::istream& in) {
 }
 
 far_field_format detect_text_format(std::istream& in) {
-    std::string line;
-    long number = 0;
-    long filled = 0;
-    std::string first, second;  // the first two lines that are not blank
-    for (line_read read; (read = read_whole_line(in, line)) != line_read::end;) {
-        ++number;
-        if (read == line_read::too_long) throw line_too_long{number};
-        const std::string_view text = trimmed(line);
+    lines file(in);
+    long filled = 0;  // lines that are not blank
+    while (file.next()) {
+        const std::string_view text = trimmed(file.text);
         if (text.empty()) continue;
         ++filled;
-        if (filled == 1) first = std::string(text);
-        if (filled == 2) second = std::string(text);
         if (starts_with(text, "// CST Farfield Source") || starts_with(text, "// >> Phi, Theta"))
             return far_field_format::cst;
         if (starts_with_nocase(text, "##File Type: Far field") ||
@@ -678,13 +672,10 @@ far_field_format detect_text_format(std::istream& in) {
             cut_header header;
             if (read_cut_header(text, header)) return far_field_format::grasp;
         }
-        if (number >= 200) break;
+        if (file.number >= 200) break;
     }
     // A NEC-2 output holds its tables far into the file.
-    for (line_read read; (read = read_whole_line(in, line)) != line_read::end;) {
-        ++number;
-        if (read == line_read::too_long) throw line_too_long{number};
-        if (contains_nocase(line, "RADIATION PATTERNS")) return far_field_format::nec;
-    }
+    while (file.next())
+        if (contains_nocase(file.text, "RADIATION PATTERNS")) return far_field_format::nec;
     return far_field_format::unknown;
 }
