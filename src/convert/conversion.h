@@ -25,10 +25,12 @@ struct request {
 // The cuts made, with what the heading and the summary say of their file.
 struct conversion {
     principal_cuts cuts;
-    bool from_nec = false;  // a NEC-2 table: its headings and summary as talvorin-nec writes them
     far_field_format format = far_field_format::nec;
     bool has_frequency = false;
     double frequency_mhz = 0.0;
+
+    // A NEC-2 table: its headings and summary as talvorin-nec writes them.
+    bool from_nec() const { return format == far_field_format::nec; }
 };
 
 // Answers --help and --version, or reads the command line into req (with
@@ -39,6 +41,10 @@ std::optional<int> begin_run(int argc, char* argv[], const char* usage_text, boo
 // "144, 432 and 1296 MHz" of the frequencies listed (has one, MHz), with
 // "and N more" beyond them when more is above 0.
 std::string frequency_list(const std::vector<std::pair<bool, double>>& frequencies, long more);
+
+// The cuts that the options ask for: the floor, the E-plane and the
+// polarisation.
+cut_choice choice_for(const conversion_options& options);
 
 // True when mhz is within 0.1 % of the frequency the options ask for.
 bool at_frequency(bool has_frequency, double mhz, const conversion_options& options);

@@ -15,9 +15,8 @@
 #include <system_error>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "base/console_streams.h"
+#include "base/constants.h"
 #include "base/messages.h"
 #include "base/stop.h"
 #include "convert/far_field.h"
@@ -133,7 +132,7 @@ const char* plane_name(bool e_plane) { return e_plane ? "the E-plane" : "the H-p
 
 // TALVORIN reads lines 80 characters at a time; the rest of a longer line
 // would make a line of its own.
-constexpr std::size_t line_limit = 80;
+constexpr std::size_t line_limit = static_cast<std::size_t>(line_buffer_size - 1);
 
 // The heading of a pattern file: what it is, with the phase's reference
 // where the file has phases, and where it comes from; a long file name
@@ -143,7 +142,7 @@ std::string heading(const char* plane, const pattern_cut& cut, const conversion&
                        std::to_string(cut.phi_deg + 180) + ", ";
     if (from.has_frequency) head += general_text(from.frequency_mhz) + " MHz, ";
     head += std::string("axis ") + (from.cuts.looks_along_minus_z ? "-z" : "+z");
-    if (from.from_nec) {
+    if (from.from_nec()) {
         // At most 51 characters before it: the line fits.
         if (cut.has_phase) head += ", phase ref. NEC model origin";
         head += "\nfrom ";
@@ -161,7 +160,7 @@ std::string heading(const char* plane, const pattern_cut& cut, const conversion&
 // phi-hat, which is right-hand; GRASP's fields are for e^(-j omega t), and
 // the same numbers are the other hand there.
 bool is_right_hand(const conversion& from) {
-    const bool minus_time = !from.from_nec && from.format == far_field_format::grasp;
+    const bool minus_time = from.format == far_field_format::grasp;
     return (from.cuts.hand > 0) != minus_time;
 }
 
@@ -177,7 +176,7 @@ std::string circular_heading(bool e_plane, const conversion& from, const std::st
     std::string second = "Feed ";
     if (from.has_frequency) second += "at " + general_text(from.frequency_mhz) + " MHz, ";
     second += std::string("axis ") + (from.cuts.looks_along_minus_z ? "-z" : "+z");
-    second += from.from_nec ? ", phase ref. NEC model origin, from " : ", phase ref. origin, from ";
+    second += from.from_nec() ? ", phase ref. NEC model origin, from " : ", phase ref. origin, from ";
     const std::size_t room = line_limit > second.size() ? line_limit - second.size() : 0;
     return head + second + name_within(file, room) + "\n";
 }
@@ -215,7 +214,7 @@ void warn_about_cuts(const converter_console& console, const conversion& from, c
             converter_warning(console, file, messages::fill(messages::nec_rows_without_fields, {plane, phi, far_phi}));
         if (cut->one_sided_phases == 0) continue;
         converter_warning(console, file,
-                          from.from_nec
+                          from.from_nec()
                               ? messages::fill(messages::nec_sides_differ, {plane, phi, far_phi, angles_text(*cut)})
                               : messages::fill(messages::far_field_sides_differ, {plane, angles_text(*cut)}));
     }
@@ -227,10 +226,13 @@ void warn_about_cuts(const converter_console& console, const conversion& from, c
                           messages::fill(messages::slant_polarization,
                                          {general_text(cuts.e_plane_angle_deg), std::to_string(cuts.e_plane.phi_deg)}));
     // The part that the two fields leave out, where it matters.
-    if (cuts.circular && cuts.departure_db > -20.0)
-        converter_warning(console, file,
-                          messages::fill(messages::circular_departure, {fmt::format("{:.1f}", cuts.departure_db),
-                                                                        general_text(cuts.departure_at_deg)}));
+    if (cuts.circular && cuts.departure_db > -20.0) {
+        char departure[330];
+        const std::string departure_text(departure, write_fixed(departure, cuts.departure_db, 1));
+        converter_warning(
+            console, file,
+            messages::fill(messages::circular_departure, {departure_text, general_text(cuts.departure_at_deg)}));
+    }
 }
 
 // Parses argv into req; "" when good, else the usage error's text.
@@ -265,6 +267,14 @@ std::string frequency_list(const std::vector<std::pair<bool, double>>& frequenci
     list += " MHz";
     if (more > 0) list += " and " + std::to_string(more) + " more";
     return list;
+}
+
+cut_choice choice_for(const conversion_options& options) {
+    cut_choice choice;
+    choice.floor_db = options.floor_db;
+    choice.e_plane_phi = options.e_plane_phi;
+    choice.wanted = options.wanted;
+    return choice;
 }
 
 bool at_frequency(bool has_frequency, double mhz, const conversion_options& options) {
@@ -340,7 +350,7 @@ conversion convert_nec_output(const request& req) {
         case nec_read_result::long_line:
             converter_fail(req.console, nec_name,
                            messages::fill(messages::nec_line_too_long,
-                                          {std::to_string(status.line), std::to_string(max_nec_line)}));
+                                          {std::to_string(status.line), std::to_string(max_whole_line)}));
         }
         return tables;
     };
@@ -348,13 +358,10 @@ conversion convert_nec_output(const request& req) {
     const nec_table_head table = choose_table(req, *tables);
 
     conversion result;
-    result.from_nec = true;
+    result.format = far_field_format::nec;
     result.has_frequency = true;
     result.frequency_mhz = table.frequency_mhz;
-    cut_choice choice;
-    choice.floor_db = req.options.floor_db;
-    choice.e_plane_phi = req.options.e_plane_phi;
-    choice.wanted = req.options.wanted;
+    cut_choice choice = choice_for(req.options);
     choice.over_ground = table.over_ground;
     cut_problem problem = tables->builder().finish(choice, result.cuts);
     if (problem.fault == cut_fault::read_every_direction) {
@@ -382,7 +389,7 @@ int write_conversion(const request& req, const conversion& from) {
 
     std::ostream& out = req.console.out;
     out << in_name << ": ";
-    if (!from.from_nec) out << format_name(from.format) << ", ";
+    if (!from.from_nec()) out << format_name(from.format) << ", ";
     if (from.has_frequency) out << general_text(from.frequency_mhz) << " MHz, ";
     out << "axis " << (cuts.looks_along_minus_z ? "-z" : "+z");
     if (cuts.circular)

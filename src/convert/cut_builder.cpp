@@ -36,6 +36,23 @@ bool is_whole_text(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Whether a new angle, written key, is kept among the angles of sums (a
+// plane's or the rings'): past kept different angles only the whole
+// degrees are, at most 181 of them, and the first angle past them drops
+// the others, after let_go() has forgotten every pointer to them.
+template <typename Sums, typename LetGo>
+bool keeps_new_angle(Sums& sums, const std::string& key, std::size_t kept, LetGo let_go) {
+    if (sums.whole_degrees_only && !is_whole_text(key)) return false;
+    if (sums.angles.size() >= kept) {
+        sums.whole_degrees_only = true;
+        let_go();
+        for (auto it = sums.angles.begin(); it != sums.angles.end();)
+            it = is_whole_text(it->first) ? std::next(it) : sums.angles.erase(it);
+        if (!is_whole_text(key)) return false;
+    }
+    return true;
+}
+
 // Unwraps the phases along the cut: each within 180 degrees of the one
 // before (a step of exactly 180 goes up), so that there is no jump of 360.
 // A point without a phase (NaN, a null) takes the phase of the point
@@ -133,6 +150,15 @@ cut_problem fit_for_talvorin(pattern_cut& cut, const cut_choice& choice, bool is
     return problem;
 }
 
+// The last steps of every cut: its points in ascending angles, the phases
+// unwrapped along it, and the cut made one that TALVORIN reads whole.
+cut_problem finish_cut(pattern_cut& cut, const cut_choice& choice, bool is_e_plane) {
+    std::sort(cut.points.begin(), cut.points.end(),
+              [](const cut_point& p, const cut_point& q) { return p.angle_deg < q.angle_deg; });
+    unwrap_phases(cut.points);
+    return fit_for_talvorin(cut, choice, is_e_plane);
+}
+
 }  // namespace
 
 field_component field_component::polar(double magnitude, double phase_deg) {
@@ -179,7 +205,6 @@ void reduce_direction(double theta_deg, double phi_deg, double& theta_out, doubl
 }
 
 void cut_builder::add(const far_field_sample& sample) {
-    ++samples_;
     // The power in dB: the file's own gain, where it gives one (NEC-2's mark
     // for no power is -999.99), else that of the fields.
     bool powered = false;
@@ -224,14 +249,7 @@ void cut_builder::add_to_plane(plane_sums& plane, double angle, int side, bool f
     const std::string key = general_text(angle);
     auto found = plane.angles.find(key);
     if (found == plane.angles.end()) {
-        if (plane.whole_degrees_only && !is_whole_text(key)) return;
-        if (plane.angles.size() >= kept_angles_) {
-            // From here on only the whole degrees: at most 181 of them.
-            plane.whole_degrees_only = true;
-            for (auto it = plane.angles.begin(); it != plane.angles.end();)
-                it = is_whole_text(it->first) ? std::next(it) : plane.angles.erase(it);
-            if (!is_whole_text(key)) return;
-        }
+        if (!keeps_new_angle(plane, key, kept_angles_, [] {})) return;
         found = plane.angles.emplace(key, angle_sum()).first;
         found->second.angle_deg = angle;
     }
@@ -272,14 +290,7 @@ void cut_builder::add_to_rings(double theta, double phi, bool flipped, const far
         const std::string key = general_text(theta);
         auto found = rings_.angles.find(key);
         if (found == rings_.angles.end()) {
-            if (rings_.whole_degrees_only && !is_whole_text(key)) return;
-            if (rings_.angles.size() >= kept_angles_) {
-                rings_.whole_degrees_only = true;
-                ring_of_theta_.clear();
-                for (auto it = rings_.angles.begin(); it != rings_.angles.end();)
-                    it = is_whole_text(it->first) ? std::next(it) : rings_.angles.erase(it);
-                if (!is_whole_text(key)) return;
-            }
+            if (!keeps_new_angle(rings_, key, kept_angles_, [this] { ring_of_theta_.clear(); })) return;
             found = rings_.angles.emplace(key, ring_sum()).first;
             found->second.theta_deg = theta;
         }
@@ -341,7 +352,6 @@ void cut_builder::measure_polarization(int axis, principal_cuts& cuts) const {
         }
     cuts.hand = 0;
     cuts.axial_ratio_db = std::numeric_limits<double>::infinity();
-    cuts.ratio_over_beam = false;
     if (!(strongest > 0.0)) return;
     // The axis: the samples of the two planes at the angle nearest it.
     double circular = 0.0, power = 0.0;
@@ -358,7 +368,6 @@ void cut_builder::measure_polarization(int axis, principal_cuts& cuts) const {
     if (!(count > 0 && power / static_cast<double>(count) >= strongest / 10.0)) {
         // No power to speak of on the axis: the main beam's, every angle
         // within 10 dB of the strongest, by its power.
-        cuts.ratio_over_beam = true;
         circular = 0.0;
         power = 0.0;
         for (int plane = 0; plane < 2; ++plane)
@@ -455,18 +464,13 @@ cut_problem cut_builder::finish_circular(const cut_choice& choice, int axis, pri
             point.phase_deg = power > 0.0 ? std::arg(value) * (180.0 / pi) : std::nan("");
             cut.points.push_back(point);
         }
-        std::sort(cut.points.begin(), cut.points.end(),
-                  [](const cut_point& p, const cut_point& q) { return p.angle_deg < q.angle_deg; });
         if (cut.points.size() < 2) {
             problem.fault = cut_fault::too_few_angles;
             problem.plane = 0;
             return problem;
         }
-        unwrap_phases(cut.points);
-        if (choice.talvorin_limits) {
-            problem = fit_for_talvorin(cut, choice, k == 0);
-            if (problem.fault != cut_fault::none) return problem;
-        }
+        problem = finish_cut(cut, choice, k == 0);
+        if (problem.fault != cut_fault::none) return problem;
     }
     return problem;
 }
@@ -600,13 +604,8 @@ cut_problem cut_builder::finish(const cut_choice& choice, principal_cuts& cuts) 
             point.phase_deg = std::abs(field) > 0.0 ? std::arg(field) * (180.0 / pi) : std::nan("");
             cut.points.push_back(point);
         }
-        std::sort(cut.points.begin(), cut.points.end(),
-                  [](const cut_point& p, const cut_point& q) { return p.angle_deg < q.angle_deg; });
-        unwrap_phases(cut.points);
-        if (choice.talvorin_limits) {
-            problem = fit_for_talvorin(cut, choice, is_e_plane);
-            if (problem.fault != cut_fault::none) return problem;
-        }
+        problem = finish_cut(cut, choice, is_e_plane);
+        if (problem.fault != cut_fault::none) return problem;
     }
     return problem;
 }

@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/constants.h"
+
 using field_value = std::complex<double>;
 
 // One far-field component, as its file gives it: the complex value and its
@@ -81,9 +83,8 @@ struct principal_cuts {
     // phi-hat with the time factor e^(+j omega t), -1 the other way.
     int hand = 0;
     // The axial ratio in dB where the decision was taken (on the axis, or
-    // over the main beam), and whether it was taken over the beam.
+    // over the main beam).
     double axial_ratio_db = 0.0;
-    bool ratio_over_beam = false;
     // Circular: the largest power, at an angle, of the field that the two
     // fields leave out, in dB relative to the larger maximum of |A|^2 and
     // |C|^2 (the 0 dB of the files); -inf for none.
@@ -101,12 +102,9 @@ struct principal_cuts {
 
 // What the conversion is asked for, and what the file says of itself.
 struct cut_choice {
-    double floor_db = 60.0;    // deepest level written, dB below the maximum
-    int e_plane_phi = -1;      // 0 or 90 to name the E-plane; -1 to take it from the fields
-    bool over_ground = false;  // the model has a ground plane: nothing radiates below it
-    // Make cuts that TALVORIN reads whole: at most max_cut_angles angles,
-    // from 0 to 180 (see finish()).
-    bool talvorin_limits = true;
+    double floor_db = 60.0;                           // deepest level written, dB below the maximum
+    int e_plane_phi = -1;                             // 0 or 90 to name the E-plane; -1 to take it from the fields
+    bool over_ground = false;                         // the model has a ground plane: nothing radiates below it
     polarization wanted = polarization::from_fields;  // --circular or --linear
 };
 
@@ -145,7 +143,7 @@ inline bool is_reduced_direction(double theta_deg, double phi_deg) {
 int plane_of_phi(double phi_deg, int& side);
 
 // TALVORIN reads at most this many angles of a cut.
-constexpr std::size_t max_cut_angles = 181;
+constexpr std::size_t max_cut_angles = static_cast<std::size_t>(whole_degrees);
 
 // Takes the samples of one pattern and makes its two cuts.
 class cut_builder {
@@ -157,13 +155,12 @@ public:
     // Whether the builder takes the fields of every direction (the
     // default), which a circular feed needs, or only the planes'.
     void take_every_direction(bool every) { every_direction_ = every; }
-    bool takes_every_direction() const { return every_direction_; }
 
     void add(const far_field_sample& sample);
-    long samples() const { return samples_; }
 
-    // Makes the two cuts. Returns a problem of fault none and fills cuts,
-    // or says what is wrong; after the last add().
+    // Makes the two cuts, each one that TALVORIN reads whole: at most
+    // max_cut_angles angles, from 0 to 180. Returns a problem of fault none
+    // and fills cuts, or says what is wrong; after the last add().
     cut_problem finish(const cut_choice& choice, principal_cuts& cuts) const;
 
 private:
@@ -230,7 +227,6 @@ private:
     void measure_polarization(int axis, principal_cuts& cuts) const;
     cut_problem finish_circular(const cut_choice& choice, int axis, principal_cuts& cuts) const;
 
-    long samples_ = 0;
     bool every_direction_ = true;
     bool has_beam_ = false;
     bool beam_powered_ = false;

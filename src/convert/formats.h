@@ -49,5 +49,3 @@ std::string read_grasp(std::istream& in, far_field_collector& collector);
 // openems: openEMS's NF2FF result file (HDF5), read from the file at path.
 // With a build without the HDF5 library, says so.
 std::string read_openems(const std::string& path, far_field_collector& collector);
-// Whether this build reads HDF5 files.
-bool openems_supported();

@@ -47,12 +47,11 @@ std::string long_line_text(const line_too_long& long_line) {
                           {std::to_string(long_line.line), std::to_string(max_whole_line)});
 }
 
-far_field_format detect(const request& req) {
+// The format of the file, from its content: probe reads its bytes from the
+// start.
+far_field_format detect(const request& req, std::istream& probe) {
     const std::string& name = req.names[0];
-    {
-        std::ifstream raw(name, std::ios::binary);
-        if (has_hdf5_signature(raw)) return far_field_format::openems;
-    }
+    if (has_hdf5_signature(probe)) return far_field_format::openems;
     text_file in(name.c_str());
     far_field_format format = far_field_format::unknown;
     try {
@@ -116,11 +115,7 @@ conversion convert_far_field(const request& req, far_field_format format) {
     result.format = format;
     result.has_frequency = block.has_frequency;
     result.frequency_mhz = block.frequency_mhz;
-    cut_choice choice;
-    choice.floor_db = req.options.floor_db;
-    choice.e_plane_phi = req.options.e_plane_phi;
-    choice.wanted = req.options.wanted;
-    const cut_problem problem = block.builder.finish(choice, result.cuts);
+    const cut_problem problem = block.builder.finish(choice_for(req.options), result.cuts);
     if (problem.fault != cut_fault::none) converter_fail(req.console, in_name, problem_text(problem, false));
     return result;
 }
@@ -135,13 +130,13 @@ int talvorin_import_main(int argc, char* argv[], const console_streams& console)
     std::error_code ec;
     if (std::filesystem::is_directory(in_name, ec))
         converter_fail(req.console, in_name, messages::far_field_is_folder.text);
+    far_field_format format = req.format;
     {
         std::ifstream probe(in_name, std::ios::binary);
         if (!probe.is_open())
             converter_fail(req.console, in_name, messages::fill(messages::cannot_open_file, {std::strerror(errno)}));
+        if (format == far_field_format::unknown) format = detect(req, probe);
     }
-    far_field_format format = req.format;
-    if (format == far_field_format::unknown) format = detect(req);
     if (format == far_field_format::unknown)
         converter_fail(req.console, in_name, messages::fill(messages::unknown_far_field_format, {format_list()}));
     return write_conversion(req,

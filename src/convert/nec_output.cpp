@@ -1,61 +1,23 @@
 #include "convert/nec_output.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "convert/words.h"
 #include "text/decimal.h"
 
 namespace {
 
-// The characters that separate words: blank, tab, carriage return,
-// vertical tab, form feed.
-struct space_table {
-    bool space[256] = {};
-    constexpr space_table() : space() {
-        for (const char c : {' ', '\t', '\r', '\v', '\f'}) space[static_cast<unsigned char>(c)] = true;
-    }
-};
-constexpr space_table spaces;
-
-bool is_space(char c) { return spaces.space[static_cast<unsigned char>(c)]; }
+using text_words::contains_nocase;
+using text_words::is_space;
+using text_words::next_word;
+using text_words::skip_space;
+using text_words::starts_with_nocase;
 
 // True when word, as a whole, is a number (the sense of polarization is not).
 bool is_number_word(std::string_view word) {
     double value = 0.0;
     return parse_decimal_word(word, value);
-}
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// True when text at pos starts with word (upper case), in any case.
-bool starts_with_nocase(std::string_view text, std::size_t pos, std::string_view word) {
-    if (text.size() - pos < word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (upper(text[pos + i]) != word[i]) return false;
-    return true;
-}
-
-bool contains_nocase(std::string_view text, std::string_view word) {
-    if (text.size() < word.size()) return false;
-    for (std::size_t pos = 0; pos + word.size() <= text.size(); ++pos)
-        if (upper(text[pos]) == word[0] && starts_with_nocase(text, pos, word)) return true;
-    return false;
-}
-
-std::size_t skip_space(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && is_space(text[pos])) ++pos;
-    return pos;
-}
-
-// The word of line that starts at or after pos; pos moves past it. Empty
-// at the end of the line.
-std::string_view next_word(std::string_view line, std::size_t& pos) {
-    pos = skip_space(line, pos);
-    const std::size_t start = pos;
-    while (pos < line.size() && !is_space(line[pos])) ++pos;
-    return line.substr(start, pos - start);
 }
 
 // Reads the word of line at or after pos as a decimal number; pos moves
@@ -113,7 +75,7 @@ bool read_row(std::string_view line, bool every_direction, far_field_sample& row
 // blocks, holding at most one block and one line.
 class line_splitter {
 public:
-    explicit line_splitter(byte_source& source) : source_(source), buffer_(block_size + max_nec_line + 1) {}
+    explicit line_splitter(byte_source& source) : source_(source), buffer_(block_size + max_whole_line + 1) {}
 
     // The next line, or false at the end or on a fault (status()).
     bool next(std::string_view& line) {
@@ -126,7 +88,7 @@ public:
                 start_ += length + 1;
                 return take(std::string_view(begin, length), line);
             }
-            if (held > max_nec_line) {
+            if (held > max_whole_line) {
                 // A NUL byte in it says more than its length (/dev/zero).
                 if (std::memchr(begin, '\0', held) != nullptr)
                     return fault(nec_read_result::not_text, line_number_ + 1);
@@ -158,7 +120,7 @@ private:
 
     bool take(std::string_view text, std::string_view& line) {
         ++line_number_;
-        if (text.size() > max_nec_line) return fault(nec_read_result::long_line, line_number_);
+        if (text.size() > max_whole_line) return fault(nec_read_result::long_line, line_number_);
         if (may_hold_nul_ && std::memchr(text.data(), '\0', text.size()) != nullptr)
             return fault(nec_read_result::not_text, line_number_);
         line = text;
@@ -184,30 +146,8 @@ private:
 
 long file_source::read(char* buffer, std::size_t size) {
     const std::size_t got = std::fread(buffer, 1, size, file_);
-    if (got == 0 && std::ferror(file_)) {
-        error_ = errno;
-        return -1;
-    }
+    if (got == 0 && std::ferror(file_)) return -1;
     return static_cast<long>(got);
-}
-
-long memory_source::read(char* buffer, std::size_t size) {
-    const std::size_t got = std::min(size, bytes_.size());
-    std::memcpy(buffer, bytes_.data(), got);
-    bytes_.remove_prefix(got);
-    return static_cast<long>(got);
-}
-
-std::size_t split_words(std::string_view line, std::string_view* words, std::size_t max_words) {
-    std::size_t count = 0;
-    std::size_t pos = skip_space(line, 0);
-    while (pos < line.size() && count < max_words) {
-        std::size_t end = pos;
-        while (end < line.size() && !is_space(line[end])) ++end;
-        words[count++] = line.substr(pos, end - pos);
-        pos = skip_space(line, end);
-    }
-    return count;
 }
 
 bool read_frequency_line(std::string_view line, double& mhz) {

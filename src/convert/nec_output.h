@@ -8,9 +8,7 @@
 #include <string_view>
 
 #include "convert/far_field.h"
-
-// The longest line read; a longer one ends the reading.
-constexpr std::size_t max_nec_line = 65536;
+#include "input/text_file.h"
 
 // Where the bytes come from.
 class byte_source {
@@ -26,21 +24,9 @@ class file_source : public byte_source {
 public:
     explicit file_source(std::FILE* file) : file_(file) {}
     long read(char* buffer, std::size_t size) override;
-    int error() const { return error_; }  // errno of the read error
 
 private:
     std::FILE* file_;
-    int error_ = 0;
-};
-
-// The bytes of a block of memory.
-class memory_source : public byte_source {
-public:
-    explicit memory_source(std::string_view bytes) : bytes_(bytes) {}
-    long read(char* buffer, std::size_t size) override;
-
-private:
-    std::string_view bytes_;
 };
 
 // What is known of a table at its first row.
@@ -69,7 +55,7 @@ enum class nec_read_result {
     complete,
     read_error,  // the source failed
     not_text,    // a NUL byte
-    long_line,   // a line longer than max_nec_line bytes
+    long_line,   // a line longer than max_whole_line (input/text_file.h) bytes
 };
 
 struct nec_read_status {
@@ -85,7 +71,7 @@ struct nec_read_status {
 // before the next title or the end gives no table. The magnitudes and
 // phases of E(theta) and E(phi) follow the sense of polarization (a word
 // that is not a number, left out by nec2c where there is no power). The
-// reading stops at a NUL byte, a line longer than max_nec_line or a read
+// reading stops at a NUL byte, a line longer than max_whole_line or a read
 // error.
 nec_read_status read_nec_output(byte_source& source, nec_table_taker& taker);
 
@@ -93,8 +79,3 @@ nec_read_status read_nec_output(byte_source& source, nec_table_taker& taker);
 // whole decimal number and MHz (any case), with nothing else but white
 // space; mhz gets the number.
 bool read_frequency_line(std::string_view line, double& mhz);
-
-// Splits line into its words, separated by blanks, tabs, carriage returns,
-// vertical tabs and form feeds (at most max_words, the rest ignored);
-// returns the number found.
-std::size_t split_words(std::string_view line, std::string_view* words, std::size_t max_words);

@@ -11,6 +11,7 @@
 #include "base/constants.h"
 #include "base/messages.h"
 #include "convert/formats.h"
+#include "convert/words.h"
 #include "input/text_file.h"
 #include "numeric/elementary.h"
 #include "text/decimal.h"
@@ -18,7 +19,10 @@
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+using text_words::contains_nocase;
+using text_words::is_space;
+using text_words::next_word;
+using text_words::starts_with_nocase;
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -39,30 +43,12 @@ bool starts_with(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-bool starts_with_nocase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (lower(text[i]) != lower(prefix[i])) return false;
-    return true;
-}
-
-bool contains_nocase(std::string_view text, std::string_view word) {
-    for (std::size_t pos = 0; pos + word.size() <= text.size(); ++pos)
-        if (starts_with_nocase(text.substr(pos), word)) return true;
-    return false;
-}
-
 // The white-space-separated words of line.
 std::vector<std::string_view> words_of(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t pos = 0;
-    while (pos < line.size()) {
-        while (pos < line.size() && is_space(line[pos])) ++pos;
-        std::size_t end = pos;
-        while (end < line.size() && !is_space(line[end])) ++end;
-        if (end > pos) words.push_back(line.substr(pos, end - pos));
-        pos = end;
-    }
+    for (std::string_view word = next_word(line, pos); !word.empty(); word = next_word(line, pos))
+        words.push_back(word);
     return words;
 }
 
@@ -663,18 +649,12 @@ bool has_hdf5_signature(std::istream& in) {
 }
 
 far_field_format detect_text_format(std::istream& in) {
-    std::string line;
-    long number = 0;
-    long filled = 0;
-    std::string first, second;  // the first two lines that are not blank
-    for (line_read read; (read = read_whole_line(in, line)) != line_read::end;) {
-        ++number;
-        if (read == line_read::too_long) throw line_too_long{number};
-        const std::string_view text = trimmed(line);
+    lines file(in);
+    long filled = 0;  // lines that are not blank
+    while (file.next()) {
+        const std::string_view text = trimmed(file.text);
         if (text.empty()) continue;
         ++filled;
-        if (filled == 1) first = std::string(text);
-        if (filled == 2) second = std::string(text);
         if (starts_with(text, "// CST Farfield Source") || starts_with(text, "// >> Phi, Theta"))
             return far_field_format::cst;
         if (starts_with_nocase(text, "##File Type: Far field") ||
@@ -692,13 +672,10 @@ far_field_format detect_text_format(std::istream& in) {
             cut_header header;
             if (read_cut_header(text, header)) return far_field_format::grasp;
         }
-        if (number >= 200) break;
+        if (file.number >= 200) break;
     }
     // A NEC-2 output holds its tables far into the file.
-    for (line_read read; (read = read_whole_line(in, line)) != line_read::end;) {
-        ++number;
-        if (read == line_read::too_long) throw line_too_long{number};
-        if (contains_nocase(line, "RADIATION PATTERNS")) return far_field_format::nec;
-    }
+    while (file.next())
+        if (contains_nocase(file.text, "RADIATION PATTERNS")) return far_field_format::nec;
     return far_field_format::unknown;
 }

@@ -3,6 +3,4 @@
 #include "base/messages.h"
 #include "convert/formats.h"
 
-bool openems_supported() { return false; }
-
 std::string read_openems(const std::string&, far_field_collector&) { return messages::openems_not_built.text; }

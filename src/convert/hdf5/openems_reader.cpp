@@ -20,7 +20,6 @@
 #include <hdf5.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -30,6 +29,7 @@
 #include "base/constants.h"
 #include "base/messages.h"
 #include "convert/formats.h"
+#include "text/number_text.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -87,13 +87,11 @@ private:
     herr_t (*close_)(hid_t);
 };
 
-// A number as a message quotes it: "nan", "inf", "-1e+09".
+// A number as a message quotes it: "nan", "inf", "-1e+09". A NaN is "nan"
+// whatever its sign.
 std::string value_text(double value) {
     if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
+    return general_text(value);
 }
 
 // True when the library's last failure was one of its resources (memory).
@@ -202,6 +200,7 @@ private:
 // One field component of one frequency, read whole: a complex dataset
 // (theta by phi) or a real and an imaginary one (phi by theta).
 struct component {
+    bool absent = false;  // neither form of the dataset is in the file
     bool theta_outer = false;
     bool read = false;  // the complex dataset's values are in
     std::vector<hsize_t> dims;
@@ -226,8 +225,8 @@ hid_t complex_memory_type(hid_t dataset) {
     return memory.release();
 }
 
-// Reads the component at base; "" when read, else what is wrong ("no ..."
-// when it is not there).
+// Reads the component at base; "" when read, else what is wrong (with
+// part.absent set when it is not there).
 std::string read_component(nf2ff_file& file, const std::string& base, component& part) {
     if (file.exists(base)) {
         hssize_t samples = 0;
@@ -247,9 +246,11 @@ std::string read_component(nf2ff_file& file, const std::string& base, component&
     }
     if (!file.wrong().empty()) return file.wrong();
     const std::string names[2] = {base + "_real", base + "_imag"};
-    if (!file.exists(names[0]) || !file.exists(names[1]))
-        return file.wrong().empty() ? messages::fill(messages::openems_no_dataset, {base, names[0], names[1]})
-                                    : file.wrong();
+    if (!file.exists(names[0]) || !file.exists(names[1])) {
+        if (!file.wrong().empty()) return file.wrong();
+        part.absent = true;
+        return messages::fill(messages::openems_no_dataset, {base, names[0], names[1]});
+    }
     std::vector<hsize_t> dims[2];
     hssize_t samples[2] = {0, 0};
     for (int k = 0; k < 2; ++k) {
@@ -316,7 +317,7 @@ std::string read_nf2ff(nf2ff_file& file, const openems_sink& sink) {
         static const char* const names[2] = {"/nf2ff/E_theta/FD/", "/nf2ff/E_phi/FD/"};
         for (int k = 0; k < 2; ++k) {
             const std::string wrong = read_component(file, names[k] + index, parts[k]);
-            if (!wrong.empty()) return f == 0 && wrong.rfind("no ", 0) == 0 ? std::string(no_far_field) : wrong;
+            if (!wrong.empty()) return f == 0 && parts[k].absent ? std::string(no_far_field) : wrong;
             if (parts[k].dims != expected_dims(parts[k].theta_outer, n_theta, n_phi)) {
                 const std::string order =
                     parts[k].theta_outer ? messages::openems_complex_order.text : messages::openems_parts_order.text;
@@ -382,23 +383,12 @@ std::string read_openems_image(const void* data, std::size_t size, const openems
     return read_opened(H5Fopen("in-memory.h5", H5F_ACC_RDONLY, access.get()), sink);
 }
 
-bool openems_supported() { return true; }
-
-namespace {
-
-void add_to(far_field_collector& collector, double mhz, double theta, double phi, field_value e_theta,
-            field_value e_phi) {
-    collector.add(mhz, theta, phi, e_theta, e_phi);
-}
-
-}  // namespace
-
 #ifdef _WIN32
 
 std::string read_openems(const std::string& path, far_field_collector& collector) {
     return read_openems_in_process(
         path, [&collector](double mhz, double theta, double phi, field_value e_theta, field_value e_phi) {
-            add_to(collector, mhz, theta, phi, e_theta, e_phi);
+            collector.add(mhz, theta, phi, e_theta, e_phi);
         });
 }
 
@@ -544,8 +534,8 @@ std::string read_openems(const std::string& path, far_field_collector& collector
         double record[record_size];
         while (reader->read(record, sizeof record)) {
             if (record[0] == sample_record) {
-                add_to(collector, record[1], record[2], record[3], field_value(record[4], record[5]),
-                       field_value(record[6], record[7]));
+                collector.add(record[1], record[2], record[3], field_value(record[4], record[5]),
+                              field_value(record[6], record[7]));
                 continue;
             }
             if (record[0] != answer_record || !(record[1] >= 0.0 && record[1] <= double(max_answer))) {
