@@ -34,8 +34,19 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-"$wine" wineboot --init >/dev/null 2>&1 || true
-"$wineserver" -w
+# A failing step names itself: most of the steps below print nothing.
+trap 'echo "installer: \"$BASH_COMMAND\" ended with status $?" >&2' ERR
+# On a busy machine wineboot can end before the prefix is whole; every Wine
+# command after it then fails at once (status 53: Wine cannot find the
+# program it is to start). So it is run again, up to three times, until the
+# prefix holds its command interpreter.
+for attempt in 1 2 3; do
+  "$wine" wineboot --init >/dev/null 2>&1 || true
+  "$wineserver" -w
+  [ -f "$WINEPREFIX/drive_c/windows/system32/cmd.exe" ] && break
+  echo "installer: the Wine prefix is not whole after wineboot (attempt $attempt)"
+done
+[ -f "$WINEPREFIX/drive_c/windows/system32/cmd.exe" ] || { echo "no Wine prefix could be made"; exit 1; }
 # Windows's paths of the user's folders, as Unix paths in the prefix.
 unix_path() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 windows_env() { "$wine" cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
