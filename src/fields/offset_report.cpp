@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "base/constants.h"
-#include "fields/aperture.h"
 #include "numeric/elementary.h"
+#include "numeric/golden_section.h"
 
 namespace {
 
@@ -52,26 +52,9 @@ std::optional<double> first_sidelobe_db(Power power, double from, double step, d
         if (now < before) break;
         before = now;
     }
-    double a = psi - 2.0 * step, b = psi;
-    const double ratio = 0.5 * (std::sqrt(5.0) - 1.0);
-    double c = b - ratio * (b - a), d = a + ratio * (b - a);
-    double fc = power(c), fd = power(d);
-    while (b - a > 1e-9 * step) {
-        if (fc > fd) {
-            b = d;
-            d = c;
-            fd = fc;
-            c = b - ratio * (b - a);
-            fc = power(c);
-        } else {
-            a = c;
-            c = d;
-            fc = fd;
-            d = a + ratio * (b - a);
-            fd = power(d);
-        }
-    }
-    const double peak = std::max(fc, fd);
+    const double peak =
+        numeric::golden_section_max(power, psi - 2.0 * step, psi, 1e-9 * step, numeric::golden_tie::raise_lo)
+            .best_value;
     if (!(peak > 0.0)) return std::nullopt;
     return 10.0 * portable::log10(peak);
 }
