@@ -457,7 +457,7 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
     // name that cannot be written is refused (or, for a person typing,
     // asked again) before the title is asked.
     std::optional<double> dish_mm;
-    if (cl.field_options.wavelength_m) dish_mm = sizes.dish * *cl.field_options.wavelength_m * 1000.0;
+    if (cl.field_options.wavelength_m) dish_mm = to_millimetres(sizes.dish, *cl.field_options.wavelength_m);
     csv_output csv(cl.csv_name, err);
     csv_output offset_csv(cl.offset.csv_name, err);
     std::string ofname;

@@ -12,6 +12,10 @@
 #include "fields/noise.h"
 #include "numeric/pattern.h"
 
+// Millimetres of a length of wavelengths at a wavelength of wavelength_m
+// metres.
+inline double to_millimetres(double wavelengths, double wavelength_m) { return wavelengths * wavelength_m * 1000.0; }
+
 // What the command line asks of the field analysis.
 struct field_request {
     std::optional<double> f_over_d;  // the user's own dish
@@ -84,7 +88,7 @@ struct field_report {
         return beam_rows[static_cast<std::size_t>(half_angle_deg - 20)];
     }
     // Millimetres of a length of wavelengths, when the wavelength is known.
-    double millimetres(double wavelengths) const { return wavelengths * *wavelength_m * 1000.0; }
+    double millimetres(double wavelengths) const { return to_millimetres(wavelengths, *wavelength_m); }
 };
 
 // The cut of a pattern file's points: angles, levels, and phases when the
