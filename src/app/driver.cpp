@@ -248,25 +248,10 @@ private:
     bool written_ = false;
 };
 
-// What the beam page shows: the beam at the user's f/D when given, else at
-// the half-angle of the largest gain.
-page::beam_page_input beam_page_of(const field_report& report, const page::page_answers& answers) {
-    page::beam_page_input input;
-    input.title = answers.title;
-    input.in_colour = answers.colour;
-    input.dish_wl = report.dish_wl;
-    if (report.own_dish_beam)
-        input.figures = *report.own_dish_beam;
-    else
-        input.figures = report.beam_row(report.best_gain_deg == 0 ? report.best_half_angle_deg : report.best_gain_deg);
-    input.angle_deg = report.page_beam.angle_deg;
-    input.powers = report.page_beam.powers;
-    return input;
-}
-
-// The offset dish's beam page: its beam at the best row's tilt.
-page::beam_page_input offset_beam_page_of(const offset_page_beam& beam, double dish_wl,
-                                          const page::page_answers& answers) {
+// The beam page of the beam its report chose, with the page's answers: the
+// symmetric dish's, or the offset dish's own.
+page::beam_page_input beam_page_of(const beam_curve& beam, double dish_wl, bool offset_dish,
+                                   const page::page_answers& answers) {
     page::beam_page_input input;
     input.title = answers.title;
     input.in_colour = answers.colour;
@@ -274,7 +259,7 @@ page::beam_page_input offset_beam_page_of(const offset_page_beam& beam, double d
     input.figures = beam.figures;
     input.angle_deg = beam.angle_deg;
     input.powers = beam.powers;
-    input.offset_dish = true;
+    input.offset_dish = offset_dish;
     return input;
 }
 
@@ -431,13 +416,13 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
     std::optional<field_report> fields;
     std::optional<offset_report> offset_results;
     if (cl.fields) {
-        fields = analyse_fields(plane_cut_of(e_pattern.points), plane_cut_of(h_pattern.points), sizes.dish, sizes.feed,
-                                cl.field_options);
+        // One analysis of the feed serves the symmetric dish and the offset one.
+        const aperture_analysis analysis{feed_model(plane_cut_of(e_pattern.points), plane_cut_of(h_pattern.points))};
+        fields = analyse_fields(analysis, sizes.dish, sizes.feed, cl.field_options);
         if (offset_dish) {
-            offset_results.emplace(
-                analyse_offset(plane_cut_of(e_pattern.points), plane_cut_of(h_pattern.points), *offset_dish,
-                               offset_feed{cl.offset.e_plane_across, e_pattern.points.circular_hand},
-                               cl.offset.tilt_deg, cl.offset.csv_name.has_value(), cl.beam_page_name.has_value()));
+            offset_results.emplace(analyse_offset(
+                analysis, *offset_dish, offset_feed{cl.offset.e_plane_across, e_pattern.points.circular_hand},
+                cl.offset.tilt_deg, cl.offset.csv_name.has_value(), cl.beam_page_name.has_value()));
             offset_results->wavelength_m = cl.field_options.wavelength_m;
             write_offset_block(out, *offset_results);
         } else {
@@ -516,8 +501,8 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
         const page_format beam_format = page_format_of(beam_page->name());
         // An offset dish's page shows its own beam, never the symmetric dish's.
         const page::beam_page_input beam_input =
-            offset_results ? offset_beam_page_of(*offset_results->page_beam, offset_results->geometry.dish_wl, answers)
-                           : beam_page_of(*fields, answers);
+            offset_results ? beam_page_of(*offset_results->page_beam, offset_results->geometry.dish_wl, true, answers)
+                           : beam_page_of(fields->page_beam, fields->dish_wl, false, answers);
         const std::string text = drawing_in(beam_format, page::describe_beam_page(beam_input));
         if (!beam_page->write(text, beam_format == page_format::pdf))
             stop_run(err, messages::fill(messages::cannot_write_beam_page, {beam_page->name(), beam_page->reason()}));

@@ -65,8 +65,8 @@ std::optional<double> higher(const std::optional<double>& a, const std::optional
     return std::max(*a, *b);
 }
 
-offset_page_beam page_beam_of(const offset_analysis& analysis, const offset_geometry& g, const offset_figures& row) {
-    offset_page_beam beam;
+beam_curve page_beam_of(const offset_analysis& analysis, const offset_geometry& g, const offset_figures& row) {
+    beam_curve beam;
     beam_figures& f = beam.figures;
     f.half_angle_deg = row.tilt_deg;
     f.f_over_d = g.equivalent_f_over_d;
@@ -102,18 +102,17 @@ offset_page_beam page_beam_of(const offset_analysis& analysis, const offset_geom
 
 }  // namespace
 
-offset_report analyse_offset(const plane_cut& e_plane, const plane_cut& h_plane, const offset_geometry& g,
-                             offset_feed feed, std::optional<double> own_tilt_deg, bool with_csv_rows,
-                             bool with_page_beam) {
+offset_report analyse_offset(const aperture_analysis& symmetric, const offset_geometry& g, offset_feed feed,
+                             std::optional<double> own_tilt_deg, bool with_csv_rows, bool with_page_beam) {
     offset_report report;
     report.geometry = g;
     report.feed = feed;
-    const feed_model model(e_plane, h_plane);
+    const feed_model& model = symmetric.model();
     report.has_phase = model.has_phase();
     // The phase-centre search starts from the phase centre of the symmetric
     // dish of the same half-angle, which is near for every tilt.
     double start_z = 0.0;
-    if (model.has_phase()) start_z = aperture_analysis(model).at(g.half_angle_deg, g.dish_wl, 0.0).phase_centre_wl;
+    if (model.has_phase()) start_z = symmetric.at(g.half_angle_deg, g.dish_wl, 0.0).phase_centre_wl;
     const offset_analysis analysis(model, g, feed, start_z);
 
     std::vector<double> tilts;
