@@ -313,10 +313,12 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
         console.out.flush();
         return 0;
     }
+    // The offset dish: with the diameter given, found and checked before
+    // anything is written; else from the dish-diameter answer, below.
+    std::optional<offset_geometry> offset_dish;
     if (cl.offset.given != offset_request::dish_given::none && cl.answers.dish_dia) {
-        // With the diameter given, the offset dish is checked before anything is written.
-        offset_geometry checked;
-        const std::string offset_error = resolve_offset(cl.offset, *cl.answers.dish_dia, checked);
+        offset_dish.emplace();
+        const std::string offset_error = resolve_offset(cl.offset, *cl.answers.dish_dia, *offset_dish);
         if (!offset_error.empty()) {
             err << offset_error;
             return 2;
@@ -351,16 +353,16 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
     const answer_lines answer_limit(in);
     const diameters sizes = ask_diameters(given, standard_input_is_typed(), in, out, err);
     // Struts as wide as the radius of a dish whose diameter was asked: the
-    // same usage error as when it is given, once the diameter is known.
-    if (!strut_fits(cl.field_options.flaws, sizes.dish)) {
+    // same usage error as when it is given (which the options have checked),
+    // once the diameter is known.
+    if (!cl.answers.dish_dia && !strut_fits(cl.field_options.flaws, sizes.dish)) {
         out.flush();
         err << cl.strut_width_error;
         return 2;
     }
     // The offset dish, from the dish-diameter answer: refused as a usage
     // error, before the files when the answer was typed.
-    std::optional<offset_geometry> offset_dish;
-    if (cl.offset.given != offset_request::dish_given::none) {
+    if (cl.offset.given != offset_request::dish_given::none && !offset_dish) {
         offset_dish.emplace();
         const std::string offset_error = resolve_offset(cl.offset, sizes.dish, *offset_dish);
         if (!offset_error.empty()) {
