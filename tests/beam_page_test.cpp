@@ -32,7 +32,8 @@ plane_cut cos_cut(double m) {
 page::beam_page_input input_of(double e_power, double h_power, double dish, double feed, const char* title) {
     field_request request;
     request.beam = true;
-    const field_report report = analyse_fields(cos_cut(e_power), cos_cut(h_power), dish, feed, request);
+    const field_report report =
+        analyse_fields(aperture_analysis(feed_model(cos_cut(e_power), cos_cut(h_power))), dish, feed, request);
     page::beam_page_input input;
     input.title = title;
     input.in_colour = true;
@@ -52,8 +53,8 @@ page::beam_page_input offset_input_of(double e_power, double h_power, double dis
     // that clearance with the same focal length.
     const double focal = dish / (4 * std::tan(half_angle_deg / 2 * pi / 180));
     const offset_geometry g = make_offset_geometry(dish, focal, clearance_wl);
-    const offset_report report =
-        analyse_offset(cos_cut(e_power), cos_cut(h_power), g, offset_feed{}, std::nullopt, false, true);
+    const offset_report report = analyse_offset(aperture_analysis(feed_model(cos_cut(e_power), cos_cut(h_power))), g,
+                                                offset_feed{}, std::nullopt, false, true);
     if (report_out != nullptr) *report_out = report;
     page::beam_page_input input;
     input.title = "Offset";
@@ -170,7 +171,8 @@ TEST(beam_page, offset_dish_in_the_symmetric_limit_has_the_symmetric_beam) {
         field_request request;
         request.beam = true;
         request.f_over_d = 1 / (4 * std::tan(half_angle / 2 * pi / 180));
-        const field_report symmetric = analyse_fields(cos_cut(c.e_power), cos_cut(c.h_power), c.dish, 0, request);
+        const field_report symmetric =
+            analyse_fields(aperture_analysis(feed_model(cos_cut(c.e_power), cos_cut(c.h_power))), c.dish, 0, request);
         const beam_figures s = symmetric.beam_row(static_cast<int>(half_angle));
         const beam_figures& o = offset.figures;
         ASSERT_TRUE(s.gain_dbi && s.beamwidth_e_deg && s.beamwidth_h_deg && s.sidelobe_e_db && s.sidelobe_h_db);

@@ -466,7 +466,9 @@ std::vector<std::string> split(const std::string& text, char separator) {
 
 field_report report_of(const feed& f, const field_request& request, double dish = 20.0, double disc = 1.5) {
     const std::vector<double> angles = angles_to(f.end_deg);
-    return analyse_fields(sample(f.a, angles, f.with_phase), sample(f.c, angles, f.with_phase), dish, disc, request);
+    return analyse_fields(
+        aperture_analysis(feed_model(sample(f.a, angles, f.with_phase), sample(f.c, angles, f.with_phase))), dish, disc,
+        request);
 }
 
 TEST(field_report, csv_columns_are_named_as_documented) {

@@ -248,25 +248,10 @@ private:
     bool written_ = false;
 };
 
-// What the beam page shows: the beam at the user's f/D when given, else at
-// the half-angle of the largest gain.
-page::beam_page_input beam_page_of(const field_report& report, const page::page_answers& answers) {
-    page::beam_page_input input;
-    input.title = answers.title;
-    input.in_colour = answers.colour;
-    input.dish_wl = report.dish_wl;
-    if (report.own_dish_beam)
-        input.figures = *report.own_dish_beam;
-    else
-        input.figures = report.beam_row(report.best_gain_deg == 0 ? report.best_half_angle_deg : report.best_gain_deg);
-    input.angle_deg = report.page_beam.angle_deg;
-    input.powers = report.page_beam.powers;
-    return input;
-}
-
-// The offset dish's beam page: its beam at the best row's tilt.
-page::beam_page_input offset_beam_page_of(const offset_page_beam& beam, double dish_wl,
-                                          const page::page_answers& answers) {
+// The beam page of the beam its report chose, with the page's answers: the
+// symmetric dish's, or the offset dish's own.
+page::beam_page_input beam_page_of(const beam_curve& beam, double dish_wl, bool offset_dish,
+                                   const page::page_answers& answers) {
     page::beam_page_input input;
     input.title = answers.title;
     input.in_colour = answers.colour;
@@ -274,7 +259,7 @@ page::beam_page_input offset_beam_page_of(const offset_page_beam& beam, double d
     input.figures = beam.figures;
     input.angle_deg = beam.angle_deg;
     input.powers = beam.powers;
-    input.offset_dish = true;
+    input.offset_dish = offset_dish;
     return input;
 }
 
@@ -328,10 +313,12 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
         console.out.flush();
         return 0;
     }
+    // The offset dish: with the diameter given, found and checked before
+    // anything is written; else from the dish-diameter answer, below.
+    std::optional<offset_geometry> offset_dish;
     if (cl.offset.given != offset_request::dish_given::none && cl.answers.dish_dia) {
-        // With the diameter given, the offset dish is checked before anything is written.
-        offset_geometry checked;
-        const std::string offset_error = resolve_offset(cl.offset, *cl.answers.dish_dia, checked);
+        offset_dish.emplace();
+        const std::string offset_error = resolve_offset(cl.offset, *cl.answers.dish_dia, *offset_dish);
         if (!offset_error.empty()) {
             err << offset_error;
             return 2;
@@ -366,16 +353,16 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
     const answer_lines answer_limit(in);
     const diameters sizes = ask_diameters(given, standard_input_is_typed(), in, out, err);
     // Struts as wide as the radius of a dish whose diameter was asked: the
-    // same usage error as when it is given, once the diameter is known.
-    if (!strut_fits(cl.field_options.flaws, sizes.dish)) {
+    // same usage error as when it is given (which the options have checked),
+    // once the diameter is known.
+    if (!cl.answers.dish_dia && !strut_fits(cl.field_options.flaws, sizes.dish)) {
         out.flush();
         err << cl.strut_width_error;
         return 2;
     }
     // The offset dish, from the dish-diameter answer: refused as a usage
     // error, before the files when the answer was typed.
-    std::optional<offset_geometry> offset_dish;
-    if (cl.offset.given != offset_request::dish_given::none) {
+    if (cl.offset.given != offset_request::dish_given::none && !offset_dish) {
         offset_dish.emplace();
         const std::string offset_error = resolve_offset(cl.offset, sizes.dish, *offset_dish);
         if (!offset_error.empty()) {
@@ -431,13 +418,13 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
     std::optional<field_report> fields;
     std::optional<offset_report> offset_results;
     if (cl.fields) {
-        fields = analyse_fields(plane_cut_of(e_pattern.points), plane_cut_of(h_pattern.points), sizes.dish, sizes.feed,
-                                cl.field_options);
+        // One analysis of the feed serves the symmetric dish and the offset one.
+        const aperture_analysis analysis{feed_model(plane_cut_of(e_pattern.points), plane_cut_of(h_pattern.points))};
+        fields = analyse_fields(analysis, sizes.dish, sizes.feed, cl.field_options);
         if (offset_dish) {
-            offset_results.emplace(
-                analyse_offset(plane_cut_of(e_pattern.points), plane_cut_of(h_pattern.points), *offset_dish,
-                               offset_feed{cl.offset.e_plane_across, e_pattern.points.circular_hand},
-                               cl.offset.tilt_deg, cl.offset.csv_name.has_value(), cl.beam_page_name.has_value()));
+            offset_results.emplace(analyse_offset(
+                analysis, *offset_dish, offset_feed{cl.offset.e_plane_across, e_pattern.points.circular_hand},
+                cl.offset.tilt_deg, cl.offset.csv_name.has_value(), cl.beam_page_name.has_value()));
             offset_results->wavelength_m = cl.field_options.wavelength_m;
             write_offset_block(out, *offset_results);
         } else {
@@ -457,7 +444,7 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
     // name that cannot be written is refused (or, for a person typing,
     // asked again) before the title is asked.
     std::optional<double> dish_mm;
-    if (cl.field_options.wavelength_m) dish_mm = sizes.dish * *cl.field_options.wavelength_m * 1000.0;
+    if (cl.field_options.wavelength_m) dish_mm = to_millimetres(sizes.dish, *cl.field_options.wavelength_m);
     csv_output csv(cl.csv_name, err);
     csv_output offset_csv(cl.offset.csv_name, err);
     std::string ofname;
@@ -516,8 +503,8 @@ int talvorin_main(int argc, char* argv[], const console_streams& console, elemen
         const page_format beam_format = page_format_of(beam_page->name());
         // An offset dish's page shows its own beam, never the symmetric dish's.
         const page::beam_page_input beam_input =
-            offset_results ? offset_beam_page_of(*offset_results->page_beam, offset_results->geometry.dish_wl, answers)
-                           : beam_page_of(*fields, answers);
+            offset_results ? beam_page_of(*offset_results->page_beam, offset_results->geometry.dish_wl, true, answers)
+                           : beam_page_of(fields->page_beam, fields->dish_wl, false, answers);
         const std::string text = drawing_in(beam_format, page::describe_beam_page(beam_input));
         if (!beam_page->write(text, beam_format == page_format::pdf))
             stop_run(err, messages::fill(messages::cannot_write_beam_page, {beam_page->name(), beam_page->reason()}));

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/constants.h"
+#include "fields/phase_centre_search.h"
 #include "fields/quadrature.h"
 #include "numeric/elementary.h"
 #include "numeric/golden_section.h"
@@ -14,21 +15,9 @@ namespace {
 // The series in z are taken about this cosine, the middle of the range of
 // cos(theta) for half-angles up to 90 degrees.
 constexpr double series_centre = 0.5;
-// The series is used only where 2 pi |z - z_ref| |cos(theta) - centre| stays
-// within this: its 32 terms then leave a remainder below 1e-13 of the sum of
-// the magnitudes, and the cancellation among its terms costs under two
-// digits.
-constexpr double series_reach = 5.0;
-// Points of the scan for the largest efficiency on each side of the
-// expansion point; the scan finds the main lobe, a golden-section search
-// then the maximum within 1e-6 wavelength.
-constexpr int scan_points = 16;
-constexpr double search_tolerance_wl = 1e-6;
-// The most times the expansion point moves (by its reach) toward a maximum
-// beyond the reach.
-constexpr int most_moves = 400;
-
-double ratio(double num, double den) { return den > 0.0 ? num / den : 0.0; }
+using phase_centre_search::most_moves;
+using phase_centre_search::scan_points;
+using phase_centre_search::series_reach;
 
 // sum_n series[n] x^n with x = -j 2 pi delta = j y: with w = y^2, the even
 // terms are sum_k series[2k] (-w)^k and the odd ones j y sum_k series[2k+1]
@@ -117,12 +106,8 @@ void aperture_analysis::for_each_node(double from_deg, double to_deg, Visit visi
     if (!(to_deg > from_deg)) return;
     if (own_functions && portable_nodes_.empty()) {
         portable_nodes_.reserve(nodes_.size());
-        for (std::size_t p = 0; p + 1 < bounds_.size(); ++p) {
-            const double mid = 0.5 * (bounds_[p] + bounds_[p + 1]);
-            const double half = 0.5 * (bounds_[p + 1] - bounds_[p]);
-            for (int k = 0; k < 4; ++k)
-                portable_nodes_.push_back(make_node(mid + half * gauss4::node[k], half * gauss4::weight[k], true));
-        }
+        gauss4::for_each_point(
+            bounds_, [&](double theta, double weight) { portable_nodes_.push_back(make_node(theta, weight, true)); });
     }
     const std::vector<node>& stored = own_functions ? portable_nodes_ : nodes_;
     const auto piece_of = [&](double theta) {
@@ -130,10 +115,8 @@ void aperture_analysis::for_each_node(double from_deg, double to_deg, Visit visi
         return static_cast<std::size_t>(std::max<std::ptrdiff_t>(it - bounds_.begin(), 1) - 1);
     };
     const auto part = [&](double a, double b) {
-        const double mid = 0.5 * (a + b);
-        const double half = 0.5 * (b - a);
-        for (int k = 0; k < 4; ++k)
-            visit(make_node(mid + half * gauss4::node[k], half * gauss4::weight[k], own_functions));
+        gauss4::for_each_point(a, b,
+                               [&](double theta, double weight) { visit(make_node(theta, weight, own_functions)); });
     };
     std::size_t first = piece_of(from_deg);
     const std::size_t last = piece_of(to_deg);
@@ -152,17 +135,10 @@ void aperture_analysis::for_each_node(double from_deg, double to_deg, Visit visi
 
 aperture_analysis::aperture_analysis(feed_model model) : model_(std::move(model)) {
     // Piece ends: every whole degree and every angle of the files.
-    for (int deg = 0; deg <= 180; ++deg) bounds_.push_back(deg);
-    bounds_.insert(bounds_.end(), model_.knots_deg().begin(), model_.knots_deg().end());
-    std::sort(bounds_.begin(), bounds_.end());
-    bounds_.erase(std::unique(bounds_.begin(), bounds_.end()), bounds_.end());
+    bounds_ = piece_ends(model_.knots_deg(), 0.0, 180.0);
 
     nodes_.reserve(4 * (bounds_.size() - 1));
-    for (std::size_t p = 0; p + 1 < bounds_.size(); ++p) {
-        const double mid = 0.5 * (bounds_[p] + bounds_[p + 1]);
-        const double half = 0.5 * (bounds_[p + 1] - bounds_[p]);
-        for (int k = 0; k < 4; ++k) nodes_.push_back(make_node(mid + half * gauss4::node[k], half * gauss4::weight[k]));
-    }
+    gauss4::for_each_point(bounds_, [&](double theta, double weight) { nodes_.push_back(make_node(theta, weight)); });
 
     z_ref_ = model_.has_phase() ? phase_centre_start() : 0.0;
     prefix_.resize(bounds_.size());
@@ -261,7 +237,7 @@ double aperture_analysis::best_z(double blocked_deg, double half_angle_deg, cons
     }
     // Golden-section search on [best - step, best + step].
     const numeric::golden_bracket bracket =
-        numeric::golden_section_max(objective, best - step, best + step, search_tolerance_wl);
+        numeric::golden_section_max(objective, best - step, best + step, phase_centre_search::tolerance_wl);
     const double delta = 0.5 * (bracket.lo + bracket.hi);
     whole_power = std::norm(series_value(whole_series.series, delta));
     unblocked_power = all_blocked ? 0.0 : std::norm(series_value(open_series.series, delta));
@@ -282,9 +258,9 @@ field_efficiencies aperture_analysis::at(double half_angle_deg, double dish_wl, 
     const sums whole = sums_to(theta0);
     const sums inner = sums_to(blocked);
     const double everything = prefix_.back().total;
-    r.spillover = ratio(whole.total, everything);
-    r.polarisation = ratio(whole.co_power, whole.co_power + whole.cross_power);
-    r.taper = ratio(2.0 * whole.co_amplitude * whole.co_amplitude, tan_half * tan_half * whole.co_power);
+    r.spillover = efficiency_ratio(whole.total, everything);
+    r.polarisation = efficiency_ratio(whole.co_power, whole.co_power + whole.cross_power);
+    r.taper = efficiency_ratio(2.0 * whole.co_amplitude * whole.co_amplitude, tan_half * tan_half * whole.co_power);
     const double in_phase = whole.co_amplitude * whole.co_amplitude;
 
     if (!model_.has_phase()) {
@@ -292,14 +268,14 @@ field_efficiencies aperture_analysis::at(double half_angle_deg, double dish_wl, 
         const double open = whole.co_amplitude - inner.co_amplitude;
         r.phase = in_phase > 0.0 ? 1.0 : 0.0;
         r.phase_at_reference = r.phase;
-        r.blockage = ratio(open * open, in_phase);
+        r.blockage = efficiency_ratio(open * open, in_phase);
     } else {
         double whole_power = 0.0, open_power = 0.0;
         r.has_phase_centre = true;
         r.phase_centre_wl = best_z(blocked, theta0, whole, inner, whole_power, open_power);
-        r.phase = ratio(whole_power, in_phase);
-        r.blockage = ratio(open_power, whole_power);
-        r.phase_at_reference = ratio(std::norm(whole.at_reference), in_phase);
+        r.phase = efficiency_ratio(whole_power, in_phase);
+        r.blockage = efficiency_ratio(open_power, whole_power);
+        r.phase_at_reference = efficiency_ratio(std::norm(whole.at_reference), in_phase);
     }
     r.aperture = r.spillover * r.polarisation * r.taper * r.phase * r.blockage;
     return r;
@@ -381,7 +357,7 @@ double aperture_analysis::at_position(const field_efficiencies& r, double dish_w
         0.0, r.half_angle_deg, [&](const node& n) { in_phase += n.co_amplitude; }, true);
     // The phase factor times the blockage factor: |J(z)|^2 / [int |CO| tan]^2.
     const double open_power = open.real() * open.real() + open.imag() * open.imag();
-    const double phase_and_blockage = ratio(open_power, in_phase * in_phase);
+    const double phase_and_blockage = efficiency_ratio(open_power, in_phase * in_phase);
     return r.spillover * r.polarisation * r.taper * phase_and_blockage * r.surface *
            strut_factor(r, dish_wl, flaws, open, plain);
 }

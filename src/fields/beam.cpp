@@ -35,19 +35,6 @@ constexpr double part_phase = 2.0;
 // A half-power angle found to this in u.
 constexpr double crossing_tolerance = 1e-12;
 
-// The pieces of [from, to] (degrees): every whole degree and every knot
-// between them.
-std::vector<double> piece_ends(const std::vector<double>& knots, double from, double to) {
-    std::vector<double> ends{from, to};
-    for (int deg = static_cast<int>(std::ceil(from)); deg < to; ++deg)
-        if (deg > from) ends.push_back(deg);
-    for (double knot : knots)
-        if (knot > from && knot < to) ends.push_back(knot);
-    std::sort(ends.begin(), ends.end());
-    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
-    return ends;
-}
-
 // The largest value of f on [lo, hi], to the peaks' tolerance.
 template <typename F>
 double golden_max(F f, double lo, double hi) {
@@ -131,11 +118,7 @@ struct plane_scan {
 beam_nodes::beam_nodes(const feed_model& model) : model_(model) {
     bounds_ = piece_ends(model.knots_deg(), 0.0, 90.0);
     for (double b : bounds_) bound_tans_.push_back(half_angle_tan(b * radian_per_degree));
-    for (std::size_t p = 0; p + 1 < bounds_.size(); ++p) {
-        const double mid = 0.5 * (bounds_[p] + bounds_[p + 1]);
-        const double half = 0.5 * (bounds_[p + 1] - bounds_[p]);
-        for (int k = 0; k < 4; ++k) nodes_.push_back(make_node(mid + half * gauss4::node[k], half * gauss4::weight[k]));
-    }
+    gauss4::for_each_point(bounds_, [&](double theta, double weight) { nodes_.push_back(make_node(theta, weight)); });
 }
 
 beam_nodes::node beam_nodes::make_node(double theta_deg, double weight_deg) const {

@@ -128,6 +128,16 @@ private:
     mutable std::vector<double> orders_;  // scratch of the recurrence
 };
 
+// A dish's beam for the beam page: the figures the page writes, and the
+// angles off the axis from 0 to asin(8/D) (90 degrees for a dish of 8
+// wavelengths or less) with the powers there, relative to the co-polar
+// power on the axis.
+struct beam_curve {
+    beam_figures figures;
+    std::vector<double> angle_deg;
+    std::vector<beam_powers> powers;
+};
+
 // The figures of the beam: the gain from the aperture efficiency of the
 // second table (with every loss it counts), the beamwidths, first sidelobes
 // and cross-polar peak from the beam's shape.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/constants.h"
 #include "numeric/elementary.h"
 
 namespace {
@@ -22,24 +23,23 @@ noise_figures noise_at(const ground_pickup& pickup, const noise_scene& scene, do
 // Points of the beam page's curves.
 constexpr int curve_points = 481;
 
-beam_curve curve_of(const dish_beam& beam, const field_efficiencies& f, double dish_wl) {
+beam_curve curve_of(const dish_beam& beam, const beam_figures& figures, double dish_wl) {
     beam_curve curve;
-    curve.half_angle_deg = f.half_angle_deg;
-    curve.f_over_d = f.f_over_d;
+    curve.figures = figures;
     // asin(8/D), through the arc tangent that gives the same bits with
     // every C library.
     const double s = std::min(1.0, 8.0 / dish_wl);
     const double end = portable::atan2(s, std::sqrt(1.0 - s * s));
     for (int i = 0; i < curve_points; ++i) {
         const double psi = end * i / (curve_points - 1);
-        curve.angle_deg.push_back(psi * (180.0 / 3.14159265358979323846));
+        curve.angle_deg.push_back(psi * (180.0 / pi));
         curve.powers.push_back(beam.at(psi));
     }
     return curve;
 }
 
 // The beam's figures at every row's half-angle and the user's f/D, and the
-// curve of the page's half-angle.
+// beam page's beam: the one place that chooses its half-angle.
 void add_beam(field_report& report, const feed_model& model, double dish_wl, double feed_wl) {
     report.with_beam = true;
     const beam_nodes nodes(model);
@@ -56,11 +56,12 @@ void add_beam(field_report& report, const feed_model& model, double dish_wl, dou
     if (report.own_dish) {
         const dish_beam beam(nodes, *report.own_dish, dish_wl, feed_wl);
         report.own_dish_beam = beam_figures_of(beam, *report.own_dish, dish_wl, report.own_dish->aperture);
-        report.page_beam = curve_of(beam, *report.own_dish, dish_wl);
+        report.page_beam = curve_of(beam, *report.own_dish_beam, dish_wl);
     } else {
         const int deg = report.best_gain_deg == 0 ? report.best_half_angle_deg : report.best_gain_deg;
-        const field_efficiencies& f = report.rows[static_cast<std::size_t>(deg - first_half_angle)];
-        report.page_beam = curve_of(dish_beam(nodes, f, dish_wl, feed_wl), f, dish_wl);
+        const std::size_t row = static_cast<std::size_t>(deg - first_half_angle);
+        const field_efficiencies& f = report.rows[row];
+        report.page_beam = curve_of(dish_beam(nodes, f, dish_wl, feed_wl), report.beam_rows[row], dish_wl);
     }
 }
 
@@ -76,10 +77,9 @@ plane_cut plane_cut_of(const pattern_points& points) {
     return cut;
 }
 
-field_report analyse_fields(const plane_cut& e_plane, const plane_cut& h_plane, double dish_wl, double feed_wl,
+field_report analyse_fields(const aperture_analysis& analysis, double dish_wl, double feed_wl,
                             const field_request& request) {
     field_report report;
-    const aperture_analysis analysis{feed_model(e_plane, h_plane)};
     report.has_phase = analysis.model().has_phase();
     double best = 0.0;
     report.flaws = request.flaws;
@@ -105,7 +105,7 @@ field_report analyse_fields(const plane_cut& e_plane, const plane_cut& h_plane, 
     double own_half_angle = 0.0;
     if (request.f_over_d) {
         // tan(theta0 / 2) = 1 / (4 f/D).
-        own_half_angle = 2.0 * elementary::atan2(1.0, 4.0 * *request.f_over_d) * (180.0 / 3.14159265358979323846);
+        own_half_angle = 2.0 * elementary::atan2(1.0, 4.0 * *request.f_over_d) * (180.0 / pi);
         report.own_dish = figures_at(own_half_angle);
         report.own_f_over_d = request.f_over_d;
     }

@@ -12,6 +12,10 @@
 #include "fields/noise.h"
 #include "numeric/pattern.h"
 
+// Millimetres of a length of wavelengths at a wavelength of wavelength_m
+// metres.
+inline double to_millimetres(double wavelengths, double wavelength_m) { return wavelengths * wavelength_m * 1000.0; }
+
 // What the command line asks of the field analysis.
 struct field_request {
     std::optional<double> f_over_d;  // the user's own dish
@@ -26,16 +30,6 @@ struct field_request {
     // centre and the focal length are then given in millimetres too.
     std::optional<double> wavelength_m;
     bool beam = false;  // the beam table and its CSV columns
-};
-
-// The dish's beam at one half-angle, sampled for the beam page: angles off
-// the axis from 0 to asin(8/D) (90 degrees for a dish of 8 wavelengths or
-// less), and the powers there relative to the co-polar power on the axis.
-struct beam_curve {
-    double half_angle_deg = 0.0;
-    double f_over_d = 0.0;
-    std::vector<double> angle_deg;
-    std::vector<beam_powers> powers;
 };
 
 // The noise figures of one half-angle.
@@ -65,8 +59,9 @@ struct field_report {
     int best_g_over_t_deg = 0;           // largest G/T; 0 where no row has one
     // With the beam: its figures at every whole-degree half-angle from 20
     // to 90 and at the user's f/D, the half-angle of the largest gain (0
-    // where no row has a gain), and the beam there, or at the user's f/D
-    // when given, for the beam page.
+    // where no row has a gain), and the beam page's beam with its figures:
+    // at the user's f/D when given, else at the half-angle of the largest
+    // gain (or of the largest aperture efficiency, where no row has a gain).
     bool with_beam = false;
     std::vector<beam_figures> beam_rows;
     std::optional<beam_figures> own_dish_beam;
@@ -84,7 +79,7 @@ struct field_report {
         return beam_rows[static_cast<std::size_t>(half_angle_deg - 20)];
     }
     // Millimetres of a length of wavelengths, when the wavelength is known.
-    double millimetres(double wavelengths) const { return wavelengths * *wavelength_m * 1000.0; }
+    double millimetres(double wavelengths) const { return to_millimetres(wavelengths, *wavelength_m); }
 };
 
 // The cut of a pattern file's points: angles, levels, and phases when the
@@ -92,8 +87,8 @@ struct field_report {
 plane_cut plane_cut_of(const pattern_points& points);
 
 // The figures of a dish of diameter dish_wl with a central disc of
-// diameter feed_wl (wavelengths) fed by the two cuts.
-field_report analyse_fields(const plane_cut& e_plane, const plane_cut& h_plane, double dish_wl, double feed_wl,
+// diameter feed_wl (wavelengths) fed by the feed of the analysis.
+field_report analyse_fields(const aperture_analysis& analysis, double dish_wl, double feed_wl,
                             const field_request& request);
 
 // The aperture efficiency of every whole-degree half-angle, index =

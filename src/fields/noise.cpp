@@ -14,12 +14,12 @@ ground_pickup::ground_pickup(const feed_model& model, double elevation_deg) : mo
     sin_el_ = el_deg == 90.0 ? 1.0 : elementary::sin(el_);
     cos_el_ = el_deg == 90.0 ? 0.0 : elementary::cos(el_);
 
-    for (int deg = 0; deg <= 180; ++deg) bounds_.push_back(deg);
-    bounds_.insert(bounds_.end(), model.knots_deg().begin(), model.knots_deg().end());
-    bounds_.push_back(el_deg);
-    bounds_.push_back(180.0 - el_deg);
-    std::sort(bounds_.begin(), bounds_.end());
-    bounds_.erase(std::unique(bounds_.begin(), bounds_.end()), bounds_.end());
+    // Piece ends: every whole degree, every angle of the files, and the
+    // elevation and its supplement, where the ground's share changes form.
+    std::vector<double> knots = model.knots_deg();
+    knots.push_back(el_deg);
+    knots.push_back(180.0 - el_deg);
+    bounds_ = piece_ends(knots, 0.0, 180.0);
 
     from_here_.assign(bounds_.size(), 0.0);
     for (std::size_t p = bounds_.size() - 1; p-- > 0;) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/constants.h"
+#include "fields/phase_centre_search.h"
 #include "fields/quadrature.h"
 #include "numeric/elementary.h"
 #include "numeric/golden_section.h"
@@ -63,12 +64,9 @@ std::complex<double> power_series(const std::array<std::complex<double>, N>& ser
     return value;
 }
 
-// The series in z keep 2 pi |delta| |cos - centre| within this: the 32
-// terms then leave a remainder below 1e-13 of the sum of the magnitudes.
-constexpr double series_reach = 5.0;
-constexpr int scan_points = 16;
-constexpr int most_moves = 400;
-constexpr double phase_centre_tolerance_wl = 1e-6;
+using phase_centre_search::most_moves;
+using phase_centre_search::scan_points;
+using phase_centre_search::series_reach;
 // The co-polar peak is looked for within 1/D radians of the axis (well
 // inside the main beam, whose half-power half-width is about 0.5/D), the
 // cross-polar peak within 3/D.
@@ -137,22 +135,11 @@ offset_analysis::offset_analysis(const feed_model& model, const offset_geometry&
     : model_(model), geometry_(geometry), feed_(feed), start_z_(start_z_wl) {
     // The feed's power: pi int (|A|^2 + |C|^2) sin theta over 0..180, on
     // pieces that end at every whole degree and every angle of the files.
-    std::vector<double> bounds;
-    for (int deg = 0; deg <= 180; ++deg) bounds.push_back(deg);
-    bounds.insert(bounds.end(), model_.knots_deg().begin(), model_.knots_deg().end());
-    std::sort(bounds.begin(), bounds.end());
-    bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
-    for (std::size_t p = 0; p + 1 < bounds.size(); ++p) {
-        const double mid = 0.5 * (bounds[p] + bounds[p + 1]);
-        const double half = 0.5 * (bounds[p + 1] - bounds[p]);
-        for (int k = 0; k < 4; ++k) {
-            const double theta = mid + half * gauss4::node[k];
-            double a2 = 0.0, c2 = 0.0;
-            model_.powers_at(theta, a2, c2);
-            feed_power_ +=
-                half * gauss4::weight[k] * radian_per_degree * (a2 + c2) * elementary::sin(theta * radian_per_degree);
-        }
-    }
+    gauss4::for_each_point(piece_ends(model_.knots_deg(), 0.0, 180.0), [&](double theta, double weight) {
+        double a2 = 0.0, c2 = 0.0;
+        model_.powers_at(theta, a2, c2);
+        feed_power_ += weight * radian_per_degree * (a2 + c2) * elementary::sin(theta * radian_per_degree);
+    });
     feed_power_ *= pi;
 
     // The points of the dish, in cone coordinates about the bisector b:
@@ -283,10 +270,9 @@ offset_figures offset_analysis::focused_terms(double tilt_deg, std::vector<std::
     }
 
     const double area = 0.25 * pi * geometry_.dish_wl * geometry_.dish_wl;
-    const auto ratio = [](double num, double den) { return den > 0.0 ? num / den : 0.0; };
-    f.spillover = ratio(dish_power, feed_power_);
-    f.polarisation = ratio(co_power, co_power + cross_power);
-    f.taper = ratio(co_amplitude * co_amplitude, area * co_power);
+    f.spillover = efficiency_ratio(dish_power, feed_power_);
+    f.polarisation = efficiency_ratio(co_power, co_power + cross_power);
+    f.taper = efficiency_ratio(co_amplitude * co_amplitude, area * co_power);
 
     // The phase centre: the z that maximises |int E_co exp(-j 2 pi z cos theta') dA|^2,
     // from the series of that integral in z about z_ref.
@@ -323,7 +309,7 @@ offset_figures offset_analysis::focused_terms(double tilt_deg, std::vector<std::
             z_ref += delta;
             expand();
         }
-        maximise(objective, delta - step, delta + step, 3, phase_centre_tolerance_wl, delta);
+        maximise(objective, delta - step, delta + step, 3, phase_centre_search::tolerance_wl, delta);
         z = z_ref + delta;
         f.phase_centre_wl = z;
         for (std::size_t i = 0; i < count; ++i) {
@@ -335,7 +321,7 @@ offset_figures offset_analysis::focused_terms(double tilt_deg, std::vector<std::
     }
     std::complex<double> focused = 0.0;
     for (const std::complex<double>& term : co_terms_at) focused += term;
-    f.phase = ratio(std::norm(focused), co_amplitude * co_amplitude);
+    f.phase = efficiency_ratio(std::norm(focused), co_amplitude * co_amplitude);
     f.aperture = f.spillover * f.polarisation * f.taper * f.phase;
     const double lit = pi * geometry_.dish_wl;
     f.gain_dbi = f.aperture > 0.0 ? 10.0 * elementary::log10(lit * lit * f.aperture) : -HUGE_VAL;

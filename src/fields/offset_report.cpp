@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "base/constants.h"
-#include "fields/aperture.h"
 #include "numeric/elementary.h"
+#include "numeric/golden_section.h"
 
 namespace {
 
@@ -52,26 +52,9 @@ std::optional<double> first_sidelobe_db(Power power, double from, double step, d
         if (now < before) break;
         before = now;
     }
-    double a = psi - 2.0 * step, b = psi;
-    const double ratio = 0.5 * (std::sqrt(5.0) - 1.0);
-    double c = b - ratio * (b - a), d = a + ratio * (b - a);
-    double fc = power(c), fd = power(d);
-    while (b - a > 1e-9 * step) {
-        if (fc > fd) {
-            b = d;
-            d = c;
-            fd = fc;
-            c = b - ratio * (b - a);
-            fc = power(c);
-        } else {
-            a = c;
-            c = d;
-            fc = fd;
-            d = a + ratio * (b - a);
-            fd = power(d);
-        }
-    }
-    const double peak = std::max(fc, fd);
+    const double peak =
+        numeric::golden_section_max(power, psi - 2.0 * step, psi, 1e-9 * step, numeric::golden_tie::raise_lo)
+            .best_value;
     if (!(peak > 0.0)) return std::nullopt;
     return 10.0 * portable::log10(peak);
 }
@@ -82,8 +65,8 @@ std::optional<double> higher(const std::optional<double>& a, const std::optional
     return std::max(*a, *b);
 }
 
-offset_page_beam page_beam_of(const offset_analysis& analysis, const offset_geometry& g, const offset_figures& row) {
-    offset_page_beam beam;
+beam_curve page_beam_of(const offset_analysis& analysis, const offset_geometry& g, const offset_figures& row) {
+    beam_curve beam;
     beam_figures& f = beam.figures;
     f.half_angle_deg = row.tilt_deg;
     f.f_over_d = g.equivalent_f_over_d;
@@ -119,18 +102,17 @@ offset_page_beam page_beam_of(const offset_analysis& analysis, const offset_geom
 
 }  // namespace
 
-offset_report analyse_offset(const plane_cut& e_plane, const plane_cut& h_plane, const offset_geometry& g,
-                             offset_feed feed, std::optional<double> own_tilt_deg, bool with_csv_rows,
-                             bool with_page_beam) {
+offset_report analyse_offset(const aperture_analysis& symmetric, const offset_geometry& g, offset_feed feed,
+                             std::optional<double> own_tilt_deg, bool with_csv_rows, bool with_page_beam) {
     offset_report report;
     report.geometry = g;
     report.feed = feed;
-    const feed_model model(e_plane, h_plane);
+    const feed_model& model = symmetric.model();
     report.has_phase = model.has_phase();
     // The phase-centre search starts from the phase centre of the symmetric
     // dish of the same half-angle, which is near for every tilt.
     double start_z = 0.0;
-    if (model.has_phase()) start_z = aperture_analysis(model).at(g.half_angle_deg, g.dish_wl, 0.0).phase_centre_wl;
+    if (model.has_phase()) start_z = symmetric.at(g.half_angle_deg, g.dish_wl, 0.0).phase_centre_wl;
     const offset_analysis analysis(model, g, feed, start_z);
 
     std::vector<double> tilts;

@@ -26,22 +26,6 @@ const curve_look looks[3] = {
 // The same curves' names for an offset dish.
 const char* const offset_names[3] = {"Plane of symmetry", "Across it", "Cross-polar across"};
 
-label text_at(double x_mm, double y_mm, font face, double size_pt, std::string text) {
-    label l;
-    l.at = {x_mm, y_mm};
-    l.runs.push_back({face, size_pt, std::move(text)});
-    return l;
-}
-
-std::string decimals(double value, int count) {
-    // No minus sign on a value that shows as zero.
-    if (std::fabs(value) * std::pow(10.0, count) < 0.5) value = 0.0;
-    char digits[340];
-    return std::string(digits, write_fixed(digits, value, count));
-}
-
-std::string figure(const std::optional<double>& value, int count) { return value ? decimals(*value, count) : "-"; }
-
 // A round step of the angle scale giving 4 to 10 divisions of span.
 double angle_step(double span) {
     for (double step : {0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0})
@@ -82,31 +66,29 @@ drawing describe_beam_page(const beam_page_input& input) {
     // The heading: the title centred at the top, then the figures.
     section& top = page.sections[heading_section];
     top.origin = {0, 0};
-    constexpr double mm_per_inch = 72 / points_per_mm;
-    label title = text_at(306 / points_per_mm, 9.7 * mm_per_inch, font::times_bold, 18, input.title);
-    title.align = anchor::middle;
-    top.labels.push_back(title);
+    top.labels.push_back(title_label(input.title));
     char digits[24];
     label dish = text_at(30, 230, font::times_bold, 12,
                          "Dish diameter = " + std::string(digits, write_general(digits, input.dish_wl, 4)));
     dish.runs.push_back({font::symbol, 12, " l"});
     top.labels.push_back(dish);
     const std::string symmetric_lines[] = {
-        "f/D " + decimals(f.f_over_d, 3) + " (half-angle " + decimals(f.half_angle_deg, 2) + " degrees), gain " +
-            figure(f.gain_dbi, 2) + " dBi",
-        "Beamwidth (-3 dB): E-plane " + figure(f.beamwidth_e_deg, 3) + ", H-plane " + figure(f.beamwidth_h_deg, 3) +
-            " degrees",
-        "First sidelobe: E-plane " + figure(f.sidelobe_e_db, 2) + " dB, H-plane " + figure(f.sidelobe_h_db, 2) + " dB",
-        "Cross-polar peak, 45-degree plane: " + figure(f.cross_polar_db, 2) + " dB",
+        "f/D " + fixed_text(f.f_over_d, 3) + " (half-angle " + fixed_text(f.half_angle_deg, 2) + " degrees), gain " +
+            optional_fixed_text(f.gain_dbi, 2) + " dBi",
+        "Beamwidth (-3 dB): E-plane " + optional_fixed_text(f.beamwidth_e_deg, 3) + ", H-plane " +
+            optional_fixed_text(f.beamwidth_h_deg, 3) + " degrees",
+        "First sidelobe: E-plane " + optional_fixed_text(f.sidelobe_e_db, 2) + " dB, H-plane " +
+            optional_fixed_text(f.sidelobe_h_db, 2) + " dB",
+        "Cross-polar peak, 45-degree plane: " + optional_fixed_text(f.cross_polar_db, 2) + " dB",
     };
     const std::string offset_lines[] = {
-        "Offset dish, feed tilt " + decimals(f.half_angle_deg, 2) + " degrees (equivalent f/D " +
-            decimals(f.f_over_d, 3) + "), gain " + figure(f.gain_dbi, 2) + " dBi",
-        "Beamwidth (-3 dB): plane of symmetry " + figure(f.beamwidth_e_deg, 3) + ", across it " +
-            figure(f.beamwidth_h_deg, 3) + " degrees",
-        "First sidelobe: plane of symmetry " + figure(f.sidelobe_e_db, 2) + " dB, across it " +
-            figure(f.sidelobe_h_db, 2) + " dB",
-        "Cross-polar peak across the plane of symmetry: " + figure(f.cross_polar_db, 2) + " dB",
+        "Offset dish, feed tilt " + fixed_text(f.half_angle_deg, 2) + " degrees (equivalent f/D " +
+            fixed_text(f.f_over_d, 3) + "), gain " + optional_fixed_text(f.gain_dbi, 2) + " dBi",
+        "Beamwidth (-3 dB): plane of symmetry " + optional_fixed_text(f.beamwidth_e_deg, 3) + ", across it " +
+            optional_fixed_text(f.beamwidth_h_deg, 3) + " degrees",
+        "First sidelobe: plane of symmetry " + optional_fixed_text(f.sidelobe_e_db, 2) + " dB, across it " +
+            optional_fixed_text(f.sidelobe_h_db, 2) + " dB",
+        "Cross-polar peak across the plane of symmetry: " + optional_fixed_text(f.cross_polar_db, 2) + " dB",
     };
     const std::string(&lines)[4] = input.offset_dish ? offset_lines : symmetric_lines;
     double y = 224;
@@ -142,7 +124,7 @@ drawing describe_beam_page(const beam_page_input& input) {
         for (int k = 0; k * step <= span * (1 + 1e-9); ++k) {
             const double gx = k * step * x_scale;
             if (k > 0 && gx < w - 1e-6) graph.paths.push_back({grid, {{gx, 0}, {gx, h}}});
-            label l = text_at(gx, -5, font::helvetica_bold, 9, decimals(k * step, places));
+            label l = text_at(gx, -5, font::helvetica_bold, 9, fixed_text(k * step, places));
             l.align = anchor::middle;
             graph.labels.push_back(l);
         }

@@ -35,13 +35,6 @@ point polar_point(float m_mm, float ang_rad, elementary::memo* memo) {
     return {to_single(m * elementary::cos(memo, a)), to_single(m * elementary::sin(memo, a))};
 }
 
-label text_at(double x_mm, double y_mm, font face, double size_pt, std::string text) {
-    label l;
-    l.at = {x_mm, y_mm};
-    l.runs.push_back({face, size_pt, std::move(text)});
-    return l;
-}
-
 path line(const line_style& style, point from, point to) {
     path p;
     p.style = style;
@@ -248,14 +241,24 @@ section efficiency_graph(const efficiency_results& results, bool in_colour, cons
     return graph;
 }
 
+label text_at(double x_mm, double y_mm, font face, double size_pt, std::string text) {
+    label l;
+    l.at = {x_mm, y_mm};
+    l.runs.push_back({face, size_pt, std::move(text)});
+    return l;
+}
+
+label title_label(const std::string& title) {
+    // Centred on 306 points, the middle of a US letter page, 9.7 inches up.
+    label l = text_at(306 / points_per_mm, 9.7 * mm_per_inch, font::times_bold, 18, title);
+    l.align = anchor::middle;
+    return l;
+}
+
 section heading(const std::string& title, const diameters& sizes) {
     section top;
     top.origin = {0, 0};
-    constexpr double mm_per_inch = 72 / points_per_mm;
-    // Centred on 306 points, the middle of a US letter page, 9.7 inches up.
-    label title_label = text_at(306 / points_per_mm, 9.7 * mm_per_inch, font::times_bold, 18, title);
-    title_label.align = anchor::middle;
-    top.labels.push_back(title_label);
+    top.labels.push_back(title_label(title));
     // The diameters in wavelengths, 3 significant digits; the letter l of
     // the Symbol font is a lambda.
     const double values[2] = {sizes.dish, sizes.feed};

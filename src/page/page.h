@@ -21,6 +21,7 @@
 namespace page {
 
 inline constexpr double points_per_mm = 2.834646;
+inline constexpr double mm_per_inch = 72 / points_per_mm;
 // The page's size in points: US Letter.
 inline constexpr double page_width_pt = 612;
 inline constexpr double page_height_pt = 792;
@@ -77,6 +78,14 @@ struct label {
     colour ink = black;
     std::vector<text_run> runs;
 };
+
+// A label of one run of text in face at size_pt, its baseline starting at
+// (x_mm, y_mm).
+label text_at(double x_mm, double y_mm, font face, double size_pt, std::string text);
+
+// The title of a page, as the main page and the beam page set it: Times
+// Bold 18, centred across the page 9.7 inches up from its lower edge.
+label title_label(const std::string& title);
 
 // One part of the page with its own origin.
 struct section {

@@ -362,6 +362,17 @@ char* write_fixed(char* out, double value, int decimals) {
     return put_fixed(out, value, decimals);
 }
 
+std::string fixed_text(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    if (std::fabs(value) * scale < 0.5) value = 0.0;
+    char text[340];
+    return std::string(text, write_fixed(text, value, decimals));
+}
+
+std::string optional_fixed_text(const std::optional<double>& value, int decimals) {
+    return value ? fixed_text(*value, decimals) : "-";
+}
+
 char* write_decimals(char* out, double value, int decimals) {
     if (!std::isfinite(value)) value = 0.0;
     char* const start = out;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ios>
+#include <optional>
 #include <string>
 
 // Writes value as printf("%.*g", precision, value) does in the C locale (the
@@ -22,6 +23,13 @@ char* write_fixed(char* out, double value, int decimals);
 // value as printf("%g", value) writes it (6 significant digits), for the
 // numbers that messages quote.
 std::string general_text(double value);
+
+// value as write_fixed writes it, but with no minus sign on a value that
+// shows as zero (|value| 10^decimals below 0.5): the figures of the console
+// tables and of the beam page.
+std::string fixed_text(double value, int decimals);
+// The same, or "-" for a figure that does not exist.
+std::string optional_fixed_text(const std::optional<double>& value, int decimals);
 
 // Writes value in fixed-point with at most decimals digits after the point
 // (0..17), trailing zeros and a bare point dropped, and no minus sign on a

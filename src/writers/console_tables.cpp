@@ -19,14 +19,7 @@ std::string fixed_digits(double value, int decimals) {
     return std::string(text, write_fixed(text, value, decimals));
 }
 
-// The same, with no minus sign on a value that shows as zero.
-std::string fixed(double value, int decimals) {
-    const double scale = std::pow(10.0, decimals);
-    if (std::fabs(value) * scale < 0.5) value = 0.0;
-    return fixed_digits(value, decimals);
-}
-
-std::string percent(double fraction) { return fixed(100.0 * fraction, 2) + "%"; }
+std::string percent(double fraction) { return fixed_text(100.0 * fraction, 2) + "%"; }
 
 std::string right(const std::string& text, std::size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
@@ -34,23 +27,22 @@ std::string right(const std::string& text, std::size_t width) {
 
 // The start of a row: half-angle and f/D, as the first table writes them.
 std::string row_start(double half_angle_deg, double f_over_d) {
-    return "  " + fixed(half_angle_deg, 0) + "    " + fixed(f_over_d, 3);
+    return "  " + fixed_text(half_angle_deg, 0) + "    " + fixed_text(f_over_d, 3);
 }
 
-std::string phase_centre_text(const field_efficiencies& f) {
-    return f.has_phase_centre ? fixed(f.phase_centre_wl, 3) + " wl" : "-";
+// The phase centre of a row of the field table or the offset block, or "-"
+// where the files carry no phase.
+template <typename Figures>
+std::string phase_centre_text(const Figures& f) {
+    return f.has_phase_centre ? fixed_text(f.phase_centre_wl, 3) + " wl" : "-";
 }
 
-std::string g_over_t_text(const noise_figures& n) { return n.has_g_over_t ? fixed(n.g_over_t_db, 2) : "-"; }
-
-std::string offset_centre_text(const offset_figures& f) {
-    return f.has_phase_centre ? fixed(f.phase_centre_wl, 3) + " wl" : "-";
-}
+std::string g_over_t_text(const noise_figures& n) { return n.has_g_over_t ? fixed_text(n.g_over_t_db, 2) : "-"; }
 
 // A length in wavelengths, and in millimetres when the wavelength is known.
 std::string length_text(const field_report& report, double wavelengths) {
-    std::string text = fixed(wavelengths, 3) + " wavelengths";
-    if (report.wavelength_m) text += " (" + fixed(report.millimetres(wavelengths), 1) + " mm)";
+    std::string text = fixed_text(wavelengths, 3) + " wavelengths";
+    if (report.wavelength_m) text += " (" + fixed_text(report.millimetres(wavelengths), 1) + " mm)";
     return text;
 }
 
@@ -68,7 +60,7 @@ std::string where_the_feed_goes(const field_report& report, const field_efficien
     std::string text;
     if (f.has_phase_centre) text += ", phase centre " + length_text(report, f.phase_centre_wl);
     if (report.wavelength_m)
-        text += ", focal length " + fixed(report.millimetres(f.f_over_d * report.dish_wl), 1) + " mm";
+        text += ", focal length " + fixed_text(report.millimetres(f.f_over_d * report.dish_wl), 1) + " mm";
     return text;
 }
 
@@ -77,14 +69,10 @@ std::string where_the_feed_goes(const field_report& report, const field_efficien
 // the dish, so the reference is z from the focus away from it.
 std::string mounting_sentence(const field_report& report, const field_efficiencies& f) {
     if (!f.has_phase_centre || !report.wavelength_m) return "";
-    const std::string mm = fixed(std::fabs(report.millimetres(f.phase_centre_wl)), 1);
+    const std::string mm = fixed_text(std::fabs(report.millimetres(f.phase_centre_wl)), 1);
     if (mm == "0.0") return " Mount the feed with its phase reference at the focus.";
     return " Mount the feed with its phase reference " + mm + " mm from the focus, " +
            (f.phase_centre_wl > 0.0 ? "away from" : "toward") + " the dish.";
-}
-
-std::string optional_fixed(const std::optional<double>& value, int decimals) {
-    return value ? fixed(*value, decimals) : "-";
 }
 
 constexpr std::size_t column = 10;  // width of each efficiency column
@@ -97,8 +85,9 @@ constexpr std::size_t beam_column = 10;
 
 // The gain and both beamwidths of a best line or the your-dish line.
 std::string gain_and_widths(const beam_figures& b) {
-    return "gain " + optional_fixed(b.gain_dbi, 2) + " dBi, beamwidth " + optional_fixed(b.beamwidth_e_deg, 3) +
-           " degrees in the E-plane and " + optional_fixed(b.beamwidth_h_deg, 3) + " in the H-plane";
+    return "gain " + optional_fixed_text(b.gain_dbi, 2) + " dBi, beamwidth " +
+           optional_fixed_text(b.beamwidth_e_deg, 3) + " degrees in the E-plane and " +
+           optional_fixed_text(b.beamwidth_h_deg, 3) + " in the H-plane";
 }
 
 // The beam table with the lines under it, starting with two empty lines.
@@ -113,12 +102,12 @@ std::string beam_table_text(const field_report& report) {
     for (int deg = first_row; deg <= last_row; deg += 5) {
         const beam_figures& b = report.beam_row(deg);
         text += row_start(deg, b.f_over_d);
-        text += right(optional_fixed(b.gain_dbi, 2), beam_column);
-        text += right(optional_fixed(b.beamwidth_e_deg, 3), beam_column);
-        text += right(optional_fixed(b.beamwidth_h_deg, 3), beam_column);
-        text += right(optional_fixed(b.sidelobe_e_db, 2), beam_column);
-        text += right(optional_fixed(b.sidelobe_h_db, 2), beam_column);
-        text += right(optional_fixed(b.cross_polar_db, 2), beam_column) + "\n";
+        text += right(optional_fixed_text(b.gain_dbi, 2), beam_column);
+        text += right(optional_fixed_text(b.beamwidth_e_deg, 3), beam_column);
+        text += right(optional_fixed_text(b.beamwidth_h_deg, 3), beam_column);
+        text += right(optional_fixed_text(b.sidelobe_e_db, 2), beam_column);
+        text += right(optional_fixed_text(b.sidelobe_h_db, 2), beam_column);
+        text += right(optional_fixed_text(b.cross_polar_db, 2), beam_column) + "\n";
     }
     text += "\n";
     if (report.best_gain_deg == 0) {
@@ -126,13 +115,13 @@ std::string beam_table_text(const field_report& report) {
     } else {
         const beam_figures& best = report.beam_row(report.best_gain_deg);
         text += " Best gain: half-angle " + std::to_string(report.best_gain_deg) + " degrees (f/D " +
-                fixed(best.f_over_d, 3) + "), " + gain_and_widths(best) + "." + table_edge_note(report.best_gain_deg) +
-                "\n";
+                fixed_text(best.f_over_d, 3) + "), " + gain_and_widths(best) + "." +
+                table_edge_note(report.best_gain_deg) + "\n";
     }
     if (report.own_dish_beam) {
         const beam_figures& own = *report.own_dish_beam;
         text += " Your dish, f/D " + general_text(*report.own_f_over_d) + " (half-angle " +
-                fixed(own.half_angle_deg, 2) + " degrees): " + gain_and_widths(own) + ".\n";
+                fixed_text(own.half_angle_deg, 2) + " degrees): " + gain_and_widths(own) + ".\n";
     }
     text += " Sidelobes and the 45-degree plane's cross-polar peak in dB relative to the co-polar axis.\n";
     return text;
@@ -203,18 +192,18 @@ void write_field_tables(std::ostream& out, const field_report& report, int circu
             " is unknown.\n";
     const field_efficiencies& best = report.row(report.best_half_angle_deg);
     text += "\n Best aperture efficiency: " + percent(best.aperture) + " at half-angle " +
-            std::to_string(report.best_half_angle_deg) + " degrees (f/D " + fixed(best.f_over_d, 3) + ")" +
+            std::to_string(report.best_half_angle_deg) + " degrees (f/D " + fixed_text(best.f_over_d, 3) + ")" +
             where_the_feed_goes(report, best) + ".";
     text += table_edge_note(report.best_half_angle_deg) + mounting_sentence(report, best) + "\n";
     if (report.own_dish) {
         const field_efficiencies& own = *report.own_dish;
         text += " Your dish, f/D " + general_text(*report.own_f_over_d) + " (half-angle " +
-                fixed(own.half_angle_deg, 2) + " degrees): aperture efficiency " + percent(own.aperture) +
+                fixed_text(own.half_angle_deg, 2) + " degrees): aperture efficiency " + percent(own.aperture) +
                 where_the_feed_goes(report, own);
         if (report.own_dish_noise) {
-            text += ", antenna temperature " + fixed(report.own_dish_noise->antenna_k, 2) + " K";
+            text += ", antenna temperature " + fixed_text(report.own_dish_noise->antenna_k, 2) + " K";
             if (report.own_dish_noise->has_g_over_t)
-                text += ", G/T " + fixed(report.own_dish_noise->g_over_t_db, 2) + " dB/K";
+                text += ", G/T " + fixed_text(report.own_dish_noise->g_over_t_db, 2) + " dB/K";
         }
         if (report.feed_position_wl)
             text += "; with the feed's phase reference " + position_text(report, *report.feed_position_wl) +
@@ -230,19 +219,19 @@ void write_field_tables(std::ostream& out, const field_report& report, int circu
                 right("dB/K", noise_column) + "\n\n";
         for (int deg = first_row; deg <= last_row; deg += 5) {
             const noise_figures& n = report.noise_row(deg);
-            text += row_start(deg, report.row(deg).f_over_d) + right(fixed(n.ground_k, 2), noise_column) +
-                    right(fixed(n.antenna_k, 2), noise_column) + right(g_over_t_text(n), noise_column) + "\n";
+            text += row_start(deg, report.row(deg).f_over_d) + right(fixed_text(n.ground_k, 2), noise_column) +
+                    right(fixed_text(n.antenna_k, 2), noise_column) + right(g_over_t_text(n), noise_column) + "\n";
         }
         text += "\n";
         if (report.best_g_over_t_deg == 0) {
             text += " No half-angle has a G/T: the antenna and receiver temperatures add up to 0 K.\n";
         } else {
             const int at = report.best_g_over_t_deg;
-            text += " Best G/T: " + fixed(report.noise_row(at).g_over_t_db, 2) + " dB/K at half-angle " +
-                    std::to_string(at) + " degrees (f/D " + fixed(report.row(at).f_over_d, 3) + ")";
+            text += " Best G/T: " + fixed_text(report.noise_row(at).g_over_t_db, 2) + " dB/K at half-angle " +
+                    std::to_string(at) + " degrees (f/D " + fixed_text(report.row(at).f_over_d, 3) + ")";
             if (report.best_g_over_t_deg != report.best_half_angle_deg)
                 text += "; the best for aperture efficiency is " + std::to_string(report.best_half_angle_deg) +
-                        " degrees (f/D " + fixed(best.f_over_d, 3) + ")";
+                        " degrees (f/D " + fixed_text(best.f_over_d, 3) + ")";
             text += "." + table_edge_note(at) + "\n";
         }
         text += " Elevation " + general_text(report.scene.elevation_deg) + " degrees; sky " +
@@ -261,15 +250,17 @@ void write_offset_block(std::ostream& out, const offset_report& report) {
     std::string text =
         " The table above, and the page, are for a symmetric prime-focus dish of these diameters; the offset dish"
         " follows.\n\n\n";
-    text += " Offset dish: diameter " + fixed(g.dish_wl, 3) + ", focal length " + fixed(g.focal_wl, 3) +
-            ", clearance " + fixed(g.clearance_wl, 3) + " wavelengths.\n";
-    text += " Rim from the parent axis: near " + fixed(g.near_rim_deg, 2) + ", far " + fixed(g.far_rim_deg, 2) +
-            " degrees; bisector " + fixed(g.bisector_deg, 2) + ", half-angle " + fixed(g.half_angle_deg, 2) +
-            " degrees.\n";
-    text += " Equivalent f/D " + fixed(g.equivalent_f_over_d, 3) + "; aperture centre at " + fixed(g.centre_deg, 2) +
-            " degrees from the parent axis.\n";
+    text += " Offset dish: diameter " + fixed_text(g.dish_wl, 3) + ", focal length " + fixed_text(g.focal_wl, 3) +
+            ", clearance " + fixed_text(g.clearance_wl, 3) + " wavelengths.\n";
+    text += " Rim from the parent axis: near " + fixed_text(g.near_rim_deg, 2) + ", far " +
+            fixed_text(g.far_rim_deg, 2) + " degrees; bisector " + fixed_text(g.bisector_deg, 2) + ", half-angle " +
+            fixed_text(g.half_angle_deg, 2) + " degrees.\n";
+    text += " Equivalent f/D " + fixed_text(g.equivalent_f_over_d, 3) + "; aperture centre at " +
+            fixed_text(g.centre_deg, 2) + " degrees from the parent axis.\n";
     if (report.wavelength_m) {
-        const auto mm = [&](double wavelengths) { return fixed(wavelengths * *report.wavelength_m * 1000.0, 1); };
+        const auto mm = [&](double wavelengths) {
+            return fixed_text(to_millimetres(wavelengths, *report.wavelength_m), 1);
+        };
         text += " In millimetres: focal length " + mm(g.focal_wl) + ", clearance " + mm(g.clearance_wl) +
                 "; from the focus to the near rim " + mm(g.near_rim_distance_wl) + ", to the far rim " +
                 mm(g.far_rim_distance_wl) + ".\n";
@@ -288,23 +279,23 @@ void write_offset_block(std::ostream& out, const offset_report& report) {
     text += right("centre", centre_column) + right("dBi", offset_figure_column) +
             right("peak dB", offset_figure_column) + right("deg", offset_figure_column) + "\n\n";
     for (const offset_figures& f : report.rows) {
-        text += right(fixed(f.tilt_deg, 2), tilt_column);
+        text += right(fixed_text(f.tilt_deg, 2), tilt_column);
         for (double value : {f.spillover, f.polarisation, f.taper, f.phase, f.aperture})
             text += right(percent(value), column);
-        text += right(offset_centre_text(f), centre_column) +
-                right(f.aperture > 0.0 ? fixed(f.gain_dbi, 2) : "-", offset_figure_column) +
-                right(f.has_cross_polar ? fixed(f.cross_polar_db, 1) : "-", offset_figure_column) +
-                right(f.has_squint ? fixed(f.squint_deg, 3) : "-", offset_figure_column) + "\n";
+        text += right(phase_centre_text(f), centre_column) +
+                right(f.aperture > 0.0 ? fixed_text(f.gain_dbi, 2) : "-", offset_figure_column) +
+                right(f.has_cross_polar ? fixed_text(f.cross_polar_db, 1) : "-", offset_figure_column) +
+                right(f.has_squint ? fixed_text(f.squint_deg, 3) : "-", offset_figure_column) + "\n";
     }
     if (!report.has_phase)
         text +=
             "\n The pattern files carry no phase: the feed is taken to radiate in phase from the focus, and the"
             " phase centre is unknown.\n";
     const offset_figures& best = report.rows[report.best_row];
-    text += "\n Best aperture efficiency: " + percent(best.aperture) + " at a feed tilt of " + fixed(best.tilt_deg, 2) +
-            " degrees";
-    if (best.aperture > 0.0) text += ", gain " + fixed(best.gain_dbi, 2) + " dBi";
-    if (best.has_phase_centre) text += ", phase centre " + fixed(best.phase_centre_wl, 3) + " wavelengths";
+    text += "\n Best aperture efficiency: " + percent(best.aperture) + " at a feed tilt of " +
+            fixed_text(best.tilt_deg, 2) + " degrees";
+    if (best.aperture > 0.0) text += ", gain " + fixed_text(best.gain_dbi, 2) + " dBi";
+    if (best.has_phase_centre) text += ", phase centre " + fixed_text(best.phase_centre_wl, 3) + " wavelengths";
     text += ".\n";
     out << text;
 }
